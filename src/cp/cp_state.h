@@ -1,0 +1,26 @@
+// The computer player: its per-player record, the placement planner and the move driver.
+//
+// Both run on the player's own thread with the match lock held (the planner also on the thread
+// that starts a match, before the player threads exist).
+#pragma once
+
+#include <cstdint>
+
+namespace velmora::cp {
+
+struct CpState {
+  int32_t column0[2] = {0, 0};  // (x, z) chosen for block 0
+  int32_t column1[2] = {0, 0};  // (x, z) chosen for block 1
+  uint32_t targetReachedAt = 0;  // when the driver first found the pair in place; 0 = not yet
+  uint32_t lastStepAt = 0;
+  uint32_t lastOrbitAt = 0;
+};
+
+extern CpState gCpState[2];
+
+// Chooses the target columns for the player's current piece; clears targetReachedAt.
+void PlanPlacement(int player);
+// One driver step: orbit the camera, then move or turn the pair toward its target.
+void DriveCpPiece(int player);
+
+}  // namespace velmora::cp

@@ -1,0 +1,50 @@
+// Key codes and the held-key table.
+//
+// Keys are named by their virtual-key codes, the numbers the game stores in config.ini; the mouse
+// buttons are the codes 1 (left), 2 (right) and 4 (middle). The held-key table is written by the
+// main thread from the window's keyboard and mouse state and read by any thread (the player
+// threads poll the down and drop keys); each entry is one atomic byte.
+#pragma once
+
+#include <cstdint>
+
+namespace velmora::platform {
+
+namespace vk {
+constexpr int32_t LButton = 1;
+constexpr int32_t RButton = 2;
+constexpr int32_t MButton = 4;
+constexpr int32_t Back = 8;
+constexpr int32_t Tab = 9;
+constexpr int32_t Return = 13;
+constexpr int32_t Shift = 16;
+constexpr int32_t Control = 17;
+constexpr int32_t Escape = 27;
+constexpr int32_t Space = 32;
+constexpr int32_t Left = 37;
+constexpr int32_t Up = 38;
+constexpr int32_t Right = 39;
+constexpr int32_t Down = 40;
+constexpr int32_t Digit0 = 48;  // '0'..'9' are 48..57
+constexpr int32_t LetterA = 65;  // 'A'..'Z' are 65..90
+constexpr int32_t Numpad0 = 96;  // keypad 0..9 are 96..105
+constexpr int32_t Multiply = 106;
+constexpr int32_t Add = 107;
+constexpr int32_t Subtract = 109;
+constexpr int32_t Decimal = 110;
+constexpr int32_t Divide = 111;
+constexpr int32_t F1 = 0x70;
+}  // namespace vk
+
+constexpr int kKeyCount = 256;
+
+// Marks a key as held or released. Codes outside 0..255 are ignored.
+void SetKeyHeld(int32_t code, bool held);
+// Releases every key (focus lost, tests).
+void ReleaseAllKeys();
+// The held state in the form the game reads it: negative, with bit 0x80 set, while the key is
+// held; 0 otherwise (and for codes outside 0..255).
+int16_t GetKeyState(int32_t code);
+inline bool KeyHeld(int32_t code) { return (GetKeyState(code) & 0x80) != 0; }
+
+}  // namespace velmora::platform

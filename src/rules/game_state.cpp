@@ -1,0 +1,62 @@
+#include "rules/game_state.h"
+
+namespace velmora::rules {
+
+const char kGameLevelLabels[kGameLevelCount][16] = {"EASY", "NORMAL", "HARD", "VERYHARD", "MANIA"};
+const int32_t kMinGroupSizeTable[kGameLevelCount] = {-1, 0, 1, 2, 3};
+
+PlayerControls DefaultControls(int player) {
+  PlayerControls c;
+  if (player == 0) {
+    c.UseJoystick = 0;
+    c.MoveForward = 87;  // W
+    c.MoveBack = 83;     // S
+    c.MoveLeft = 65;     // A
+    c.MoveRight = 68;    // D
+    c.MoveDown = 88;     // X
+    c.MoveFall = 32;     // space
+    c.MoveCW = 69;       // E
+    c.MoveCCW = 81;      // Q
+    c.MoveSwap = 1;      // left mouse button
+    c.CameraUseMouse = 1;
+    c.Marker = 1;
+    c.CameraSpeed = 5.0f;
+    c.CameraUp = 87;
+    c.CameraDown = 83;
+    c.CameraLeft = 65;
+    c.CameraRight = 68;
+    c.CameraMove = 2;  // right mouse button
+  } else {
+    c.UseJoystick = 1;
+    c.MoveForward = 0;
+    c.MoveBack = 1;
+    c.MoveLeft = 2;
+    c.MoveRight = 3;
+    c.MoveDown = 4;
+    c.MoveFall = 5;
+    c.MoveCW = 8;
+    c.MoveCCW = 7;
+    c.MoveSwap = 9;
+    c.CameraUseMouse = 1;
+    c.Marker = 1;
+    c.CameraSpeed = 5.0f;
+    c.CameraUp = 11;
+    c.CameraDown = 12;
+    c.CameraLeft = 13;
+    c.CameraRight = 14;
+    c.CameraMove = 10;
+  }
+  return c;
+}
+
+MatchState gMatch;
+std::atomic<int32_t> gAppScreen{Title};
+Settings gSettings;
+
+void ResetProgramState() {
+  gMatch = MatchState{};
+  gAppScreen.store(Title);
+  gSettings = Settings{};
+}
+
+}  // namespace velmora::rules

@@ -1,0 +1,173 @@
+// The records of a match and the program-wide values that the match and the screens share.
+//
+// There is one MatchState for the whole program, reused for every match. Player 0 is "1P";
+// player 1 is "2P" or the computer player. A cell is addressed as (player, x, height, z): x and z
+// are the horizontal axes (0..2), height is vertical (0 floor .. 19 top).
+//
+// Threads: the match records are shared by the main thread and one thread per playing board.
+// They are guarded by MatchLock() (see match_lock.h): a player thread holds it for its whole tick
+// and releases it around every sleep; the main thread holds it while it handles an in-game
+// message and while the scene copies the records it draws. AppScreen is atomic. Settings are
+// written by the main thread only under the match lock.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+#include "platform/d3dx_math.h"
+
+namespace velmora::rules {
+
+constexpr int kBoardWidth = 3;
+constexpr int kBoardHeight = 20;
+constexpr int kBoardDepth = 3;
+constexpr int kSpawnHeight = 19;
+constexpr int kNextQueueLength = 5;
+constexpr int kCellCount = kBoardWidth * kBoardHeight * kBoardDepth;
+
+// Signed 32-bit block kinds as stored in the cells.
+enum BlockKind : int32_t {
+  Empty = 0,
+  Red = 1,
+  Green = 2,
+  Blue = 3,
+  Yellow = 4,
+  Mizu = 5,  // pale blue
+  White = 6,
+  All = 7,   // all-colour block
+  Jama = 8,  // garbage
+};
+
+// Game levels 0..4.
+enum GameLevel : int32_t { Easy = 0, Normal = 1, Hard = 2, VeryHard = 3, Mania = 4 };
+constexpr int kGameLevelCount = 5;
+// Labels of the game levels, five fixed 16-byte zero-padded slots.
+extern const char kGameLevelLabels[kGameLevelCount][16];
+// MinGroupSize is stored as {-1, 0, 1, 2, 3}; 5 is added where it is used.
+extern const int32_t kMinGroupSizeTable[kGameLevelCount];
+inline int32_t MinGroupSize(int32_t gameLevel) { return kMinGroupSizeTable[gameLevel] + 5; }
+
+// Screen states.
+enum AppScreenValue : int32_t {
+  Playing = 0,
+  Title = 1,
+  Options = 2,
+  RankIn = 3,
+  Ranking = 4,
+  LevelSelect = 5,
+  VersusSelect = 6,
+  JamaRate = 7,
+};
+
+// A board and its two per-cell side arrays, indexed [x][height][z] (linear x*60 + height*3 + z).
+template <typename T>
+using CellArray = std::array<std::array<std::array<T, kBoardDepth>, kBoardHeight>, kBoardWidth>;
+
+struct Board {
+  CellArray<int32_t> cells{};
+};
+
+struct PieceBlock {
+  int32_t x = 0;
+  int32_t height = 0;
+  int32_t z = 0;
+};
+
+// The falling pair. Block 0 is the pivot of turns; only block 0 can be All.
+struct Piece {
+  PieceBlock block[2];
+  uint8_t landed[2] = {0, 0};
+  int32_t colour[2] = {Empty, Empty};
+  uint32_t spawnTime = 0;
+};
+
+using NextQueue = std::array<Piece, kNextQueueLength>;
+
+struct Camera {
+  platform::Vec3 target{2.0f, 20.0f, 2.0f};
+  platform::Vec3 eye{3.0f, 55.0f, -47.0f};
+};
+
+struct PlayerState {
+  Board board;
+  CellArray<uint32_t> arriveTime{};  // when the block in the cell finishes its drop animation
+  CellArray<uint8_t> deleteMark{};   // bit 0: being deleted in the current resolution pass
+  Piece piece;
+  NextQueue queue;
+  int32_t level = 0;
+  uint32_t levelUpTime = 0;
+  int32_t deleteAccum = 0;
+  uint32_t attackPoints = 0;
+  int32_t chainCount = 0;
+  int32_t chainDeleted = 0;
+  uint32_t lastDeleteTime = 0;
+  int32_t pendingJama = 0;
+  uint8_t jamaFalling = 0;
+  uint32_t lastFallTime = 0;
+  uint32_t lastLockTime = 0;
+  Camera camera;
+  int32_t jamaRate = 3;
+};
+
+struct MatchState {
+  PlayerState players[2];
+  uint8_t versus = 1;
+  int32_t gameLevel = Normal;
+  int32_t opponent = 0;
+  uint32_t demoStart = 0;
+  uint32_t matchStartTime = 0;
+  uint8_t over = 0;
+  uint32_t overTime = 0;
+  int32_t winner = -1;
+  uint8_t paused = 0;
+  uint32_t pauseStartTime = 0;
+  uint8_t tempoRaised = 0;
+  uint32_t score = 0;
+  uint32_t titleIdleStart = 0;
+  platform::Vec3 cameraUp{0.0f, 1.0f, 0.0f};
+  float cameraDistance = 0.0f;
+};
+
+// One player's controls, with their config.ini key names. For a keyboard player (UseJoystick 0)
+// the bindings are virtual-key codes (mouse buttons 1, 2, 4); for a joystick player they are
+// button numbers 0..127 (hat directions 65..80).
+struct PlayerControls {
+  int32_t UseJoystick = 0;
+  int32_t MoveForward = 0;
+  int32_t MoveBack = 0;
+  int32_t MoveLeft = 0;
+  int32_t MoveRight = 0;
+  int32_t MoveDown = 0;
+  int32_t MoveFall = 0;
+  int32_t MoveCW = 0;
+  int32_t MoveCCW = 0;
+  int32_t MoveSwap = 0;
+  int32_t CameraUseMouse = 0;
+  int32_t Marker = 0;
+  float CameraSpeed = 5.0f;
+  int32_t CameraUp = 0;
+  int32_t CameraDown = 0;
+  int32_t CameraLeft = 0;
+  int32_t CameraRight = 0;
+  int32_t CameraMove = 0;
+};
+
+PlayerControls DefaultControls(int player);
+
+// The settings kept in config.ini: the display and both players' controls.
+struct Settings {
+  int32_t Fullscreen = 1;
+  float WindowScale = 1.0f;
+  PlayerControls players[2] = {DefaultControls(0), DefaultControls(1)};
+};
+
+// The program-wide records.
+extern MatchState gMatch;
+extern std::atomic<int32_t> gAppScreen;
+extern Settings gSettings;
+
+// Puts every program-wide record of this header back to its program-start value (tests).
+void ResetProgramState();
+
+}  // namespace velmora::rules

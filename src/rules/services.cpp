@@ -1,0 +1,30 @@
+#include "rules/services.h"
+
+namespace velmora::rules {
+
+SoundIds gSounds;
+
+namespace {
+class Silence final : public SoundSink {
+ public:
+  int32_t Play(SoundId, int32_t) override { return 0; }
+  float SetTempo(float factor) override { return factor; }
+};
+
+class NoJoysticks final : public JoystickSource {
+ public:
+  uint8_t JoystickButton(int32_t, int32_t) const override { return 0; }
+};
+
+Silence gSilence;
+NoJoysticks gNoJoysticks;
+SoundSink* gSoundSink = nullptr;
+const JoystickSource* gJoystickSource = nullptr;
+}  // namespace
+
+SoundSink& Sound() { return gSoundSink ? *gSoundSink : gSilence; }
+void SetSound(SoundSink* sink) { gSoundSink = sink; }
+const JoystickSource& Joysticks() { return gJoystickSource ? *gJoystickSource : gNoJoysticks; }
+void SetJoysticks(const JoystickSource* source) { gJoystickSource = source; }
+
+}  // namespace velmora::rules

@@ -1,0 +1,55 @@
+// The two services the rules call into: the sound player (effects, music, tempo) and the joystick
+// buttons' held state. The shell installs the real SoundPlayer and InputDevices; tests install
+// recording or scripted ones. Without an installed service the calls do nothing (silence, no
+// joystick).
+#pragma once
+
+#include <cstdint>
+
+namespace velmora::rules {
+
+using SoundId = int32_t;  // index into the sound player's table; -1 = no sound
+
+// The ids start-up obtains for the game's eleven sounds, in load order; -1 until loaded.
+struct SoundIds {
+  SoundId menuMusic = -1;    // data/menubgm.mid
+  SoundId playMusic = -1;    // data/playbgm.mid
+  SoundId gameOver = -1;     // data/gameover.wav
+  SoundId rankInMusic = -1;  // data/rankinbgm.mid
+  SoundId cancel = -1;       // data/cancel.wav
+  SoundId enter = -1;        // data/enter.wav
+  SoundId cursor = -1;       // data/cursor.wav
+  SoundId move = -1;         // data/mov.wav
+  SoundId fall = -1;         // data/fall.wav
+  SoundId del = -1;          // data/del.wav
+  SoundId jama = -1;         // data/jama.wav
+};
+extern SoundIds gSounds;
+
+// What the game asks of the sound player. Called from the main thread and the player threads
+// (with the match lock held); an implementation takes its own lock and never the match lock.
+class SoundSink {
+ public:
+  virtual ~SoundSink() = default;
+  // Plays id as the looping music (asMusic 1; the same music again keeps playing; -1 stops the
+  // music) or as an effect over everything (asMusic 0). 1 when something plays.
+  virtual int32_t Play(SoundId id, int32_t asMusic) = 0;
+  // Sets the music's master tempo factor at once; returns the factor.
+  virtual float SetTempo(float factor) = 0;
+};
+
+// What the game asks of the joysticks: the byte of a button from the last poll, bit 0x80 set while
+// pressed; 0 for a device that is not there or a button outside 0..127. Read by player threads
+// while the main thread polls.
+class JoystickSource {
+ public:
+  virtual ~JoystickSource() = default;
+  virtual uint8_t JoystickButton(int32_t device, int32_t button) const = 0;
+};
+
+SoundSink& Sound();
+void SetSound(SoundSink* sink);  // null: silence
+const JoystickSource& Joysticks();
+void SetJoysticks(const JoystickSource* source);  // null: no joysticks
+
+}  // namespace velmora::rules
