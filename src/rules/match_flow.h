@@ -1,0 +1,24 @@
+// The flow of a match: starting it, the player threads and their 5 ms tick, the attract demo.
+#pragma once
+
+#include <cstdint>
+
+namespace velmora::rules {
+
+// Resets the match records and starts the player threads. The caller holds the match lock and
+// has set versus, gameLevel, opponent and the screen to Playing. Threads of an earlier match are
+// cancelled and joined first (without waiting out their sleeps).
+void StartMatch();
+
+// One step of player p: the attract trigger (on Title), camera keys, the computer player, the
+// fall step, top-out, music tempo and the versus level timer. Called with the match lock held.
+void PlayerTick(int p);
+
+// Every change of the screen state goes through here. Leaving Playing cancels the match's threads
+// (the player threads and the demo restart thread); it does not wait for them.
+void SetAppScreen(int32_t screen);
+
+// Cancels and joins every thread of the match. Called without the match lock (shutdown, tests).
+void StopMatchThreads();
+
+}  // namespace velmora::rules
