@@ -1,0 +1,39 @@
+// The keys of the six menu screens: Title, Options, Ranking, LevelSelect, VersusSelect and
+// JamaRate. One handler moves the shared cursor, edits the players' controls, records the choices
+// for the next match, plays the menu sounds and switches screens; it starts a match from the
+// level list and ends the program from the title.
+//
+// Main thread only: the window procedure calls MenuKeyDown for every message while the screen is
+// one of the menus, and the menu drawing reads the state below.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/messages.h"
+
+namespace velmora::menus {
+
+// The one cursor of every menu screen. Title: 0 "SINGLE MODE", 1 "VS MODE", 2 "RANKING",
+// 3 "OPTION"; Options: item 0..19; Ranking and LevelSelect: game level 0..4; VersusSelect:
+// 0 "PLAYER 2", 1..4 computer level; JamaRate: column * 6 + row, row 0 showing rate 5.
+extern int32_t gMenuCursor;
+// Whose controls the Options screen shows and edits: 0 = 1P, 1 = 2P.
+extern int32_t gOptionPlayer;
+// Options item being edited: kNoCapture, kSpeedItem while the camera speed is stepped, or the
+// item (2..10, 14..18) whose binding the next key press sets.
+extern int32_t gCaptureItem;
+
+constexpr int32_t kNoCapture = -1;
+constexpr int32_t kSpeedItem = 13;
+constexpr int32_t kOptionItemCount = 20;
+
+// Handles KeyDown only (keyboard keys, mouse buttons as codes 1, 2, 4, and joystick buttons with
+// lParam bit 0x40 and the device index in bit 0); every other message is ignored. Takes the match
+// lock around its changes of the match choices and controls (the caller must not hold it).
+// The result is always 0.
+int64_t MenuKeyDown(uint32_t message, platform::WParam wParam, platform::LParam lParam);
+
+// Puts the menu state back to its program-start values (tests).
+void ResetMenuState();
+
+}  // namespace velmora::menus

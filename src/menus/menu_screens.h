@@ -1,0 +1,35 @@
+// Drawing of the menu screens and the small helpers they share with the options page.
+//
+// Main thread only, from the main loop: DrawMenuScreen draws and presents one whole frame of the
+// current menu screen through render::gRenderer, from the menu state, the controls, the jama
+// rates and the ranking. Nothing here changes game state. All coordinates are in the
+// 1024 x 768 layout units of the renderer.
+#pragma once
+
+#include <cstdint>
+
+namespace velmora::menus {
+
+// Text styles of the menus: bright for headings and the selected item, dim for the others.
+constexpr uint32_t kBrightText = 0x40FFFF64u;
+constexpr uint32_t kBrightShadow = 0xFFFF8000u;
+constexpr uint32_t kDimText = 0x40000000u;
+constexpr uint32_t kDimShadow = 0x80FFFFFFu;
+constexpr int kShadowOffset = 2;
+
+// Blinking elements show while the clock modulo 500 ms is below 250.
+bool BlinkVisible(uint32_t now);
+
+// Draws one frame of the current menu screen (the screen is any value but Playing and RankIn).
+void DrawMenuScreen();
+
+// Draws the menu cursor icon at x beside the item rectangle (left, top, right, bottom): icon
+// gMenuCursor % 7 of the icon sheet, its top edge bobbing by 2 units over 3 s. Brackets itself
+// with BeginSprites/EndSprites.
+void DrawCursorIcon(int left, int top, int right, int bottom, int x);
+
+// The name shown for a keyboard binding: "MOUSE LEFT", "ENTER", "A", "7", "NUM5", ...; "UNKNOWN"
+// for a code without a name. The text lives in one static buffer, valid until the next call.
+const char* KeyName(int32_t code);
+
+}  // namespace velmora::menus

@@ -1,0 +1,30 @@
+// The rank-in screen: the player of a single-mode game whose score entered the ranking types a
+// name of up to 15 characters straight into the new entry, and Return leads to the ranking of the
+// level just played.
+//
+// Main thread only: the window procedure calls RankInKeyDown while the screen is RankIn and the
+// main loop calls DrawRankInScreen.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/messages.h"
+
+namespace velmora::menus {
+
+constexpr int kMaxNameLength = 15;
+// KeyToChar's answer for a key that types nothing.
+constexpr uint8_t kNoChar = 0xFF;
+
+// Handles keyboard KeyDown only (joystick buttons are ignored): Back removes the last character,
+// Return confirms, Shift and Control do nothing, any other key types its character. Result 0.
+int64_t RankInKeyDown(uint32_t message, platform::WParam wParam, platform::LParam lParam);
+
+// The character that the key types on the game's keyboard layout, with Shift read at the moment
+// of the call (platform::GetKeyState); kNoChar when it types nothing.
+uint8_t KeyToChar(int32_t key);
+
+// Draws and presents one frame of the rank-in screen.
+void DrawRankInScreen();
+
+}  // namespace velmora::menus
