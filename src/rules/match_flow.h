@@ -11,11 +11,15 @@ namespace velmora::rules {
 void StartMatch();
 
 // One step of player p: the attract trigger (on Title), camera keys, the computer player, the
-// fall step, top-out, music tempo and the versus level timer. Called with the match lock held.
+// fall step, top-out, music tempo and the versus level timer. Called with the match lock held,
+// every 5 ms by p's thread and by the main loop with p = 0 on every idle pass of the title screen
+// (where it only runs the attract timer: after more than 10000 ms without title input it starts
+// a computer-against-computer demo, whose own threads then tick it).
 void PlayerTick(int p);
 
-// Every change of the screen state goes through here. Leaving Playing cancels the match's threads
-// (the player threads and the demo restart thread); it does not wait for them.
+// Every change of the screen state goes through here, from any thread, with or without the match
+// lock. Leaving Playing cancels the match's threads (the player threads and the demo restart
+// thread); it does not wait for them, and a cancelled thread writes nothing more.
 void SetAppScreen(int32_t screen);
 
 // Cancels and joins every thread of the match. Called without the match lock (shutdown, tests).
