@@ -28,10 +28,10 @@ install_missing() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-configure_build() {  # dir, extra cmake args...
+configure_build() {  # dir, extra cmake args...; $targets (if set) limits what is built
   local dir=$1; shift
   cmake -S "$top" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-  cmake --build "$dir" -j "$jobs"
+  cmake --build "$dir" -j "$jobs" ${targets:+--target $targets}
 }
 
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/velmora-ccache}
@@ -62,6 +62,7 @@ case "${1:-}" in
       ctest --test-dir build-tsan --output-on-failure -j "$jobs" -LE e2e
     if compgen -G "tests/fuzz/*_fuzz.cpp" >/dev/null; then
       echo "== fuzz"
+      targets=$(cd tests/fuzz && ls *_fuzz.cpp | sed 's/\.cpp$//' | tr '\n' ' ') \
       CC=clang CXX=clang++ configure_build build-fuzz -DVELMORA_FUZZ=ON -DVELMORA_TESTS=OFF \
         -DVELMORA_BENCH=OFF -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link
       for f in build-fuzz/fuzz/*_fuzz; do
