@@ -1,0 +1,320 @@
+#include "rules/resolve.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/clock.h"
+#include "platform/random.h"
+#include "rules/match_lock.h"
+#include "rules/services.h"
+
+namespace velmora::rules {
+
+namespace {
+
+struct Cell3 {
+  int x;
+  int height;
+  int z;
+};
+
+// The six face neighbours, in the order every flood and mark visits them.
+constexpr Cell3 kNeighbours[6] = {{-1, 0, 0}, {0, -1, 0}, {0, 0, -1},
+                                  {1, 0, 0},  {0, 1, 0},  {0, 0, 1}};
+
+bool OnBoard(int x, int height, int z) {
+  return x >= 0 && x < kBoardWidth && height >= 0 && height < kBoardHeight && z >= 0 &&
+         z < kBoardDepth;
+}
+
+template <typename F>
+void ForEachCell(F&& f) {
+  for (int x = 0; x < kBoardWidth; ++x)
+    for (int h = 0; h < kBoardHeight; ++h)
+      for (int z = 0; z < kBoardDepth; ++z) f(x, h, z);
+}
+
+template <typename F>
+void ForEachNeighbour(int x, int h, int z, F&& f) {
+  for (const Cell3& d : kNeighbours) {
+    int nx = x + d.x, nh = h + d.height, nz = z + d.z;
+    if (OnBoard(nx, nh, nz)) f(nx, nh, nz);
+  }
+}
+
+// Ends one flood: its members become "to delete" or "stays" by the group's size; All cells keep
+// a mark when any group they joined goes, and are free for the floods of other colours again.
+void SettleFlood(VisitBytes& visit, const Board& board, bool big) {
+  ForEachCell([&](int x, int h, int z) {
+    uint8_t& v = visit[x][h][z];
+    if (board.cells[x][h][z] == All) {
+      if ((v & kVisitAllFlooding) != 0) {
+        if (big) v |= kVisitAllDelete;
+        v &= static_cast<uint8_t>(~kVisitAllFlooding);
+      }
+    } else if (v == kVisitFlooding) {
+      v = big ? kVisitDelete : kVisitSmall;
+    }
+  });
+}
+
+// Searches the whole board for groups; true when at least one reaches minSize.
+bool SearchGroups(int p, VisitBytes& visit, int32_t minSize) {
+  const Board& board = gMatch.players[p].board;
+  bool big = false;
+  ForEachCell([&](int x, int h, int z) {
+    int32_t kind = board.cells[x][h][z];
+    if (visit[x][h][z] != 0 || kind == Empty || kind == Jama) return;
+    int32_t counter = 0;
+    FloodGroup(kind, x, h, z, counter, visit, p);
+    bool groupGoes = counter >= minSize;
+    SettleFlood(visit, board, groupGoes);
+    big = big || groupGoes;
+  });
+  return big;
+}
+
+// Collects the cells of this pass's deletion: the members of big groups and the jama blocks
+// that touch a deleted block by a face. Marks them in deleteMark and returns how many they are.
+int32_t MarkDeletion(int p, VisitBytes& visit, CellArray<uint8_t>& doomed) {
+  PlayerState& player = gMatch.players[p];
+  const Board& board = player.board;
+  doomed = {};
+  ForEachCell([&](int x, int h, int z) {
+    int32_t kind = board.cells[x][h][z];
+    uint8_t v = visit[x][h][z];
+    bool member = kind == All ? (v & kVisitAllDelete) != 0 : (kind != Jama && v == kVisitDelete);
+    if (member) doomed[x][h][z] = 1;
+  });
+  ForEachCell([&](int x, int h, int z) {
+    if (doomed[x][h][z] == 0 || board.cells[x][h][z] == Jama) return;
+    ForEachNeighbour(x, h, z, [&](int nx, int nh, int nz) {
+      if (board.cells[nx][nh][nz] == Jama && visit[nx][nh][nz] != kVisitDelete) {
+        visit[nx][nh][nz] = kVisitDelete;
+        doomed[nx][nh][nz] = 1;
+      }
+    });
+  });
+  int32_t n = 0;
+  ForEachCell([&](int x, int h, int z) {
+    if (doomed[x][h][z] == 0) return;
+    player.deleteMark[x][h][z] |= 1;
+    ++n;
+  });
+  return n;
+}
+
+int32_t ChainTerm(int32_t chain) {
+  if (chain <= 1) return 0;
+  if (chain == 2) return 8;
+  if (chain == 3) return 16;
+  if (chain == 4) return 32;
+  return (chain - 3) * 32;
+}
+
+int32_t SizeTerm(int32_t n) {
+  if (n <= 4) return 0;
+  if (n <= 10) return n - 3;
+  return 10;
+}
+
+// The variety term rewards deleting many different kinds in one resolution. Each block kind 1..8
+// (the six colours, All and jama) is one flag; the flags of every block deleted so far in this
+// resolution count, not only this pass's.
+int32_t VarietyTerm(int32_t kinds) {
+  if (kinds <= 0) return 3;
+  if (kinds == 1) return 0;
+  return 3 * (1 << (kinds - 1));
+}
+
+// Level-up and jama after the points of one deleting pass.
+void ScorePass(int p, int32_t n, uint32_t gain) {
+  PlayerState& player = gMatch.players[p];
+  player.attackPoints += gain;
+  if (gMatch.versus == 0) gMatch.score += gain;
+  if (player.jamaRate > 0) GenerateJama(p);
+  player.deleteAccum += n;
+  if (player.deleteAccum > 20) {
+    player.deleteAccum -= 20;
+    if (gMatch.versus == 0 && player.level < 19) {
+      player.level += 1;
+      player.levelUpTime = platform::Now();
+    }
+  }
+}
+
+bool BoardHasEmptyCell(const Board& board) {
+  for (const auto& plane : board.cells)
+    for (const auto& row : plane)
+      for (int32_t kind : row)
+        if (kind == Empty) return true;
+  return false;
+}
+
+// Lowest empty height of column (x, z), or -1 when it is full.
+int LowestEmpty(const Board& board, int x, int z) {
+  for (int h = 0; h < kBoardHeight; ++h)
+    if (board.cells[x][h][z] == Empty) return h;
+  return -1;
+}
+
+}  // namespace
+
+uint32_t PassPoints(int32_t n, int32_t chain, int32_t kinds) {
+  int32_t factor = ChainTerm(chain) + SizeTerm(n) + VarietyTerm(kinds);
+  if (factor <= 0) factor = 1;
+  return static_cast<uint32_t>(10 * n * factor);
+}
+
+void FloodGroup(int32_t kind, int x, int height, int z, int32_t& counter, VisitBytes& visit,
+                int p) {
+  const Board& board = gMatch.players[p].board;
+  ++counter;
+  if (board.cells[x][height][z] == All) {
+    visit[x][height][z] |= kVisitAllFlooding;
+  } else {
+    visit[x][height][z] = kVisitFlooding;
+  }
+  ForEachNeighbour(x, height, z, [&](int nx, int nh, int nz) {
+    if (visit[nx][nh][nz] == 0 && board.cells[nx][nh][nz] == kind)
+      FloodGroup(kind, nx, nh, nz, counter, visit, p);
+  });
+  ForEachNeighbour(x, height, z, [&](int nx, int nh, int nz) {
+    if ((visit[nx][nh][nz] & kVisitAllFlooding) == 0 && board.cells[nx][nh][nz] == All)
+      FloodGroup(kind, nx, nh, nz, counter, visit, p);
+  });
+}
+
+bool ResolveBoard(int p) {
+  PlayerState& player = gMatch.players[p];
+  int32_t level = std::clamp(gMatch.gameLevel, 0, kGameLevelCount - 1);
+  int32_t minSize = MinGroupSize(level);
+  bool firstDeletion = true;
+  bool anyDeleted = false;
+  bool kindSeen[9] = {};
+  VisitBytes visit;
+  CellArray<uint8_t> doomed;
+  do {
+    player.deleteMark = {};
+    visit = {};
+    if (!SearchGroups(p, visit, minSize)) continue;
+    if (firstDeletion) {
+      player.chainCount = 0;
+      player.chainDeleted = 0;
+      firstDeletion = false;
+    }
+    anyDeleted = true;
+    int32_t n = MarkDeletion(p, visit, doomed);
+    player.chainCount += 1;
+    player.chainDeleted += n;
+    player.lastDeleteTime = platform::Now();
+    Sound().Play(gSounds.del, 0);
+    if (!SleepReleasingMatchLock(700)) return false;
+    ForEachCell([&](int x, int h, int z) {
+      if (doomed[x][h][z] == 0) return;
+      int32_t kind = player.board.cells[x][h][z];
+      if (kind >= Red && kind <= Jama) kindSeen[kind] = true;
+      player.board.cells[x][h][z] = Empty;
+    });
+    int32_t kinds = static_cast<int32_t>(std::count(kindSeen + 1, kindSeen + 9, true));
+    ScorePass(p, n, PassPoints(n, player.chainCount, kinds));
+  } while (CollapseBoard(p));
+  player.deleteMark = {};
+  if (!anyDeleted && player.pendingJama > 0) return DropJama(p);
+  return true;
+}
+
+bool CollapseBoard(int p) {
+  PlayerState& player = gMatch.players[p];
+  Board& board = player.board;
+  uint32_t now = platform::Now();
+  bool moved = false;
+  for (int x = 0; x < kBoardWidth; ++x) {
+    for (int h = 0; h < kBoardHeight - 1; ++h) {
+      for (int z = 0; z < kBoardDepth; ++z) {
+        if (board.cells[x][h][z] != Empty) continue;
+        int k = h + 1;
+        while (k < kBoardHeight && board.cells[x][k][z] == Empty) ++k;
+        if (k == kBoardHeight) continue;
+        board.cells[x][h][z] = board.cells[x][k][z];
+        board.cells[x][k][z] = Empty;
+        player.arriveTime[x][h][z] = now + static_cast<uint32_t>(k - h) * 50u;
+        moved = true;
+      }
+    }
+  }
+  return moved;
+}
+
+void GenerateJama(int p) {
+  PlayerState& player = gMatch.players[p];
+  uint32_t points = player.attackPoints;
+  int32_t amount = 0;
+  if (gMatch.versus == 0) {
+    amount = static_cast<int32_t>(points / 150);
+    if (amount < 1) return;
+    player.attackPoints = points - 150u * static_cast<uint32_t>(amount);
+  } else {
+    double speed = 1.0 + std::clamp(player.level, 0, 19) / 10.0;
+    double cost = 30.0 * (8 - std::clamp(player.jamaRate, 0, 5));
+    amount = static_cast<int32_t>(points * speed / cost);
+    if (amount < 1) return;
+    double left = std::trunc(points - cost * amount / speed);
+    player.attackPoints = left > 0.0 ? static_cast<uint32_t>(left) : 0u;
+  }
+  if (player.pendingJama >= 1) {
+    if (amount > player.pendingJama) {
+      amount -= player.pendingJama;
+      player.pendingJama = 0;
+    } else {
+      player.pendingJama -= amount;
+      amount = 0;
+    }
+  }
+  if (gMatch.versus != 0) gMatch.players[1 - p].pendingJama += amount;
+}
+
+bool DropJama(int t) {
+  PlayerState& player = gMatch.players[t];
+  Board& board = player.board;
+  player.jamaFalling = 1;
+  bool used[kBoardWidth][kBoardDepth] = {};
+  int counted = 0;
+  bool placed = false;
+  uint32_t lastArrive = 0;
+  while (player.pendingJama > 0) {
+    int x = 0, z = 0;
+    do {
+      x = platform::Rand() % kBoardWidth;
+      z = platform::Rand() % kBoardDepth;
+    } while (used[x][z]);
+    int h = LowestEmpty(board, x, z);
+    if (h >= 0) {
+      player.pendingJama -= 1;
+      board.cells[x][h][z] = Jama;
+      used[x][z] = true;
+      lastArrive = platform::Now() + static_cast<uint32_t>(kSpawnHeight - h) * 50u;
+      player.arriveTime[x][h][z] = lastArrive;
+      placed = true;
+      Sound().Play(gSounds.jama, 0);
+      ++counted;
+      if (!SleepReleasingMatchLock(50)) return false;
+    } else if (BoardHasEmptyCell(board)) {
+      used[x][z] = true;
+      ++counted;
+    } else {
+      break;
+    }
+    if (counted == kBoardWidth * kBoardDepth) {
+      counted = 0;
+      for (auto& row : used) std::fill(std::begin(row), std::end(row), false);
+    }
+  }
+  while (placed && static_cast<int32_t>(lastArrive - platform::Now()) > 0) {
+    if (!SleepReleasingMatchLock(10)) return false;
+  }
+  player.jamaFalling = 0;
+  return true;
+}
+
+}  // namespace velmora::rules
