@@ -1,0 +1,18 @@
+#include "cp/cp_state.h"
+
+#include <algorithm>
+
+namespace velmora::cp {
+
+CpState gCpState[2];
+
+uint32_t StepInterval(int32_t level) {
+  return static_cast<uint32_t>((5 - std::clamp(level, 1, 5)) * 250);
+}
+
+void ResetCpState() {
+  gCpState[0] = CpState{};
+  gCpState[1] = CpState{};
+}
+
+}  // namespace velmora::cp
