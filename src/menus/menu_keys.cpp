@@ -1,0 +1,224 @@
+#include "menus/menu_keys.h"
+
+#include <mutex>
+
+#include "menus/option_items.h"
+#include "platform/clock.h"
+#include "platform/keys.h"
+#include "platform/quit.h"
+#include "rules/game_state.h"
+#include "rules/match_flow.h"
+#include "rules/match_lock.h"
+#include "rules/services.h"
+
+namespace velmora::menus {
+
+int32_t gMenuCursor = 0;
+int32_t gOptionPlayer = 0;
+int32_t gCaptureItem = kNoCapture;
+
+void ResetMenuState() {
+  gMenuCursor = 0;
+  gOptionPlayer = 0;
+  gCaptureItem = kNoCapture;
+}
+
+namespace {
+
+namespace vk = platform::vk;
+using rules::gMatch;
+using rules::gSettings;
+using rules::PlayerControls;
+
+constexpr int32_t kKey5 = 53;
+constexpr int32_t kNumpad5 = 101;
+constexpr int32_t kNoKey = -1;
+
+void PlayCursor() { rules::Sound().Play(rules::gSounds.cursor, 0); }
+void PlayEnter() { rules::Sound().Play(rules::gSounds.enter, 0); }
+void PlayCancel() { rules::Sound().Play(rules::gSounds.cancel, 0); }
+
+void GoTo(int32_t screen, int32_t cursor) {
+  rules::SetAppScreen(screen);
+  gMenuCursor = cursor;
+}
+
+void BackToTitle() {
+  GoTo(rules::Title, 0);
+  gMatch.titleIdleStart = platform::Now();
+  gMatch.demoStart = 0;
+}
+
+int32_t JamaCursorOf1P() { return 5 - gMatch.players[0].jamaRate; }
+
+// Steps gMenuCursor by delta within 0..last, with the cursor sound when it moves.
+void StepCursor(int32_t delta, int32_t last) {
+  int32_t next = gMenuCursor + delta;
+  if (next < 0 || next > last) return;
+  gMenuCursor = next;
+  PlayCursor();
+}
+
+// The menu key that a joystick button stands for, or kNoKey. Device 0 is 1P's when 1P uses a
+// joystick, else 2P's; device 1 is 2P's when both use joysticks. A button bound to none of the
+// moves that have a menu meaning does nothing here (its number is not a key code).
+int32_t MenuKeyOfButton(int32_t button, platform::LParam lParam) {
+  const PlayerControls* c = gSettings.players;
+  int owner = -1;
+  if ((lParam & 1) == 0) {
+    owner = c[0].UseJoystick ? 0 : 1;
+  } else if (c[0].UseJoystick) {
+    owner = 1;
+  }
+  if (owner < 0 || !c[owner].UseJoystick) return kNoKey;
+  const PlayerControls& p = c[owner];
+  if (button == p.MoveForward) return vk::Up;
+  if (button == p.MoveBack) return vk::Down;
+  if (button == p.MoveLeft) return vk::Left;
+  if (button == p.MoveRight) return vk::Right;
+  if (button == p.MoveFall) return vk::Return;
+  if (button == p.MoveSwap) return vk::Escape;
+  return kNoKey;
+}
+
+void TitleKey(int32_t key) {
+  switch (key) {
+    case vk::Up:
+      StepCursor(-1, 3);
+      break;
+    case vk::Down:
+      StepCursor(+1, 3);
+      break;
+    case vk::Return:
+      PlayEnter();
+      if (gMenuCursor == 0) {
+        gMatch.versus = 0;
+        GoTo(rules::LevelSelect, 0);
+      } else if (gMenuCursor == 1) {
+        gMatch.versus = 1;
+        GoTo(rules::VersusSelect, 0);
+      } else if (gMenuCursor == 2) {
+        GoTo(rules::Ranking, 0);
+      } else {
+        gOptionPlayer = 0;
+        GoTo(rules::Options, 0);
+      }
+      break;
+    case vk::Escape:
+      platform::PostQuitMessage(0);
+      break;
+    default:
+      return;  // other keys leave the idle period running
+  }
+  gMatch.titleIdleStart = platform::Now();
+}
+
+void LevelSelectKey(int32_t key) {
+  if (key == vk::Up || key == vk::Down) {
+    StepCursor(key == vk::Up ? -1 : +1, rules::kGameLevelCount - 1);
+  } else if (key == vk::Return) {
+    PlayEnter();
+    gMatch.gameLevel = gMenuCursor;
+    rules::SetAppScreen(rules::Playing);
+    rules::StartMatch();
+  } else if (key == vk::Escape) {
+    PlayCancel();
+    if (gMatch.versus) {
+      GoTo(rules::JamaRate, JamaCursorOf1P());
+    } else {
+      BackToTitle();
+    }
+  }
+}
+
+void VersusSelectKey(int32_t key) {
+  if (key == vk::Up || key == vk::Down) {
+    StepCursor(key == vk::Up ? -1 : +1, 4);
+  } else if (key == vk::Return || key == kKey5 || key == kNumpad5) {
+    PlayEnter();
+    gMatch.opponent = key == vk::Return ? gMenuCursor : 5;
+    GoTo(rules::JamaRate, JamaCursorOf1P());
+  } else if (key == vk::Escape) {
+    PlayCancel();
+    BackToTitle();
+  }
+}
+
+// The cursor is column * 6 + row; row r of a column shows the rate 5 - r, and the cursor's row is
+// always 5 - that side's rate, so moving it up or down steps the rate.
+void JamaRateKey(int32_t key) {
+  int32_t column = gMenuCursor >= 6 ? 1 : 0;
+  int32_t row = gMenuCursor - 6 * column;
+  int32_t& rate = gMatch.players[column].jamaRate;
+  if (key == vk::Up && row > 0) {
+    ++rate;
+    --gMenuCursor;
+    PlayCursor();
+  } else if (key == vk::Down && row < 5) {
+    --rate;
+    ++gMenuCursor;
+    PlayCursor();
+  } else if (key == vk::Left && column == 1) {
+    gMenuCursor = JamaCursorOf1P();
+    PlayCursor();
+  } else if (key == vk::Right && column == 0) {
+    gMenuCursor = 11 - gMatch.players[1].jamaRate;
+    PlayCursor();
+  } else if (key == vk::Return) {
+    PlayEnter();
+    GoTo(rules::LevelSelect, 0);
+  } else if (key == vk::Escape) {
+    PlayCancel();
+    GoTo(rules::VersusSelect, 0);
+  }
+}
+
+void RankingKey(int32_t key) {
+  if (key == vk::Left || key == vk::Right) {
+    StepCursor(key == vk::Left ? -1 : +1, rules::kGameLevelCount - 1);
+  } else if (key == vk::Return || key == vk::Escape) {
+    key == vk::Return ? PlayEnter() : PlayCancel();
+    BackToTitle();
+  }
+}
+
+}  // namespace
+
+int64_t MenuKeyDown(uint32_t message, platform::WParam wParam, platform::LParam lParam) {
+  if (message != platform::msg::KeyDown) return 0;
+  std::lock_guard<std::mutex> hold(rules::MatchLock());
+  int32_t key = static_cast<int32_t>(wParam);
+  bool fromJoystick = (lParam & platform::kJoystickFlag) != 0;
+  int32_t screen = rules::gAppScreen.load();
+  bool capturing = screen == rules::Options && IsBindingItem(gCaptureItem);
+  if (fromJoystick && !capturing) {
+    key = MenuKeyOfButton(key, lParam);
+    if (key == kNoKey) return 0;
+    fromJoystick = false;
+  }
+  switch (screen) {
+    case rules::Title:
+      TitleKey(key);
+      break;
+    case rules::LevelSelect:
+      LevelSelectKey(key);
+      break;
+    case rules::VersusSelect:
+      VersusSelectKey(key);
+      break;
+    case rules::JamaRate:
+      JamaRateKey(key);
+      break;
+    case rules::Ranking:
+      RankingKey(key);
+      break;
+    case rules::Options:
+      OptionsKey(key, fromJoystick);
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+}  // namespace velmora::menus

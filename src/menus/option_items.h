@@ -1,0 +1,38 @@
+// The items of the Options screen: which PlayerControls field each one edits, its label and its
+// partner in the other column. Shared by the menu keys and the options page drawing.
+#pragma once
+
+#include <cstdint>
+
+#include "rules/game_state.h"
+
+namespace velmora::menus {
+
+using Binding = int32_t rules::PlayerControls::*;
+
+// Item numbers of the Options screen.
+namespace item {
+constexpr int32_t Player = 0;
+constexpr int32_t Device = 1;
+constexpr int32_t FirstMove = 2;  // FORWARD .. SWAP are 2..10
+constexpr int32_t LastMove = 10;
+constexpr int32_t CameraMode = 11;
+constexpr int32_t Marker = 12;
+constexpr int32_t Speed = 13;
+constexpr int32_t FirstCamera = 14;  // camera UP .. MOVE are 14..18
+constexpr int32_t LastCamera = 18;
+constexpr int32_t Ok = 19;
+}  // namespace item
+
+// True for the items whose value is a key or button binding (2..10 and 14..18).
+bool IsBindingItem(int32_t item);
+// The binding field that such an item edits (null for any other item).
+Binding BindingOfItem(int32_t item);
+// The label of a binding item ("FORWARD", ..., "MOVE"); empty for any other item.
+const char* BindingLabel(int32_t item);
+
+// A key press on the Options screen (called by MenuKeyDown with the match lock held). key is a
+// key code, or the raw button number when fromJoystick (only while a binding is being captured).
+void OptionsKey(int32_t key, bool fromJoystick);
+
+}  // namespace velmora::menus
