@@ -1,0 +1,123 @@
+// Shared set-up for the tests of the menus and the in-game input: a simulated clock, the game's
+// records at their program-start values, and a sound sink that records what the game asked for.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "menus/menu_keys.h"
+#include "platform/keys.h"
+#include "platform/messages.h"
+#include "platform/quit.h"
+#include "platform/sim_clock.h"
+#include "rules/game_state.h"
+#include "rules/match_flow.h"
+#include "rules/services.h"
+
+namespace velmora::testing {
+
+struct SoundCall {
+  int32_t id;
+  int32_t asMusic;
+  bool operator==(const SoundCall&) const = default;
+};
+
+// Sounds and tempo changes in the order the game asked for them. The player threads may call it
+// too, so it keeps its own lock, as the real player does.
+class RecordingSound final : public rules::SoundSink {
+ public:
+  int32_t Play(rules::SoundId id, int32_t asMusic) override {
+    std::lock_guard hold(lock_);
+    calls_.push_back({id, asMusic});
+    return id >= 0;
+  }
+  float SetTempo(float factor) override {
+    std::lock_guard hold(lock_);
+    tempos_.push_back(factor);
+    return factor;
+  }
+  std::vector<SoundCall> Calls() {
+    std::lock_guard hold(lock_);
+    return calls_;
+  }
+  std::vector<float> Tempos() {
+    std::lock_guard hold(lock_);
+    return tempos_;
+  }
+  // Effects only (asMusic 0), the ids in order.
+  std::vector<int32_t> Effects() {
+    std::vector<int32_t> ids;
+    for (const SoundCall& c : Calls())
+      if (c.asMusic == 0) ids.push_back(c.id);
+    return ids;
+  }
+  int32_t LastMusic() {
+    int32_t id = -2;
+    for (const SoundCall& c : Calls())
+      if (c.asMusic == 1) id = c.id;
+    return id;
+  }
+  void Clear() {
+    std::lock_guard hold(lock_);
+    calls_.clear();
+    tempos_.clear();
+  }
+
+ private:
+  std::mutex lock_;
+  std::vector<SoundCall> calls_;
+  std::vector<float> tempos_;
+};
+
+// The ids the tests give the game's sounds (start-up would get them from the sound player).
+enum TestSound : int32_t {
+  kMenuMusic = 100,
+  kPlayMusic,
+  kGameOver,
+  kRankInMusic,
+  kCancel,
+  kEnter,
+  kCursor,
+  kMove,
+  kFall,
+  kDelete,
+  kJama,
+};
+
+class GameFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::SetGameClock(&clock_);
+    rules::ResetProgramState();
+    menus::ResetMenuState();
+    platform::ClearQuitRequest();
+    platform::ReleaseAllKeys();
+    rules::gSounds = {kMenuMusic, kPlayMusic, kGameOver, kRankInMusic, kCancel, kEnter,
+                      kCursor,    kMove,      kFall,     kDelete,      kJama};
+    rules::SetSound(&sound_);
+    rules::gMatch.titleIdleStart = clock_.Now();
+  }
+
+  void TearDown() override {
+    rules::StopMatchThreads();
+    rules::SetSound(nullptr);
+    rules::gSounds = {};
+    platform::ReleaseAllKeys();
+    platform::ClearQuitRequest();
+    rules::ResetProgramState();
+    menus::ResetMenuState();
+    platform::SetGameClock(nullptr);
+  }
+
+  static constexpr platform::LParam Joystick(int device) {
+    return platform::kJoystickFlag | device;
+  }
+
+  platform::SimClock clock_;
+  RecordingSound sound_;
+};
+
+}  // namespace velmora::testing

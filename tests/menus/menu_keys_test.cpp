@@ -1,0 +1,246 @@
+#include "menus/menu_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+#include "menus/menu_fixture.h"
+#include "rules/match_lock.h"
+
+namespace velmora::menus {
+namespace {
+
+namespace vk = platform::vk;
+using rules::gAppScreen;
+using rules::gMatch;
+using rules::gSettings;
+using testing::kCancel;
+using testing::kCursor;
+using testing::kEnter;
+
+class MenuKeys : public testing::GameFixture {
+ protected:
+  void Key(int32_t code, platform::LParam flags = 0) {
+    MenuKeyDown(platform::msg::KeyDown, static_cast<platform::WParam>(code), flags);
+  }
+  void Keys(std::initializer_list<int32_t> codes) {
+    for (int32_t c : codes) Key(c);
+  }
+  void Show(int32_t screen, int32_t cursor) {
+    gAppScreen.store(screen);
+    gMenuCursor = cursor;
+    sound_.Clear();
+  }
+  // The main loop's idle pass on the title screen runs the attract timer.
+  void IdlePass() {
+    std::lock_guard hold(rules::MatchLock());
+    if (gAppScreen.load() == rules::Title) rules::PlayerTick(0);
+  }
+};
+
+TEST_F(MenuKeys, OnlyKeyDownCounts) {
+  MenuKeyDown(platform::msg::KeyUp, vk::Down, 0);
+  MenuKeyDown(platform::msg::MouseMove, vk::Down, 0);
+  EXPECT_EQ(gMenuCursor, 0);
+  Key(vk::Down);
+  EXPECT_EQ(gMenuCursor, 1);
+}
+
+TEST_F(MenuKeys, TitleCursorStopsAtBothEndsSilently) {
+  Keys({vk::Up});
+  EXPECT_EQ(gMenuCursor, 0);
+  EXPECT_TRUE(sound_.Effects().empty());
+  Keys({vk::Down, vk::Down, vk::Down, vk::Down});
+  EXPECT_EQ(gMenuCursor, 3);
+  EXPECT_EQ(sound_.Effects(), (std::vector<int32_t>{kCursor, kCursor, kCursor}));
+}
+
+TEST_F(MenuKeys, TitleReturnOpensTheChosenScreen) {
+  struct Case {
+    int32_t cursor;
+    int32_t screen;
+    uint8_t versus;
+  };
+  for (Case c : {Case{0, rules::LevelSelect, 0}, Case{1, rules::VersusSelect, 1},
+                 Case{2, rules::Ranking, 7}, Case{3, rules::Options, 7}}) {
+    SCOPED_TRACE(c.cursor);
+    gMatch.versus = 7;  // a marker: the ranking and options entries leave it alone
+    gOptionPlayer = 1;
+    Show(rules::Title, c.cursor);
+    Key(vk::Return);
+    EXPECT_EQ(gAppScreen.load(), c.screen);
+    EXPECT_EQ(gMenuCursor, 0);
+    EXPECT_EQ(gMatch.versus, c.versus);
+    if (c.screen == rules::Options) {
+      EXPECT_EQ(gOptionPlayer, 0);
+    }
+    EXPECT_EQ(sound_.Effects(), (std::vector<int32_t>{kEnter}));
+  }
+}
+
+TEST_F(MenuKeys, TitleEscapeEndsTheProgramWithoutSound) {
+  Key(vk::Escape);
+  EXPECT_TRUE(platform::QuitRequested());
+  EXPECT_EQ(platform::QuitExitCode(), 0);
+  EXPECT_TRUE(sound_.Effects().empty());
+}
+
+TEST_F(MenuKeys, OnlyMenuKeysRestartTheTitleIdlePeriod) {
+  uint32_t start = clock_.Now();
+  clock_.Advance(4000);
+  Key(vk::Up);  // refused at the top, but still title activity
+  EXPECT_EQ(gMatch.titleIdleStart, start + 4000);
+  clock_.Advance(3000);
+  Key('K');
+  Key(vk::Space);
+  EXPECT_EQ(gMatch.titleIdleStart, start + 4000);
+}
+
+TEST_F(MenuKeys, DemoStartsTenSecondsAfterTheLastMenuKey) {
+  uint32_t start = clock_.Now();
+  clock_.Advance(6000);
+  Key(vk::Down);
+  clock_.Advance(6000);
+  Key('K');  // a letter does not count as activity
+  clock_.RunUntil(start + 16000);
+  IdlePass();
+  EXPECT_EQ(gAppScreen.load(), rules::Title) << "exactly 10 s idle is not yet more than 10 s";
+  clock_.Advance(1);
+  IdlePass();
+  EXPECT_EQ(gAppScreen.load(), rules::Playing);
+  EXPECT_NE(gMatch.demoStart, 0u);
+}
+
+TEST_F(MenuKeys, LevelSelectStartsTheMatchAtTheChosenLevel) {
+  gMatch.versus = 0;
+  Show(rules::LevelSelect, 0);
+  Keys({vk::Up, vk::Down, vk::Down, vk::Down, vk::Down, vk::Down, vk::Down});
+  EXPECT_EQ(gMenuCursor, 4);
+  clock_.Advance(100);
+  Key(vk::Return);
+  EXPECT_EQ(gAppScreen.load(), rules::Playing);
+  EXPECT_EQ(gMatch.gameLevel, rules::Mania);
+  EXPECT_EQ(gMatch.matchStartTime, clock_.Now());
+  EXPECT_EQ(sound_.LastMusic(), testing::kPlayMusic);
+  // The match runs: after the start delay the pair falls one level within a second.
+  clock_.Advance(2000 + 1100);
+  std::lock_guard hold(rules::MatchLock());
+  EXPECT_LT(gMatch.players[0].piece.block[0].height, rules::kSpawnHeight);
+}
+
+TEST_F(MenuKeys, LevelSelectEscapeGoesBackTheWayItCame) {
+  struct Case {
+    uint8_t versus;
+    int32_t rate1P;
+    int32_t screen;
+    int32_t cursor;
+  };
+  for (Case c : {Case{1, 3, rules::JamaRate, 2}, Case{1, 0, rules::JamaRate, 5},
+                 Case{0, 3, rules::Title, 0}}) {
+    SCOPED_TRACE(c.versus);
+    gMatch.versus = c.versus;
+    gMatch.players[0].jamaRate = c.rate1P;
+    Show(rules::LevelSelect, 3);
+    Key(vk::Escape);
+    EXPECT_EQ(gAppScreen.load(), c.screen);
+    EXPECT_EQ(gMenuCursor, c.cursor);
+    EXPECT_EQ(sound_.Effects(), (std::vector<int32_t>{kCancel}));
+  }
+}
+
+TEST_F(MenuKeys, VersusSelectKey5ChoosesComputerLevel5FromAnyItem) {
+  for (int32_t key : {53, 101}) {
+    SCOPED_TRACE(key);
+    Show(rules::VersusSelect, 0);
+    Key(key);
+    EXPECT_EQ(gMatch.opponent, 5);
+    EXPECT_EQ(gAppScreen.load(), rules::JamaRate);
+    EXPECT_EQ(gMenuCursor, 2);
+    EXPECT_EQ(sound_.Effects(), (std::vector<int32_t>{kEnter}));
+  }
+  Show(rules::VersusSelect, 0);
+  Keys({vk::Down, vk::Down, vk::Down, vk::Down, vk::Down, vk::Return});
+  EXPECT_EQ(gMatch.opponent, 4);
+  Show(rules::VersusSelect, 2);
+  Key(vk::Escape);
+  EXPECT_EQ(gAppScreen.load(), rules::Title);
+}
+
+TEST_F(MenuKeys, JamaRateCursorWalkSetsTheRates) {
+  Show(rules::VersusSelect, 0);
+  Key(vk::Return);
+  ASSERT_EQ(gMenuCursor, 2);  // row 2 of the 1P column shows rate 3
+  sound_.Clear();
+  Keys({vk::Up, vk::Up});
+  EXPECT_EQ(gMatch.players[0].jamaRate, 5);
+  EXPECT_EQ(gMenuCursor, 0);
+  Key(vk::Up);
+  EXPECT_EQ(gMatch.players[0].jamaRate, 5);
+  EXPECT_EQ(sound_.Effects().size(), 2u);
+  Key(vk::Right);
+  EXPECT_EQ(gMenuCursor, 8);
+  Key(vk::Right);  // already in the 2P column
+  EXPECT_EQ(gMenuCursor, 8);
+  Keys({vk::Down, vk::Down, vk::Down, vk::Down});  // 2P: 3 -> 0, the fourth is refused
+  EXPECT_EQ(gMatch.players[1].jamaRate, 0);
+  EXPECT_EQ(gMenuCursor, 11);
+  Key(vk::Left);
+  EXPECT_EQ(gMenuCursor, 0);
+  Key(vk::Return);
+  EXPECT_EQ(gAppScreen.load(), rules::LevelSelect);
+  EXPECT_EQ(gMenuCursor, 0);
+  Show(rules::JamaRate, 3);
+  Key(vk::Escape);
+  EXPECT_EQ(gAppScreen.load(), rules::VersusSelect);
+  EXPECT_EQ(gMenuCursor, 0);
+  EXPECT_EQ(sound_.Effects(), (std::vector<int32_t>{kCancel}));
+}
+
+TEST_F(MenuKeys, RankingPagesThroughTheLevelsAndLeavesToTheTitle) {
+  Show(rules::Ranking, 0);
+  Keys({vk::Left, vk::Up, vk::Right, vk::Right, vk::Right, vk::Right, vk::Right});
+  EXPECT_EQ(gMenuCursor, 4);
+  EXPECT_EQ(sound_.Effects().size(), 4u);
+  for (int32_t key : {vk::Return, vk::Escape}) {
+    Show(rules::Ranking, 2);
+    Key(key);
+    EXPECT_EQ(gAppScreen.load(), rules::Title);
+    EXPECT_EQ(gMenuCursor, 0);
+    EXPECT_EQ(sound_.Effects(), (std::vector<int32_t>{key == vk::Return ? kEnter : kCancel}));
+  }
+}
+
+TEST_F(MenuKeys, JoystickButtonsActAsTheirPlayersMenuKeys) {
+  // Defaults: 1P keyboard, 2P joystick (forward 0, back 1, fall 5, swap 9); device 0 is 2P's.
+  Key(1, Joystick(0));
+  EXPECT_EQ(gMenuCursor, 1);
+  Key(0, Joystick(0));
+  EXPECT_EQ(gMenuCursor, 0);
+  Key(1, Joystick(1));  // a second device belongs to nobody while 1P uses the keyboard
+  EXPECT_EQ(gMenuCursor, 0);
+  // A button without a menu meaning does nothing, even when its number is a key code (13 is
+  // 2P's camera-left button, and VK_RETURN's number).
+  Key(13, Joystick(0));
+  EXPECT_EQ(gAppScreen.load(), rules::Title);
+  Key(5, Joystick(0));
+  EXPECT_EQ(gAppScreen.load(), rules::LevelSelect);
+  Key(9, Joystick(0));
+  EXPECT_EQ(gAppScreen.load(), rules::Title);
+  gSettings.players[1].UseJoystick = 0;
+  Key(1, Joystick(0));
+  EXPECT_EQ(gMenuCursor, 0) << "no player uses a joystick";
+}
+
+TEST_F(MenuKeys, SecondJoystickIsTwoPlayersWhenBothUseJoysticks) {
+  gSettings.players[0] = gSettings.players[1];  // both joysticks, same button layout
+  gSettings.players[1].MoveBack = 20;
+  Key(1, Joystick(1));
+  EXPECT_EQ(gMenuCursor, 0);
+  Key(20, Joystick(1));
+  EXPECT_EQ(gMenuCursor, 1);
+  Key(1, Joystick(0));
+  EXPECT_EQ(gMenuCursor, 2);
+}
+
+}  // namespace
+}  // namespace velmora::menus
