@@ -1,0 +1,86 @@
+// Shared fixture of the rules tests: a simulated clock, a recording sound sink, scripted
+// joysticks and a clean program state for every test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+#include "platform/sim_clock.h"
+#include "rules/game_state.h"
+#include "rules/services.h"
+
+namespace velmora::rules::test_support {
+
+// One call the rules made to the sound player, stamped with the game time.
+struct SoundEvent {
+  uint32_t time = 0;
+  bool tempo = false;  // a SetTempo call (factor), else a Play call (id, asMusic)
+  SoundId id = -1;
+  int32_t asMusic = 0;
+  float factor = 0.0f;
+};
+
+class RecordingSound final : public SoundSink {
+ public:
+  int32_t Play(SoundId id, int32_t asMusic) override;
+  float SetTempo(float factor) override;
+
+  std::vector<SoundEvent> Events() const;
+  // Number of effect plays of id.
+  int Effects(SoundId id) const;
+  // The tempo factors set, in order.
+  std::vector<float> Tempos() const;
+  void Clear();
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<SoundEvent> events_;
+};
+
+class ScriptedJoysticks final : public JoystickSource {
+ public:
+  uint8_t JoystickButton(int32_t device, int32_t button) const override;
+  void Hold(int32_t device, int32_t button, bool held);
+
+ private:
+  std::atomic<uint8_t> buttons_[2][128] = {};
+};
+
+// The sound ids the tests see: distinct small numbers, as start-up would give them.
+SoundIds TestSoundIds();
+
+// A cell and what it holds, for writing small boards.
+struct Placed {
+  int x;
+  int height;
+  int z;
+  int32_t kind;
+};
+
+class MatchTest : public ::testing::Test {
+ protected:
+  MatchTest();
+  ~MatchTest() override;
+
+  // Runs f with the match lock held, as the main thread does for an in-game message.
+  void Locked(const std::function<void()>& f);
+  // Puts blocks on player p's board (under the lock).
+  void PutBlocks(int p, const std::vector<Placed>& blocks);
+  // Number of cells of player p's board that hold kind.
+  int CountKind(int p, int32_t kind);
+  // Sets player p's falling pair: both blocks free at the given height, block 0 at (x0, z0),
+  // block 1 at (x1, z1), colours c0 and c1, spawned long ago.
+  void SetPair(int p, int height, int x0, int z0, int x1, int z1, int32_t c0, int32_t c1);
+
+  platform::SimClock clock_{100000};
+  RecordingSound sound_;
+  ScriptedJoysticks joysticks_;
+  SoundIds ids_;
+};
+
+}  // namespace velmora::rules::test_support
