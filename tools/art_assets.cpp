@@ -1,0 +1,39 @@
+#include "art_assets.h"
+
+#include <cstdio>
+
+#include "art_blocks.h"
+#include "art_icons.h"
+#include "art_mesh.h"
+
+namespace velmora::tools::art {
+
+namespace {
+
+bool WriteText(const std::string& path, const std::string& text) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return false;
+  bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+  return std::fclose(file) == 0 && ok;
+}
+
+void Record(AssetReport& report, const std::string& name, bool ok) {
+  (ok ? report.written : report.failures).push_back(name);
+}
+
+}  // namespace
+
+AssetReport GenerateAssets(const std::string& outDir) {
+  AssetReport report;
+  const std::string dir = outDir.empty() || outDir.back() == '/' ? outDir : outDir + "/";
+  for (const BlockInfo& info : BlockFiles()) {
+    Mesh mesh = MakeBlock(info.look);
+    Record(report, info.fileName, WriteText(dir + info.fileName, WriteXFile(mesh, "Block")));
+  }
+  int w = 0, h = 0;
+  std::vector<uint8_t> icons = MakeIconSheet(w, h);
+  Record(report, "blIcons.png", SavePngBytes(icons, w, h, dir + "blIcons.png"));
+  return report;
+}
+
+}  // namespace velmora::tools::art

@@ -1,0 +1,223 @@
+#include "art_geometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace velmora::tools::art {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+// Grid coordinates along one axis of a rounded box face: the round part is sampled by equal
+// angles so that the facets of the bevel are even.
+std::vector<float> AxisGrid(float half, float radius, int flat, int round) {
+  float inner = half - radius;
+  std::vector<float> g;
+  for (int k = round; k >= 1; --k) g.push_back(-inner - radius * std::tan(kPi / 4 * k / round));
+  for (int j = 0; j <= flat; ++j) g.push_back(-inner + 2.0f * inner * j / flat);
+  for (int k = 1; k <= round; ++k) g.push_back(inner + radius * std::tan(kPi / 4 * k / round));
+  return g;
+}
+
+float Cross2(glm::vec2 a, glm::vec2 b) { return a.x * b.y - a.y * b.x; }
+
+bool InTriangle(glm::vec2 p, glm::vec2 a, glm::vec2 b, glm::vec2 c) {
+  float d1 = Cross2(b - a, p - a), d2 = Cross2(c - b, p - b), d3 = Cross2(a - c, p - c);
+  return d1 >= 0 && d2 >= 0 && d3 >= 0;
+}
+
+glm::vec2 OutwardNormal(glm::vec2 from, glm::vec2 to) {
+  glm::vec2 d = glm::normalize(to - from);
+  return glm::vec2(d.y, -d.x);
+}
+
+// The polygon moved inward by distance at every vertex (mitred, limited at sharp corners).
+std::vector<glm::vec2> Inset(const std::vector<glm::vec2>& poly, float distance) {
+  size_t n = poly.size();
+  std::vector<glm::vec2> out(n);
+  for (size_t i = 0; i < n; ++i) {
+    glm::vec2 prev = poly[(i + n - 1) % n], cur = poly[i], next = poly[(i + 1) % n];
+    glm::vec2 n1 = OutwardNormal(prev, cur), n2 = OutwardNormal(cur, next);
+    glm::vec2 m = n1 + n2;
+    m = glm::length(m) < 1e-5f ? n1 : glm::normalize(m);
+    float k = std::min(distance / std::max(glm::dot(m, n1), 0.2f), distance * 3.0f);
+    out[i] = cur - m * k;
+  }
+  return out;
+}
+
+void AddCap(Mesh& mesh, const FaceFrame& face, const std::vector<glm::vec2>& poly, float scale,
+            float lift, float u, uint32_t material) {
+  uint32_t first = static_cast<uint32_t>(mesh.vertices.size());
+  for (glm::vec2 p : poly) mesh.AddVertex({face.ToWorld(p * scale, lift), face.normal, {u, 0.5f}});
+  for (const auto& t : Triangulate(poly))
+    mesh.AddTriangle(first + t[0], first + t[1], first + t[2], material);
+}
+
+// Walls from the outline at the foot to the inset outline at the cap, one quad per edge.
+void AddWalls(Mesh& mesh, const FaceFrame& face, const std::vector<glm::vec2>& base,
+              const std::vector<glm::vec2>& top, bool smooth, bool inward, float scale,
+              const EmblemSpec& spec, uint32_t material) {
+  size_t n = base.size();
+  auto wallNormal = [&](glm::vec2 out2) {
+    if (inward) out2 = -out2;
+    glm::vec3 out3 = face.right * out2.x + face.up * out2.y;
+    return glm::normalize(out3 * spec.height + face.normal * spec.chamfer);
+  };
+  auto vertexOut = [&](size_t i) {
+    glm::vec2 a = OutwardNormal(base[(i + n - 1) % n], base[i]);
+    glm::vec2 b = OutwardNormal(base[i], base[(i + 1) % n]);
+    return glm::normalize(a + b);
+  };
+  for (size_t i = 0; i < n; ++i) {
+    size_t j = (i + 1) % n;
+    glm::vec2 edgeOut = OutwardNormal(base[i], base[j]);
+    glm::vec3 ni = wallNormal(smooth ? vertexOut(i) : edgeOut);
+    glm::vec3 nj = wallNormal(smooth ? vertexOut(j) : edgeOut);
+    uint32_t a =
+        mesh.AddVertex({face.ToWorld(base[i] * scale, -spec.sink), ni, {spec.uBase, 0.5f}});
+    uint32_t b =
+        mesh.AddVertex({face.ToWorld(base[j] * scale, -spec.sink), nj, {spec.uBase, 0.5f}});
+    uint32_t c = mesh.AddVertex({face.ToWorld(top[j] * scale, spec.height), nj, {spec.uTop, 0.5f}});
+    uint32_t d = mesh.AddVertex({face.ToWorld(top[i] * scale, spec.height), ni, {spec.uTop, 0.5f}});
+    mesh.AddQuad(a, b, c, d, material);
+  }
+}
+
+std::vector<glm::vec2> Circle(float radius, int segments, bool clockwise) {
+  std::vector<glm::vec2> c;
+  for (int i = 0; i < segments; ++i) {
+    float a = 360.0f * i / segments;
+    c.push_back(Polar(radius, clockwise ? -a : a));
+  }
+  return c;
+}
+
+void AddRing(Mesh& mesh, const FaceFrame& face, const ShapePart& part, const EmblemSpec& spec,
+             uint32_t material) {
+  constexpr int kSegments = 48;
+  float c = spec.chamfer / spec.scale;
+  std::vector<glm::vec2> outer = Circle(part.ringOuter, kSegments, false);
+  std::vector<glm::vec2> outerTop = Circle(part.ringOuter - c, kSegments, false);
+  std::vector<glm::vec2> inner = Circle(part.ringInner, kSegments, false);
+  std::vector<glm::vec2> innerTop = Circle(part.ringInner + c, kSegments, false);
+  AddWalls(mesh, face, outer, outerTop, true, false, spec.scale, spec, material);
+  AddWalls(mesh, face, inner, innerTop, true, true, spec.scale, spec, material);
+  uint32_t first = static_cast<uint32_t>(mesh.vertices.size());
+  for (int i = 0; i < kSegments; ++i) {
+    mesh.AddVertex(
+        {face.ToWorld(outerTop[i] * spec.scale, spec.height), face.normal, {spec.uCap, 0.5f}});
+    mesh.AddVertex(
+        {face.ToWorld(innerTop[i] * spec.scale, spec.height), face.normal, {spec.uCap, 0.5f}});
+  }
+  for (int i = 0; i < kSegments; ++i) {
+    uint32_t j = static_cast<uint32_t>((i + 1) % kSegments);
+    mesh.AddQuad(first + 2 * i, first + 2 * j, first + 2 * j + 1, first + 2 * i + 1, material);
+  }
+}
+
+}  // namespace
+
+glm::vec2 Polar(float radius, float degrees) {
+  float a = degrees * kPi / 180.0f;
+  return {radius * std::cos(a), radius * std::sin(a)};
+}
+
+std::vector<FaceFrame> BoxFaceFrames(glm::vec3 half, bool withTop, bool withSides) {
+  std::vector<FaceFrame> faces;
+  if (withTop) faces.push_back({{0, half.y, 0}, {1, 0, 0}, {0, 0, 1}, {0, 1, 0}});
+  if (withSides) {
+    faces.push_back({{0, 0, -half.z}, {1, 0, 0}, {0, 1, 0}, {0, 0, -1}});
+    faces.push_back({{half.x, 0, 0}, {0, 0, 1}, {0, 1, 0}, {1, 0, 0}});
+    faces.push_back({{0, 0, half.z}, {-1, 0, 0}, {0, 1, 0}, {0, 0, 1}});
+    faces.push_back({{-half.x, 0, 0}, {0, 0, -1}, {0, 1, 0}, {-1, 0, 0}});
+  }
+  return faces;
+}
+
+void AddRoundedBox(Mesh& mesh, const RoundedBoxSpec& spec) {
+  glm::vec3 inner = spec.half - glm::vec3(spec.radius);
+  for (int axis = 0; axis < 3; ++axis) {
+    for (int sign = -1; sign <= 1; sign += 2) {
+      if (axis == 1 && sign < 0 && !spec.withBottom) continue;
+      int b = (axis + 1) % 3, c = (axis + 2) % 3;
+      std::vector<float> gb =
+          AxisGrid(spec.half[b], spec.radius, spec.flatSegments, spec.roundSegments);
+      std::vector<float> gc =
+          AxisGrid(spec.half[c], spec.radius, spec.flatSegments, spec.roundSegments);
+      uint32_t first = static_cast<uint32_t>(mesh.vertices.size());
+      for (float vc : gc) {
+        for (float vb : gb) {
+          glm::vec3 p(0.0f);
+          p[axis] = sign * spec.half[axis];
+          p[b] = vb;
+          p[c] = vc;
+          glm::vec3 q = glm::clamp(p, -inner, inner);
+          glm::vec3 n = glm::normalize(p - q);
+          Vertex v{spec.centre + q + n * spec.radius, n, {0.5f, 0.5f}};
+          if (spec.finish) spec.finish(v);
+          mesh.AddVertex(v);
+        }
+      }
+      uint32_t w = static_cast<uint32_t>(gb.size());
+      for (uint32_t j = 0; j + 1 < gc.size(); ++j) {
+        for (uint32_t i = 0; i + 1 < w; ++i) {
+          uint32_t v00 = first + j * w + i;
+          if (sign > 0) {
+            mesh.AddQuad(v00, v00 + w, v00 + w + 1, v00 + 1, spec.material);
+          } else {
+            mesh.AddQuad(v00, v00 + 1, v00 + w + 1, v00 + w, spec.material);
+          }
+        }
+      }
+    }
+  }
+}
+
+void AddEmblem(Mesh& mesh, const FaceFrame& face, const std::vector<ShapePart>& parts,
+               const std::vector<uint32_t>& materials, const EmblemSpec& spec) {
+  for (const ShapePart& part : parts) {
+    uint32_t material = materials[std::min<size_t>(part.materialSlot, materials.size() - 1)];
+    if (part.outline.empty()) {
+      AddRing(mesh, face, part, spec, material);
+      continue;
+    }
+    std::vector<glm::vec2> top = Inset(part.outline, spec.chamfer / spec.scale);
+    AddWalls(mesh, face, part.outline, top, part.smoothWalls, false, spec.scale, spec, material);
+    AddCap(mesh, face, top, spec.scale, spec.height, spec.uCap, material);
+  }
+}
+
+std::vector<std::array<uint32_t, 3>> Triangulate(const std::vector<glm::vec2>& polygon) {
+  std::vector<std::array<uint32_t, 3>> out;
+  std::vector<uint32_t> idx(polygon.size());
+  for (uint32_t i = 0; i < idx.size(); ++i) idx[i] = i;
+  size_t guard = 0;
+  while (idx.size() > 3 && guard++ < polygon.size() * polygon.size()) {
+    bool clipped = false;
+    for (size_t i = 0; i < idx.size() && !clipped; ++i) {
+      uint32_t ia = idx[(i + idx.size() - 1) % idx.size()], ib = idx[i],
+               ic = idx[(i + 1) % idx.size()];
+      glm::vec2 a = polygon[ia], b = polygon[ib], c = polygon[ic];
+      if (Cross2(b - a, c - b) <= 1e-7f) continue;  // reflex or flat corner
+      bool empty = true;
+      for (uint32_t k : idx) {
+        if (k == ia || k == ib || k == ic) continue;
+        if (InTriangle(polygon[k], a, b, c)) {
+          empty = false;
+          break;
+        }
+      }
+      if (!empty) continue;
+      out.push_back({ia, ib, ic});
+      idx.erase(idx.begin() + static_cast<long>(i));
+      clipped = true;
+    }
+    if (!clipped) break;  // degenerate input: stop rather than loop
+  }
+  if (idx.size() == 3) out.push_back({idx[0], idx[1], idx[2]});
+  return out;
+}
+
+}  // namespace velmora::tools::art

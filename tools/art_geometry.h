@@ -1,0 +1,69 @@
+// Building blocks of the game's models: rounded boxes and raised emblems on flat faces.
+#pragma once
+
+#include <functional>
+#include <glm/glm.hpp>
+#include <vector>
+
+#include "art_mesh.h"
+
+namespace velmora::tools::art {
+
+// A flat face seen from outside: right and up span it, normal points out of the model.
+struct FaceFrame {
+  glm::vec3 centre{0.0f};
+  glm::vec3 right{1.0f, 0.0f, 0.0f};
+  glm::vec3 up{0.0f, 1.0f, 0.0f};
+  glm::vec3 normal{0.0f, 0.0f, -1.0f};
+  glm::vec3 ToWorld(glm::vec2 p, float lift) const {
+    return centre + right * p.x + up * p.y + normal * lift;
+  }
+};
+
+// The top face and the four side faces of an axis box centred on the origin with the given half
+// extents; side faces are upright (their up is +y), the top face's up is +z.
+std::vector<FaceFrame> BoxFaceFrames(glm::vec3 half, bool withTop, bool withSides);
+
+struct RoundedBoxSpec {
+  glm::vec3 centre{0.0f};
+  glm::vec3 half{1.0f};
+  float radius = 0.2f;
+  int flatSegments = 1;   // subdivisions of each face's flat part
+  int roundSegments = 3;  // facets between a face and the 45 degree line of its edges
+  bool withBottom = true;
+  uint32_t material = 0;
+  // Called for every vertex once its position and normal are set; sets uv (and may move it).
+  std::function<void(Vertex&)> finish;
+};
+
+void AddRoundedBox(Mesh& mesh, const RoundedBoxSpec& spec);
+
+// One raised piece of an emblem, in the emblem's unit square (about -1..1 each way).
+struct ShapePart {
+  std::vector<glm::vec2> outline;  // simple polygon, counter-clockwise; empty for a ring
+  float ringOuter = 0.0f;          // ring: radii of the annulus
+  float ringInner = 0.0f;
+  bool smoothWalls = false;  // outline approximates a curve: walls shade smoothly
+  int materialSlot = 0;      // index into the materials handed to AddEmblem
+};
+
+struct EmblemSpec {
+  float scale = 0.55f;    // unit square to face units
+  float height = 0.05f;   // how far the cap stands off the face
+  float chamfer = 0.03f;  // inward slope of the walls at the cap
+  float sink = 0.0f;      // walls start this far under the face (rough faces)
+  float uBase = 0.34f;    // shading ramp at the foot of the walls (the crease)
+  float uTop = 0.66f;     // at the cap's rim (a highlight)
+  float uCap = 0.56f;
+};
+
+void AddEmblem(Mesh& mesh, const FaceFrame& face, const std::vector<ShapePart>& parts,
+               const std::vector<uint32_t>& materials, const EmblemSpec& spec);
+
+// Ear-clipping triangulation of a simple counter-clockwise polygon; index triples.
+std::vector<std::array<uint32_t, 3>> Triangulate(const std::vector<glm::vec2>& polygon);
+
+// Point on a circle, angle in degrees counter-clockwise from +x.
+glm::vec2 Polar(float radius, float degrees);
+
+}  // namespace velmora::tools::art
