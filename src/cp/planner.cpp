@@ -2,6 +2,8 @@
 // by the same-coloured blocks each block would touch, blurs the rating with noise at the weak
 // levels, and keeps the best; with nothing to rate it heads for the lowest columns.
 
+#include "cp/planner.h"
+
 #include <cstdint>
 
 #include "cp/cp_state.h"
@@ -19,10 +21,9 @@ using rules::kBoardDepth;
 using rules::kBoardHeight;
 using rules::kBoardWidth;
 
-constexpr int kDirections = 4;
-// From block 0's column to block 1's column, in the order that settles ties.
-constexpr int kDx[kDirections] = {+1, -1, 0, 0};
-constexpr int kDz[kDirections] = {0, 0, +1, -1};
+constexpr int kDirections = kPlacementDirections;
+constexpr const int* kDx = kDirectionDx;
+constexpr const int* kDz = kDirectionDz;
 
 bool OnBoard(int x, int z) { return x >= 0 && x < kBoardWidth && z >= 0 && z < kBoardDepth; }
 
@@ -63,7 +64,7 @@ int32_t Noise(int32_t level) {
   }
 }
 
-using Scores = int32_t[kBoardWidth][kBoardDepth][kDirections];
+using Scores = PlacementScores;
 
 // Every candidate with room gets the noise of the level, drawn again for every empty cell of
 // block 0's column (the last draw stays), so the number of draws depends on the board.
@@ -142,12 +143,18 @@ void ChooseLowest(const Board& board, CpState& state) {
 
 }  // namespace
 
+PlacementScores ContactScores(const Board& board, int32_t colour0, int32_t colour1) {
+  PlacementScores scores{};
+  AddContacts(board, colour0, colour1, scores);
+  return scores;
+}
+
 void PlanPlacement(int player) {
   const rules::PlayerState& ps = rules::gMatch.players[player];
   CpState& state = gCpState[player];
   state.targetReachedAt = 0;
 
-  Scores scores = {};
+  Scores scores{};
   AddNoise(ps.board, rules::gMatch.opponent, scores);
   AddContacts(ps.board, ps.piece.colour[0], ps.piece.colour[1], scores);
 
