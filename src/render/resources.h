@@ -1,0 +1,37 @@
+// Loading of everything the game draws, in the order that fixes the ids the screens use:
+// meshes 0..9 (the six colour blocks, the all-colour block, the jama block, the stage, the
+// pivot frame), the background quad (model 0) and the bubble quad (model 1) with their
+// indices, textures 0..4 (shadow, mask, title background, title, icon atlas), light 0 and
+// fonts 0 (height 30) and 1 (height 40).
+//
+// Called once by start-up on the main thread after Renderer::CreateDevice. A resource that
+// cannot be loaded is left out (the device prints one line naming it) and the rest go on.
+#pragma once
+
+#include "render/renderer.h"
+
+namespace velmora::render {
+
+// Mesh ids of the game.
+constexpr MeshId kStageMesh = 8;
+constexpr MeshId kPivotMesh = 9;
+// Block kind k (1..8) is drawn with mesh k - 1.
+constexpr MeshId BlockMesh(int kind) { return kind - 1; }
+constexpr ModelId kBackgroundQuad = 0;
+constexpr ModelId kBubbleQuad = 1;
+constexpr TextureId kShadowTexture = 0;
+constexpr TextureId kMaskTexture = 1;
+constexpr TextureId kTitleBackgroundTexture = 2;
+constexpr TextureId kTitleTexture = 3;
+constexpr TextureId kIconTexture = 4;
+constexpr FontId kSmallFont = 0;
+constexpr FontId kLargeFont = 1;
+// Vertex of both quads: position x, y, z, texture u, v (20 bytes).
+struct QuadVertex {
+  float x, y, z, u, v;
+};
+
+// Loads them all; returns how many of the resources loaded.
+int LoadGameResources(Renderer& renderer);
+
+}  // namespace velmora::render
