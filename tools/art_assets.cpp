@@ -5,6 +5,8 @@
 #include "art_blocks.h"
 #include "art_icons.h"
 #include "art_mesh.h"
+#include "art_pictures.h"
+#include "art_title.h"
 
 namespace velmora::tools::art {
 
@@ -30,6 +32,14 @@ AssetReport GenerateAssets(const std::string& outDir) {
     Mesh mesh = MakeBlock(info.look);
     Record(report, info.fileName, WriteText(dir + info.fileName, WriteXFile(mesh, "Block")));
   }
+  Record(report, "bg.jpg", SaveJpg(MakeBackdrop(), dir + "bg.jpg", 92));
+  Record(report, "bubble.dds", SaveDds(MakeBubble(), dir + "bubble.dds"));
+  Record(report, "shadow.png", SavePng(MakeShadowRamp(), dir + "shadow.png", false));
+  Record(report, "mask.png", SavePng(MakeMask(), dir + "mask.png", false));
+  Image menuBackground = MakeMenuBackground();
+  Record(report, "titlebg.png", SavePng(menuBackground, dir + "titlebg.png", false));
+  std::vector<uint8_t> title = MakeTitlePicture(menuBackground);
+  Record(report, "title.png", !title.empty() && SavePngBytes(title, 1024, 1024, dir + "title.png"));
   int w = 0, h = 0;
   std::vector<uint8_t> icons = MakeIconSheet(w, h);
   Record(report, "blIcons.png", SavePngBytes(icons, w, h, dir + "blIcons.png"));
