@@ -1,0 +1,42 @@
+// The settings file config.ini: the display (full screen or a window of 1024 x 768 times
+// WindowScale) and both players' controls, 39 lines of "Key=value" in a fixed order.
+//
+// Main thread only: start-up loads it into rules::gSettings before the window is made, shutdown
+// writes it back after the player threads have been joined. Lines are written with LF ends and
+// read with LF or CR LF. Reading is strictly sequential, like the formatted input the file was
+// designed for: each key must come where the previous value's trailing white space ended, spelled
+// exactly, and a line that does not match stops all later fields, which keep their defaults.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "rules/game_state.h"
+
+namespace velmora::shell {
+
+constexpr const char* kSettingsFile = "config.ini";
+constexpr int kLayoutWidth = 1024;
+constexpr int kLayoutHeight = 768;
+
+// The largest 4:3 scale that fits a requested W x H window: W / 1024 when W * 3 / 4 (integer
+// division) is less than H, else H / 768, worked out in double and stored as float.
+float WindowScaleFor(int width, int height);
+// 1024 x scale and 768 x scale, truncated toward zero: the window and back-buffer size.
+int ScaledWidth(float scale);
+int ScaledHeight(float scale);
+
+// Reads config.ini into rules::gSettings (under the match lock). A missing file keeps every
+// value as it is.
+void LoadSettings(const std::string& path = kSettingsFile);
+// The reader over the file's text: starts from the values settings holds and replaces those the
+// text gives, up to the first line that does not match.
+void ReadSettings(std::string_view text, rules::Settings& settings);
+
+// Writes rules::gSettings to config.ini atomically: a failed write leaves the old file and prints
+// one line on stderr. True when the file was replaced.
+bool SaveSettings(const std::string& path = kSettingsFile);
+// The text SaveSettings writes.
+std::string FormatSettings(const rules::Settings& settings);
+
+}  // namespace velmora::shell
