@@ -48,8 +48,9 @@ struct GpuCall {
   GpuOp op = GpuOp::Clear;
   // The path of the mesh, texture (or bound texture of a draw), the font's face, or the text.
   std::string name;
-  // Small arguments: stage / state / value, transform kind, subset, format, light index,
-  // font height, buffer size ...
+  // Small arguments: SetStageState (stage, state, value), SetTransform (kind), DrawSubset
+  // (subset), DrawText (format, the font's pixel height), CreateFont (height, width, weight),
+  // DrawIndexed (vertex count, index count, stride), EnableLight (index, on) ...
   int64_t a = 0;
   int64_t b = 0;
   int64_t c = 0;
@@ -133,6 +134,7 @@ class RecordingDevice : public GpuDevice {
   std::map<std::string, std::pair<int, int>> imageSizes_;
   std::map<std::string, MeshSpec> meshSpecs_;
   std::map<GpuHandle, std::string> live_;
+  std::map<GpuHandle, int> fontHeights_;
   GpuHandle nextHandle_ = 1;
   bool failConfigure_ = false;
   platform::Mat4 world_{1.0f};
