@@ -1,0 +1,418 @@
+#include "rules/match_flow.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <vector>
+
+#include "platform/keys.h"
+#include "platform/random.h"
+#include "rules/fall_step.h"
+#include "rules/match_lock.h"
+#include "rules/support/match_fixture.h"
+
+namespace velmora::rules::test_support {
+namespace {
+
+class MatchFlowTest : public MatchTest {
+ protected:
+  // Starts a match the way the menus do: options set, screen Playing, lock held.
+  void Start(bool versus, int32_t opponent, int32_t level = Easy) {
+    Locked([&] {
+      gMatch.versus = versus ? 1 : 0;
+      gMatch.opponent = opponent;
+      gMatch.gameLevel = level;
+      SetAppScreen(Playing);
+      StartMatch();
+    });
+  }
+  void Tick(int p) {
+    Locked([&] { PlayerTick(p); });
+  }
+  // Makes player p's next fall step land its pair: due, past the spawn guard.
+  void MakeDue(int p) {
+    Locked([&] {
+      gMatch.players[p].lastFallTime = platform::Now() - 5000;
+      gMatch.players[p].piece.spawnTime = platform::Now() - 5000;
+    });
+  }
+  // Fills player p's board with jama up to and including height top.
+  void FillWithJama(int p, int top) {
+    Locked([&] {
+      for (int x = 0; x < 3; ++x)
+        for (int h = 0; h <= top; ++h)
+          for (int z = 0; z < 3; ++z) gMatch.players[p].board.cells[x][h][z] = Jama;
+    });
+  }
+  // A demo match as the attract timer starts it, with board 0 so full that its first landing
+  // tops out at the first tick.
+  uint32_t StartDemoThatTopsOut() {
+    Locked([] {
+      gMatch.titleIdleStart = platform::Now() - 10001;
+      PlayerTick(0);
+    });
+    EXPECT_EQ(gAppScreen.load(), Playing);
+    FillWithJama(0, 18);
+    return clock_.Now();
+  }
+};
+
+TEST_F(MatchFlowTest, StartMatchResetsTheMatchAndKeepsTheOptions) {
+  PlayerState& p0 = gMatch.players[0];
+  p0.board.cells[1][3][1] = Red;
+  p0.arriveTime[1][3][1] = 5;
+  p0.deleteMark[1][3][1] = 1;
+  p0.level = 7;
+  p0.attackPoints = 99;
+  p0.deleteAccum = 9;
+  p0.chainCount = 3;
+  p0.chainDeleted = 12;
+  p0.jamaFalling = 1;
+  p0.jamaRate = 5;
+  p0.camera.eye = {9, 9, 9};
+  gMatch.players[1].pendingJama = 4;
+  gMatch.players[1].jamaRate = 0;
+  gMatch.over = gMatch.paused = gMatch.tempoRaised = 1;
+  gMatch.winner = 1;
+  gMatch.score = 1234;
+  gMatch.demoStart = 77;
+  platform::SeedRandom(4242);
+  std::vector<int32_t> draws;
+  for (int i = 0; i < 18; ++i) draws.push_back(platform::Rand());
+  platform::SeedRandom(4242);
+
+  Start(false, 3, Hard);
+  uint32_t now = clock_.Now();
+  EXPECT_EQ(p0.board.cells[1][3][1], Empty);
+  EXPECT_EQ(p0.arriveTime[1][3][1], 0u);
+  EXPECT_EQ(p0.deleteMark[1][3][1], 0);
+  EXPECT_EQ(p0.level, 0);
+  EXPECT_EQ(p0.attackPoints, 0u);
+  EXPECT_EQ(p0.deleteAccum, 0);
+  EXPECT_EQ(p0.chainCount, 0);
+  EXPECT_EQ(p0.chainDeleted, 0);
+  EXPECT_EQ(p0.jamaFalling, 0);
+  EXPECT_EQ(p0.levelUpTime, now);
+  EXPECT_EQ(gMatch.players[1].pendingJama, 0);
+  EXPECT_EQ(p0.camera.eye, platform::Vec3(3, 55, -47));
+  EXPECT_EQ(p0.camera.target, platform::Vec3(2, 20, 2));
+  EXPECT_NEAR(gMatch.cameraDistance, std::sqrt(3627.0f), 1e-4);
+  EXPECT_EQ(gMatch.over, 0);
+  EXPECT_EQ(gMatch.paused, 0);
+  EXPECT_EQ(gMatch.tempoRaised, 0);
+  EXPECT_EQ(gMatch.winner, -1);
+  EXPECT_EQ(gMatch.score, 0u);
+  EXPECT_EQ(gMatch.demoStart, 0u);
+  EXPECT_EQ(gMatch.matchStartTime, now);
+  // The options survive.
+  EXPECT_EQ(gMatch.versus, 0);
+  EXPECT_EQ(gMatch.opponent, 3);
+  EXPECT_EQ(gMatch.gameLevel, Hard);
+  EXPECT_EQ(p0.jamaRate, 5);
+  EXPECT_EQ(gMatch.players[1].jamaRate, 0);
+  // Player 0's falling pair and then its queue 0..4 take the first random draws, three each
+  // (first colour, the All chance, second colour).
+  std::vector<const Piece*> dealt = {&p0.piece};
+  for (const Piece& next : p0.queue) dealt.push_back(&next);
+  for (size_t i = 0; i < dealt.size(); ++i) {
+    int32_t c0 = draws[3 * i] % 6 + 1;
+    if (draws[3 * i + 1] % 15 == 0) c0 = All;
+    EXPECT_EQ(dealt[i]->colour[0], c0) << "piece " << i;
+    EXPECT_EQ(dealt[i]->colour[1], draws[3 * i + 2] % 6 + 1) << "piece " << i;
+    EXPECT_EQ(dealt[i]->spawnTime, now);
+  }
+  // The match music starts from its beginning.
+  std::vector<SoundEvent> events = sound_.Events();
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].id, -1);
+  EXPECT_EQ(events[0].asMusic, 1);
+  EXPECT_EQ(events[1].id, ids_.playMusic);
+  EXPECT_EQ(events[1].asMusic, 1);
+}
+
+TEST_F(MatchFlowTest, NoTickDuringTheFirst2000Ms) {
+  Start(false, 0);
+  uint32_t start = clock_.Now();
+  clock_.RunUntil(start + 2000);
+  EXPECT_EQ(gMatch.players[0].piece.block[0].height, kSpawnHeight);
+  clock_.RunUntil(start + 2001);
+  // The first tick at 2000 ms: due at once, the spawn guard long passed.
+  EXPECT_EQ(gMatch.players[0].piece.block[0].height, kSpawnHeight - 1);
+  EXPECT_EQ(gMatch.players[0].lastFallTime, start + 2000);
+}
+
+// The top-out test follows the fall step and its resolution.
+TEST_F(MatchFlowTest, TopOut) {
+  struct Case {
+    const char* name;
+    std::vector<Placed> blocks;
+    int pairHeight;  // the pair stands on the board there
+    int32_t c0, c1;
+    int32_t pendingJama;
+    bool over;
+  };
+  std::vector<Placed> stack;  // columns (0, 1) and (1, 1) filled with jama up to height 18
+  for (int h = 0; h <= 18; ++h) {
+    stack.push_back({0, h, 1, Jama});
+    stack.push_back({1, h, 1, Jama});
+  }
+  std::vector<Placed> redTop = stack;
+  redTop[36] = {0, 18, 1, Red};
+  redTop[37] = {1, 18, 1, Red};
+  std::vector<Placed> lowBoard;  // every column full up to height 17
+  for (int x = 0; x < 3; ++x)
+    for (int h = 0; h <= 17; ++h)
+      for (int z = 0; z < 3; ++z) lowBoard.push_back({x, h, z, Jama});
+  const Case cases[] = {
+      {"a block stored at height 19", stack, 19, Red, Green, 0, true},
+      {"deleted by the same lock", redTop, 19, Red, Red, 0, false},
+      {"below 19 the match goes on", lowBoard, 18, Red, Green, 0, false},
+      {"jama dropped up to height 19", lowBoard, 18, Red, Green, 12, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start(false, 0);
+    sound_.Clear();
+    PutBlocks(0, c.blocks);
+    uint32_t lockAt = clock_.Now();
+    SetPair(0, c.pairHeight, 0, 1, 1, 1, c.c0, c.c1);
+    Locked([&] { gMatch.players[0].pendingJama = c.pendingJama; });
+    MakeDue(0);
+    Tick(0);
+    EXPECT_EQ(gMatch.players[0].piece.landed[0], 0);  // the pair locked
+    EXPECT_EQ(gMatch.over, c.over ? 1 : 0);
+    EXPECT_EQ(gMatch.winner, -1);
+    EXPECT_EQ(sound_.Effects(ids_.gameOver), c.over ? 1 : 0);
+    if (c.over) {
+      EXPECT_EQ(gMatch.overTime, clock_.Now());
+      EXPECT_GE(gMatch.overTime, lockAt);
+      EXPECT_EQ(sound_.Tempos(), std::vector<float>{1.0f});
+    }
+    StopMatchThreads();
+  }
+}
+
+TEST_F(MatchFlowTest, VersusTopOutNamesTheOtherPlayerWinner) {
+  Start(true, 0);
+  std::vector<Placed> stack;
+  for (int h = 0; h <= 18; ++h) stack.push_back({1, h, 1, Jama});
+  PutBlocks(1, stack);
+  MakeDue(1);
+  Tick(1);
+  EXPECT_EQ(gMatch.over, 1);
+  EXPECT_EQ(gMatch.winner, 0);
+}
+
+// The music speeds up once while either board has a block at height 16 or more, and slows down
+// when both are lower again; never after the end, never in the demo.
+TEST_F(MatchFlowTest, TempoFollowsTheHighestBoard) {
+  Start(true, 0);
+  Locked([] { gMatch.players[0].lastFallTime = platform::Now(); });  // keep the pair still
+  sound_.Clear();
+  PutBlocks(1, {{2, 16, 2, Jama}});
+  Tick(0);
+  Tick(0);
+  EXPECT_EQ(gMatch.tempoRaised, 1);
+  EXPECT_EQ(sound_.Tempos(), std::vector<float>{1.5f});
+  PutBlocks(1, {{2, 16, 2, Empty}, {2, 15, 2, Jama}});
+  Tick(0);
+  EXPECT_EQ(gMatch.tempoRaised, 0);
+  EXPECT_EQ(sound_.Tempos(), (std::vector<float>{1.5f, 1.0f}));
+
+  sound_.Clear();
+  Locked([] { gMatch.demoStart = platform::Now(); });
+  PutBlocks(0, {{0, 17, 0, Jama}});
+  Tick(0);
+  EXPECT_TRUE(sound_.Tempos().empty());
+}
+
+TEST_F(MatchFlowTest, VersusLevelRisesEvery20Seconds) {
+  Start(true, 0);
+  uint32_t start = clock_.Now();
+  StopMatchThreads();  // this test ticks player 0 itself
+  for (int level = 1; level <= 21; ++level) {
+    SCOPED_TRACE(level);
+    uint32_t deadline = start + static_cast<uint32_t>(level) * 20000;
+    clock_.RunUntil(deadline);
+    Tick(0);
+    int expectedBefore = std::min(level - 1, 19);
+    EXPECT_EQ(gMatch.players[0].level, expectedBefore);
+    clock_.RunUntil(deadline + 1);
+    Tick(0);
+    int expected = std::min(level, 19);
+    EXPECT_EQ(gMatch.players[0].level, expected);
+    EXPECT_EQ(gMatch.players[1].level, expected);
+    if (level <= 19) {
+      EXPECT_EQ(gMatch.players[1].levelUpTime, deadline + 1);
+    }
+  }
+}
+
+TEST_F(MatchFlowTest, SingleLevelDoesNotRiseByTime) {
+  Start(false, 0);
+  StopMatchThreads();
+  clock_.Advance(60001);
+  Tick(0);
+  EXPECT_EQ(gMatch.players[0].level, 0);
+}
+
+TEST_F(MatchFlowTest, AttractDemoStartsAfterMoreThanTenIdleSeconds) {
+  gMatch.versus = 0;
+  uint32_t idle = clock_.Now();
+  gMatch.titleIdleStart = idle;
+  clock_.RunUntil(idle + 10000);
+  Tick(0);
+  EXPECT_EQ(gAppScreen.load(), Title);
+  clock_.RunUntil(idle + 10001);
+  platform::SeedRandom(99);
+  int32_t opponent = platform::Rand() % 5 + 1;
+  platform::SeedRandom(99);
+  Tick(0);
+  EXPECT_EQ(gAppScreen.load(), Playing);
+  EXPECT_EQ(gMatch.versus, 1);
+  EXPECT_EQ(gMatch.opponent, opponent);
+  EXPECT_EQ(gMatch.demoStart, idle + 10001);
+  EXPECT_EQ(gMatch.matchStartTime, idle + 10001);
+  // Both computer players play: after a few seconds both pairs have left the spawn height.
+  clock_.Advance(4000);
+  Locked([] {
+    for (const PlayerState& player : gMatch.players)
+      EXPECT_TRUE(player.piece.block[0].height < kSpawnHeight || player.queue[0].spawnTime != 0);
+  });
+  EXPECT_EQ(gMatch.over, 0);
+}
+
+TEST_F(MatchFlowTest, DemoRestartsTwoSecondsAfterItsTopOut) {
+  std::set<int32_t> opponents;
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE(round);
+    uint32_t start = StartDemoThatTopsOut();
+    clock_.RunUntil(start + 2001);
+    ASSERT_EQ(gMatch.over, 1);
+    EXPECT_EQ(gMatch.overTime, start + 2000);
+    EXPECT_EQ(gMatch.winner, 1);
+    sound_.Clear();
+    clock_.RunUntil(start + 4000);
+    EXPECT_EQ(gMatch.over, 1);
+    clock_.RunUntil(start + 4001);
+    EXPECT_EQ(gMatch.over, 0);
+    EXPECT_EQ(gAppScreen.load(), Playing);
+    EXPECT_EQ(gMatch.versus, 1);
+    EXPECT_EQ(gMatch.matchStartTime, start + 4000);
+    EXPECT_EQ(gMatch.demoStart, start + 4000);
+    EXPECT_EQ(gMatch.winner, -1);
+    EXPECT_EQ(CountKind(0, Jama), 0);
+    EXPECT_GE(gMatch.opponent, 1);
+    EXPECT_LE(gMatch.opponent, 5);
+    opponents.insert(gMatch.opponent);
+    EXPECT_EQ(sound_.Effects(ids_.gameOver), 0);  // the demo's end leaves the music alone
+    Locked([] {
+      gAppScreen.store(Title);
+      SetAppScreen(Title);
+    });
+    StopMatchThreads();
+  }
+  EXPECT_GT(opponents.size(), 1u);
+}
+
+// A key that ends the demo during its pause between matches leaves the title on screen for good.
+TEST_F(MatchFlowTest, LeavingTheDemoBetweenMatchesKeepsTheTitle) {
+  uint32_t start = StartDemoThatTopsOut();
+  clock_.RunUntil(start + 3000);
+  ASSERT_EQ(gMatch.over, 1);
+  Locked([] { SetAppScreen(Title); });  // as the in-game key handler does
+  clock_.RunUntil(start + 10000);
+  EXPECT_EQ(gAppScreen.load(), Title);
+  EXPECT_EQ(gMatch.matchStartTime, start);
+  EXPECT_EQ(gMatch.over, 1);
+}
+
+// A single match left during a deletion pause: the old resolution never writes into the match
+// started next.
+TEST_F(MatchFlowTest, LeftResolutionNeverTouchesTheNextMatch) {
+  Start(false, 0);
+  uint32_t start = clock_.Now();
+  PutBlocks(0, {{0, 0, 0, Red}, {1, 0, 0, Red}});
+  SetPair(0, 0, 0, 1, 1, 1, Red, Red);  // lands at the first tick and makes a group of four
+  clock_.RunUntil(start + 2300);
+  ASSERT_EQ(gMatch.players[0].chainCount, 1);
+  ASSERT_EQ(gMatch.players[0].deleteMark[0][0][0], 1);
+  Locked([] { SetAppScreen(Title); });
+  clock_.RunUntil(start + 2400);
+  Start(false, 0);
+  uint32_t second = clock_.Now();
+  PutBlocks(0, {{2, 0, 2, Blue}});
+  clock_.RunUntil(second + 1500);
+  const PlayerState& player = gMatch.players[0];
+  EXPECT_EQ(player.chainCount, 0);
+  EXPECT_EQ(player.chainDeleted, 0);
+  EXPECT_EQ(gMatch.score, 0u);
+  EXPECT_EQ(player.attackPoints, 0u);
+  EXPECT_EQ(player.deleteAccum, 0);
+  EXPECT_EQ(player.deleteMark, CellArray<uint8_t>{});
+  EXPECT_EQ(CountKind(0, Blue), 1);
+  EXPECT_EQ(CountKind(0, Empty), kCellCount - 1);
+  EXPECT_EQ(sound_.Effects(ids_.del), 1);  // only the old pass's
+}
+
+TEST_F(MatchFlowTest, LeavingPlayingStopsTheThreadsAtOnce) {
+  Start(true, 0);
+  uint32_t start = clock_.Now();
+  clock_.RunUntil(start + 3000);
+  int height = gMatch.players[0].piece.block[0].height;
+  Locked([] { SetAppScreen(Options); });
+  clock_.RunUntil(start + 9000);
+  EXPECT_EQ(gMatch.players[0].piece.block[0].height, height);
+  uint32_t joinAt = clock_.Now();
+  StopMatchThreads();
+  EXPECT_EQ(clock_.Now(), joinAt);
+}
+
+// The camera keys turn the eye around the target every tick they are held.
+TEST_F(MatchFlowTest, CameraKeysTurnTheEyeAroundTheTarget) {
+  struct Case {
+    const char* name;
+    std::vector<int32_t> held;
+    int useMouse;
+    float yawTurn;  // change of the horizontal angle of eye - target over 50 ticks
+    int pitchSign;  // sign of the change of the eye's height; "up" tilts the view up, so the
+                    // eye goes down
+  };
+  const PlayerControls& keys = gSettings.players[0];
+  const Case cases[] = {
+      {"right", {keys.CameraRight}, 0, -0.5f, 0},
+      {"left", {keys.CameraLeft}, 0, 0.5f, 0},
+      {"right wins over left", {keys.CameraLeft, keys.CameraRight}, 0, -0.5f, 0},
+      {"up", {keys.CameraUp}, 0, 0.0f, -1},
+      {"down wins over up", {keys.CameraUp, keys.CameraDown}, 0, 0.0f, 1},
+      {"mouse camera ignores the keys", {keys.CameraRight, keys.CameraUp}, 1, 0.0f, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gSettings.players[0].CameraUseMouse = c.useMouse;
+    gSettings.players[0].MoveDown = 0;
+    gSettings.players[0].MoveFall = 0;
+    Start(false, 0);
+    StopMatchThreads();
+    platform::ReleaseAllKeys();
+    for (int32_t key : c.held) platform::SetKeyHeld(key, true);
+    const Camera& camera = gMatch.players[0].camera;
+    platform::Vec3 before = camera.eye - camera.target;
+    for (int i = 0; i < 50; ++i) Tick(0);
+    platform::Vec3 after = camera.eye - camera.target;
+    float turned = std::atan2(after.z, after.x) - std::atan2(before.z, before.x);
+    EXPECT_NEAR(turned, c.yawTurn, 1e-3);
+    EXPECT_NEAR(platform::Vec3Length(after), std::sqrt(3627.0f), 1e-2);
+    float rise = after.y - before.y;
+    if (c.pitchSign == 0) {
+      EXPECT_NEAR(rise, 0.0f, 1e-3);
+    } else {
+      EXPECT_GT(rise * static_cast<float>(c.pitchSign), 10.0f);
+    }
+    EXPECT_EQ(camera.target, platform::Vec3(2, 20, 2));
+  }
+}
+
+}  // namespace
+}  // namespace velmora::rules::test_support
