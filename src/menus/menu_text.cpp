@@ -1,0 +1,40 @@
+#include "menus/menu_text.h"
+
+#include "menus/menu_screens.h"
+#include "render/renderer.h"
+#include "render/resources.h"
+
+namespace velmora::menus {
+
+namespace {
+constexpr render::Colour kOpaqueWhite = 0xFFFFFFFFu;
+// The background pictures are 1024 x 1024 texels stretched over the 1024 x 768 screen.
+constexpr render::Rect kFullScreen{0, 0, 1024, 768};
+constexpr render::Rect kPictureTexels{0, 0, 1024, 1024};
+}  // namespace
+
+bool BlinkVisible(uint32_t now) { return now % 500 < 250; }
+
+void DrawMenuText(render::FontId font, const std::string& text, const render::Rect& rect,
+                  uint32_t align, Style style) {
+  bool bright = style == Style::Bright;
+  render::gRenderer.DrawShadowedString(font, text, rect, align, bright ? kBrightText : kDimText,
+                                       bright ? kBrightShadow : kDimShadow, kShadowOffset);
+}
+
+void DrawMenuBackground(bool withTitle) {
+  render::Renderer& r = render::gRenderer;
+  r.BeginDraw();
+  r.ClearScreen(0);
+  r.BeginSprites();
+  r.DrawSprite(render::kTitleBackgroundTexture, kFullScreen, kPictureTexels, kOpaqueWhite);
+  if (withTitle) r.DrawSprite(render::kTitleTexture, kFullScreen, kPictureTexels, kOpaqueWhite);
+  r.EndSprites();
+}
+
+void FinishMenuFrame() {
+  render::gRenderer.EndDraw();
+  render::gRenderer.PresentFrame(nullptr, nullptr);
+}
+
+}  // namespace velmora::menus
