@@ -1,0 +1,179 @@
+#include "platform/backend/audio_synth.h"
+
+#include <fluidsynth.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <sstream>
+
+namespace velmora::platform {
+
+namespace {
+
+constexpr int kSongChannels = 16;
+constexpr int kAllChannels = 64;  // 16 for the songs, the rest hold kept instruments
+constexpr int kDrumChannel = 9;
+
+// FluidSynth's own messages: only its serious ones reach stderr, as one line each; the engine
+// reports the failures that matter to a player (no soundfont) itself.
+void LogToStderr(int level, const char* message, void*) {
+  if (level <= FLUID_ERR) std::fprintf(stderr, "Velmora: FluidSynth: %s\n", message);
+}
+
+void RouteLog() {
+  fluid_set_log_function(FLUID_PANIC, LogToStderr, nullptr);
+  fluid_set_log_function(FLUID_ERR, LogToStderr, nullptr);
+  fluid_set_log_function(FLUID_WARN, LogToStderr, nullptr);
+  fluid_set_log_function(FLUID_INFO, LogToStderr, nullptr);
+  fluid_set_log_function(FLUID_DBG, LogToStderr, nullptr);
+}
+
+std::vector<std::filesystem::path> DataFolders() {
+  std::vector<std::filesystem::path> folders;
+  const char* xdg = std::getenv("XDG_DATA_DIRS");
+  std::string list = (xdg && *xdg) ? xdg : "/usr/local/share:/usr/share";
+  std::stringstream in(list);
+  std::string folder;
+  while (std::getline(in, folder, ':')) {
+    if (!folder.empty()) folders.emplace_back(folder);
+  }
+  return folders;
+}
+
+}  // namespace
+
+std::vector<std::string> FindGeneralMidiSoundfonts() {
+  static const char* const kNames[] = {"FluidR3_GM.sf2", "TimGM6mb.sf2", "default-GM.sf2"};
+  static const char* const kSubfolders[] = {"sounds/sf2", "soundfonts"};
+  std::vector<std::string> found;
+  for (const char* name : kNames) {
+    for (const auto& base : DataFolders()) {
+      for (const char* sub : kSubfolders) {
+        std::error_code ec;
+        const auto path = base / sub / name;
+        if (std::filesystem::is_regular_file(path, ec)) found.push_back(path.string());
+      }
+    }
+  }
+  return found;
+}
+
+std::vector<Instrument> InstrumentsOf(const MidiSong& song) {
+  std::set<Instrument> used;
+  int bank[kSongChannels] = {};
+  bool programmed[kSongChannels] = {};
+  for (const MidiEvent& e : song.events) {
+    if (e.kind != MidiEvent::Kind::kChannel) continue;
+    const int ch = e.Channel();
+    const int drumBank = ch == kDrumChannel ? 128 : bank[ch];
+    if (e.Message() == 0xB0 && e.data1 == 0) bank[ch] = e.data2;
+    if (e.Message() == 0xC0) {
+      used.insert({drumBank, e.data1});
+      programmed[ch] = true;
+    }
+    if (e.Message() == 0x90 && !programmed[ch]) {
+      used.insert({drumBank, 0});
+      programmed[ch] = true;
+    }
+  }
+  return {used.begin(), used.end()};
+}
+
+MidiSynth::~MidiSynth() {
+  if (synth_) delete_fluid_synth(synth_);
+  if (settings_) delete_fluid_settings(settings_);
+}
+
+bool MidiSynth::Load(const std::vector<std::string>& soundfonts, double sampleRate,
+                     std::string* used) {
+  RouteLog();
+  settings_ = new_fluid_settings();
+  if (!settings_) return false;
+  fluid_settings_setnum(settings_, "synth.sample-rate", sampleRate);
+  fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
+  fluid_settings_setint(settings_, "synth.midi-channels", kAllChannels);
+  fluid_settings_setnum(settings_, "synth.gain", 0.5);
+  fluid_settings_setint(settings_, "synth.cpu-cores", 1);
+  synth_ = new_fluid_synth(settings_);
+  if (!synth_) return false;
+  for (const std::string& path : soundfonts) {
+    font_ = fluid_synth_sfload(synth_, path.c_str(), 1);
+    if (font_ != FLUID_FAILED) {
+      if (used) *used = path;
+      return true;
+    }
+  }
+  font_ = -1;
+  return false;
+}
+
+void MidiSynth::Keep(const std::vector<Instrument>& instruments) {
+  if (!synth_ || font_ < 0) return;
+  for (const Instrument& inst : instruments) {
+    if (std::find(kept_.begin(), kept_.end(), inst) != kept_.end()) continue;
+    if (nextKeepChannel_ >= kAllChannels) return;
+    const int ch = nextKeepChannel_;
+    if (fluid_synth_program_select(synth_, ch, font_, inst.bank, inst.program) != FLUID_OK &&
+        fluid_synth_program_select(synth_, ch, font_, inst.bank == 128 ? 128 : 0, 0) != FLUID_OK) {
+      continue;
+    }
+    ++nextKeepChannel_;
+    kept_.push_back(inst);
+  }
+}
+
+void MidiSynth::Send(const MidiEvent& e) {
+  if (!synth_ || e.kind != MidiEvent::Kind::kChannel) return;
+  const int ch = e.Channel();
+  switch (e.Message()) {
+    case 0x80:
+      fluid_synth_noteoff(synth_, ch, e.data1);
+      break;
+    case 0x90:
+      if (e.data2 == 0) {
+        fluid_synth_noteoff(synth_, ch, e.data1);
+      } else {
+        fluid_synth_noteon(synth_, ch, e.data1, e.data2);
+      }
+      break;
+    case 0xA0:
+      fluid_synth_key_pressure(synth_, ch, e.data1, e.data2);
+      break;
+    case 0xB0:
+      fluid_synth_cc(synth_, ch, e.data1, e.data2);
+      break;
+    case 0xC0:
+      fluid_synth_program_change(synth_, ch, e.data1);
+      break;
+    case 0xD0:
+      fluid_synth_channel_pressure(synth_, ch, e.data1);
+      break;
+    case 0xE0:
+      fluid_synth_pitch_bend(synth_, ch, e.data1 | (e.data2 << 7));
+      break;
+    default:
+      break;
+  }
+}
+
+void MidiSynth::Write(int16_t* out, uint32_t frames) {
+  if (!synth_) {
+    std::fill(out, out + 2 * static_cast<size_t>(frames), int16_t{0});
+    return;
+  }
+  fluid_synth_write_s16(synth_, static_cast<int>(frames), out, 0, 2, out, 1, 2);
+}
+
+void MidiSynth::SoundsOff() {
+  if (!synth_) return;
+  for (int ch = 0; ch < kSongChannels; ++ch) {
+    fluid_synth_all_sounds_off(synth_, ch);
+    fluid_synth_cc(synth_, ch, 121, 0);  // reset all controllers
+    fluid_synth_pitch_bend(synth_, ch, 8192);
+  }
+}
+
+}  // namespace velmora::platform

@@ -1,0 +1,66 @@
+// The General MIDI synthesiser behind the music: FluidSynth with a soundfont of the system's
+// standard soundfont folders. Part of the SDL audio engine; nothing else uses it.
+//
+// Load runs once on the engine's loader thread; every other call may come from any thread
+// (FluidSynth's own lock serialises them), including the audio thread (Send, Write, SoundsOff).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/smf_reader.h"
+
+typedef struct _fluid_hashtable_t fluid_settings_t;
+typedef struct _fluid_synth_t fluid_synth_t;
+
+namespace velmora::platform {
+
+// The soundfonts to try, best first: FluidR3 GM, then TimGM6mb, then the system's default GM
+// link, in each standard soundfont folder (XDG data folders, sounds/sf2 and soundfonts) that
+// holds them. Only files that exist are listed.
+std::vector<std::string> FindGeneralMidiSoundfonts();
+
+// A General MIDI instrument: bank 128 is the drum kits.
+struct Instrument {
+  int bank = 0;
+  int program = 0;
+  bool operator<(const Instrument& o) const {
+    return bank != o.bank ? bank < o.bank : program < o.program;
+  }
+  bool operator==(const Instrument& o) const = default;
+};
+
+// The instruments a song selects (drums on channel 10 as bank 128; a channel that plays without
+// a program change plays program 0).
+std::vector<Instrument> InstrumentsOf(const MidiSong& song);
+
+class MidiSynth {
+ public:
+  MidiSynth() = default;
+  ~MidiSynth();
+  MidiSynth(const MidiSynth&) = delete;
+  MidiSynth& operator=(const MidiSynth&) = delete;
+
+  // Creates the synthesiser at sampleRate and loads the first of soundfonts that loads. Samples
+  // load lazily, per instrument, when it is first selected (see Keep). False when none loads.
+  bool Load(const std::vector<std::string>& soundfonts, double sampleRate, std::string* used);
+  // Keeps the instruments' samples in memory from now on (on channels the songs never use), so
+  // that a program change while the music plays never waits for the disk.
+  void Keep(const std::vector<Instrument>& instruments);
+  // Plays one channel message of a song (channels 0..15).
+  void Send(const MidiEvent& event);
+  // Renders frames of interleaved 16-bit stereo, replacing what is in out.
+  void Write(int16_t* out, uint32_t frames);
+  // Silences the song channels at once and resets their controllers.
+  void SoundsOff();
+
+ private:
+  fluid_settings_t* settings_ = nullptr;
+  fluid_synth_t* synth_ = nullptr;
+  int font_ = -1;
+  int nextKeepChannel_ = 16;
+  std::vector<Instrument> kept_;
+};
+
+}  // namespace velmora::platform

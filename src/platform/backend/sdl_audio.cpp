@@ -1,0 +1,373 @@
+#include "platform/backend/sdl_audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/backend/audio_synth.h"
+#include "platform/smf_sequencer.h"
+
+namespace velmora::platform {
+
+namespace {
+
+constexpr int kRate = 44100;
+constexpr int kDeviceFrames = 1024;    // about 23 ms a block
+constexpr uint32_t kEventFrames = 64;  // events of a song land on this grid (1.5 ms)
+constexpr int kEffectChannels = 32;    // effects that may sound at once
+constexpr int kWaveMusicChannel = 0;   // reserved for a WAV played as the music
+constexpr size_t kMaxFileBytes = 64u << 20;
+
+bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  if (size < 0 || static_cast<uint64_t>(size) > kMaxFileBytes) return false;
+  in.seekg(0);
+  out.resize(static_cast<size_t>(size));
+  return static_cast<bool>(in.read(reinterpret_cast<char*>(out.data()), size)) || size == 0;
+}
+
+bool StartsWith(const std::vector<uint8_t>& bytes, const char* magic, size_t at = 0) {
+  const size_t n = std::char_traits<char>::length(magic);
+  return bytes.size() >= at + n && std::equal(magic, magic + n, bytes.begin() + at);
+}
+
+// Sends a song's events to the synthesiser; the frames between them are rendered by the
+// caller, a grid step at a time.
+class SynthOutput final : public MidiOutput {
+ public:
+  explicit SynthOutput(MidiSynth& synth) : synth_(synth) {}
+  void Advance(uint32_t) override {}
+  void Send(const MidiEvent& event) override { synth_.Send(event); }
+
+ private:
+  MidiSynth& synth_;
+};
+
+class SdlAudioEngine final : public AudioEngine {
+ public:
+  ~SdlAudioEngine() override { Close(); }
+
+  OpenResult Open() override;
+  SegmentHandle LoadSegment(const std::string& path) override;
+  int64_t SegmentLength(SegmentHandle segment) const override;
+  void SetRepeats(SegmentHandle segment, Repeats repeats) override;
+  void SetLoop(SegmentHandle segment, const SegmentLoop& loop) override;
+  void PlayPrimary(SegmentHandle segment) override;
+  void PlaySecondary(SegmentHandle segment) override;
+  void StopPrimary() override;
+  void SetMasterTempo(float factor) override;
+  void Close() override;
+
+ private:
+  struct Segment {
+    std::shared_ptr<const MidiSong> song;  // a MIDI segment
+    Mix_Chunk* chunk = nullptr;            // a WAV segment
+    SegmentLoop loop;
+    Repeats repeats = Repeats::kOnce;
+  };
+
+  static void HookThunk(void* self, Uint8* stream, int bytes) {
+    static_cast<SdlAudioEngine*>(self)->Mix(reinterpret_cast<int16_t*>(stream),
+                                            static_cast<uint32_t>(bytes) / 4);
+  }
+  bool OpenDevice();
+  void LoadSoundfont();
+  void Mix(int16_t* out, uint32_t frames);
+  std::unique_ptr<SmfSequencer> MakeSequencer(const Segment& segment) const;
+  const Segment* Find(SegmentHandle segment) const;
+
+  // Guards everything below it. Taken by the audio thread for each block and by the control
+  // calls for a moment; never held while calling into SDL_mixer (which takes the device lock
+  // that the audio thread holds while it waits for this one).
+  mutable std::mutex mutex_;
+  std::vector<Segment> segments_;
+  std::unique_ptr<SmfSequencer> music_;
+  bool musicFresh_ = false;  // music_ has not been started on the synthesiser yet
+  struct SongEffect {
+    std::unique_ptr<SmfSequencer> seq;
+    bool started = false;
+  };
+  std::vector<SongEffect> songEffects_;  // MIDI files played as effects, once over the music
+  double tempo_ = 1.0;
+  MidiSynth* synth_ = nullptr;  // set once the soundfont is in
+  std::vector<Instrument> toKeep_;
+
+  bool open_ = false;
+  bool ownsSdlAudio_ = false;
+  std::unique_ptr<MidiSynth> synthStore_;  // made at Open, filled by the loader thread
+  std::thread loader_;
+};
+
+bool SdlAudioEngine::OpenDevice() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, 2, kDeviceFrames, nullptr, 0) == 0) return true;
+    std::fprintf(stderr, "Velmora: no audio device (%s); the game plays silently\n",
+                 Mix_GetError());
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  } else {
+    std::fprintf(stderr, "Velmora: no audio (%s); the game plays silently\n", SDL_GetError());
+  }
+  SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, 2, kDeviceFrames, nullptr, 0) == 0) return true;
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  return false;
+}
+
+OpenResult SdlAudioEngine::Open() {
+  Close();
+  if (!OpenDevice()) {
+    std::fprintf(stderr, "Velmora: the silent audio device failed too (%s)\n", SDL_GetError());
+    return SDL_WasInit(SDL_INIT_AUDIO) ? OpenResult::kNoAudio : OpenResult::kNoPerformance;
+  }
+  ownsSdlAudio_ = true;
+  Mix_AllocateChannels(kEffectChannels + 1);
+  Mix_ReserveChannels(1);
+  Mix_HookMusic(&SdlAudioEngine::HookThunk, this);
+  open_ = true;
+  synthStore_ = std::make_unique<MidiSynth>();
+  loader_ = std::thread([this] { LoadSoundfont(); });
+  return OpenResult::kOk;
+}
+
+// On the loader thread: the soundfont takes tens of milliseconds (far more without dynamic
+// sample loading), which start-up does not wait for. The music waits for it instead.
+void SdlAudioEngine::LoadSoundfont() {
+  const std::vector<std::string> fonts = FindGeneralMidiSoundfonts();
+  std::string used;
+  if (fonts.empty() || !synthStore_->Load(fonts, kRate, &used)) {
+    std::fprintf(stderr, "Velmora: no General MIDI soundfont %s; the music stays silent\n",
+                 fonts.empty() ? "in the system's soundfont folders" : "could be loaded");
+    return;
+  }
+  // Keep the instruments of every song loaded so far; songs loaded from now on keep theirs
+  // themselves.
+  std::vector<Instrument> batch;
+  for (;;) {
+    {
+      std::lock_guard lock(mutex_);
+      batch.swap(toKeep_);
+      if (batch.empty()) {
+        synth_ = synthStore_.get();
+        return;
+      }
+    }
+    synthStore_->Keep(batch);
+    batch.clear();
+  }
+}
+
+SegmentHandle SdlAudioEngine::LoadSegment(const std::string& given) {
+  if (!open_) return -1;
+  std::string path = given;
+  std::replace(path.begin(), path.end(), '\\', '/');
+  std::vector<uint8_t> bytes;
+  if (!ReadFile(path, bytes)) {
+    std::fprintf(stderr, "Velmora: cannot read %s; that sound is left out\n", path.c_str());
+    return -1;
+  }
+  Segment segment;
+  if (StartsWith(bytes, "MThd")) {
+    std::string error;
+    auto song = ParseSmf(bytes, &error);
+    if (!song) {
+      std::fprintf(stderr, "Velmora: %s is not a playable MIDI file (%s)\n", path.c_str(),
+                   error.c_str());
+      return -1;
+    }
+    segment.song = std::make_shared<const MidiSong>(std::move(*song));
+    segment.loop = {0, 0, segment.song->length};
+  } else if (StartsWith(bytes, "RIFF") && StartsWith(bytes, "WAVE", 8)) {
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    segment.chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    if (!segment.chunk) {
+      std::fprintf(stderr, "Velmora: %s is not a playable WAV file (%s)\n", path.c_str(),
+                   Mix_GetError());
+      return -1;
+    }
+  } else {
+    std::fprintf(stderr, "Velmora: %s is neither a MIDI nor a WAV file\n", path.c_str());
+    return -1;
+  }
+  std::vector<Instrument> instruments;
+  if (segment.song) instruments = InstrumentsOf(*segment.song);
+  MidiSynth* ready = nullptr;
+  SegmentHandle handle = -1;
+  {
+    std::lock_guard lock(mutex_);
+    segments_.push_back(std::move(segment));
+    handle = static_cast<SegmentHandle>(segments_.size() - 1);
+    ready = synth_;
+    if (!ready) toKeep_.insert(toKeep_.end(), instruments.begin(), instruments.end());
+  }
+  if (ready) ready->Keep(instruments);
+  return handle;
+}
+
+const SdlAudioEngine::Segment* SdlAudioEngine::Find(SegmentHandle segment) const {
+  if (segment < 0 || segment >= static_cast<SegmentHandle>(segments_.size())) return nullptr;
+  return &segments_[static_cast<size_t>(segment)];
+}
+
+int64_t SdlAudioEngine::SegmentLength(SegmentHandle handle) const {
+  std::lock_guard lock(mutex_);
+  const Segment* s = Find(handle);
+  if (!s) return 0;
+  if (s->song) return s->song->length;
+  // A WAV counts in music time at 120 quarter notes a minute: 768 per half second.
+  const int64_t frames = s->chunk->alen / 4;
+  return frames * kMusicTimePerQuarter * 2 / kRate;
+}
+
+void SdlAudioEngine::SetRepeats(SegmentHandle handle, Repeats repeats) {
+  std::lock_guard lock(mutex_);
+  if (Find(handle)) segments_[static_cast<size_t>(handle)].repeats = repeats;
+}
+
+void SdlAudioEngine::SetLoop(SegmentHandle handle, const SegmentLoop& loop) {
+  std::lock_guard lock(mutex_);
+  if (Find(handle)) segments_[static_cast<size_t>(handle)].loop = loop;
+}
+
+std::unique_ptr<SmfSequencer> SdlAudioEngine::MakeSequencer(const Segment& segment) const {
+  auto seq = std::make_unique<SmfSequencer>(segment.song, kRate);
+  seq->SetLoop(segment.loop);
+  seq->SetRepeats(segment.repeats);
+  seq->SetTempoFactor(tempo_);
+  return seq;
+}
+
+void SdlAudioEngine::PlayPrimary(SegmentHandle handle) {
+  Mix_Chunk* wave = nullptr;
+  int loops = 0;
+  {
+    std::lock_guard lock(mutex_);
+    const Segment* s = Find(handle);
+    if (!s) return;
+    if (s->song) {
+      music_ = MakeSequencer(*s);
+      musicFresh_ = true;
+    } else {
+      music_.reset();
+      musicFresh_ = false;
+      if (synth_) synth_->SoundsOff();
+      wave = s->chunk;
+      loops = s->repeats == Repeats::kForever ? -1 : 0;
+    }
+  }
+  Mix_HaltChannel(kWaveMusicChannel);
+  if (wave) Mix_PlayChannel(kWaveMusicChannel, wave, loops);
+}
+
+void SdlAudioEngine::PlaySecondary(SegmentHandle handle) {
+  Mix_Chunk* wave = nullptr;
+  int loops = 0;
+  {
+    std::lock_guard lock(mutex_);
+    const Segment* s = Find(handle);
+    if (!s) return;
+    if (s->song) {
+      songEffects_.push_back({MakeSequencer(*s), false});
+      return;
+    }
+    wave = s->chunk;
+    loops = s->repeats == Repeats::kForever ? -1 : 0;
+  }
+  if (Mix_PlayChannel(-1, wave, loops) < 0) {
+    // Every channel busy: the copy that has sounded longest makes room.
+    const int oldest = Mix_GroupOldest(-1);
+    if (oldest >= 0) {
+      Mix_HaltChannel(oldest);
+      Mix_PlayChannel(oldest, wave, loops);
+    }
+  }
+}
+
+void SdlAudioEngine::StopPrimary() {
+  {
+    std::lock_guard lock(mutex_);
+    music_.reset();
+    musicFresh_ = false;
+    if (synth_) synth_->SoundsOff();
+  }
+  if (open_) Mix_HaltChannel(kWaveMusicChannel);
+}
+
+void SdlAudioEngine::SetMasterTempo(float factor) {
+  if (!(factor > 0.0f) || !std::isfinite(factor)) return;
+  std::lock_guard lock(mutex_);
+  tempo_ = std::clamp(static_cast<double>(factor), 0.01, 100.0);
+  if (music_) music_->SetTempoFactor(tempo_);
+  for (auto& effect : songEffects_) effect.seq->SetTempoFactor(tempo_);
+}
+
+// The audio thread, for every block: the songs' events on a fine grid, the synthesiser's sound
+// between them. Until the soundfont is in, the music waits (silence) instead of running ahead.
+void SdlAudioEngine::Mix(int16_t* out, uint32_t frames) {
+  std::lock_guard lock(mutex_);
+  if (!synth_) {
+    std::fill(out, out + 2 * static_cast<size_t>(frames), int16_t{0});
+    return;
+  }
+  SynthOutput events(*synth_);
+  if (music_ && musicFresh_) {
+    synth_->SoundsOff();
+    music_->Start(events);
+    musicFresh_ = false;
+  }
+  for (auto& effect : songEffects_) {
+    if (!effect.started) effect.seq->Start(events);
+    effect.started = true;
+  }
+  for (uint32_t done = 0; done < frames;) {
+    const uint32_t n = std::min(kEventFrames, frames - done);
+    if (music_) music_->Render(n, events);
+    for (auto& effect : songEffects_) effect.seq->Render(n, events);
+    synth_->Write(out + 2 * static_cast<size_t>(done), n);
+    done += n;
+  }
+  std::erase_if(songEffects_, [](const SongEffect& effect) { return effect.seq->Finished(); });
+}
+
+void SdlAudioEngine::Close() {
+  if (loader_.joinable()) loader_.join();
+  if (open_) {
+    Mix_HookMusic(nullptr, nullptr);
+    Mix_HaltChannel(-1);
+  }
+  std::vector<Segment> segments;
+  {
+    std::lock_guard lock(mutex_);
+    music_.reset();
+    songEffects_.clear();
+    segments.swap(segments_);
+    synth_ = nullptr;
+    toKeep_.clear();
+    tempo_ = 1.0;
+  }
+  for (Segment& s : segments) {
+    if (s.chunk) Mix_FreeChunk(s.chunk);
+  }
+  if (open_) Mix_CloseAudio();
+  if (ownsSdlAudio_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  ownsSdlAudio_ = false;
+  open_ = false;
+  synthStore_.reset();
+}
+
+}  // namespace
+
+std::unique_ptr<AudioEngine> MakeSdlAudioEngine() { return std::make_unique<SdlAudioEngine>(); }
+
+}  // namespace velmora::platform
