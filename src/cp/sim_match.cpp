@@ -1,5 +1,7 @@
 #include "cp/sim_match.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
@@ -61,11 +63,34 @@ void Look(Watch (&watch)[2], SimResult& result) {
   }
 }
 
+// Keeps the calling thread, and the threads it starts meanwhile, on the CPU it runs on now.
+class OneCpu {
+ public:
+  explicit OneCpu(bool wanted) {
+    int cpu = wanted ? sched_getcpu() : -1;
+    if (cpu < 0 || sched_getaffinity(0, sizeof saved_, &saved_) != 0) return;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    pinned_ = sched_setaffinity(0, sizeof one, &one) == 0;
+  }
+  ~OneCpu() {
+    if (pinned_) sched_setaffinity(0, sizeof saved_, &saved_);
+  }
+  OneCpu(const OneCpu&) = delete;
+  OneCpu& operator=(const OneCpu&) = delete;
+
+ private:
+  cpu_set_t saved_{};
+  bool pinned_ = false;
+};
+
 }  // namespace
 
 SimResult RunSimMatch(const SimOptions& options) {
   SimResult result;
   result.options = options;
+  OneCpu pin(options.oneCpu);
   platform::SimClock clock;
   platform::SetGameClock(&clock);
   StartDemoMatch(options);

@@ -18,6 +18,10 @@ struct SimOptions {
   int32_t gameLevel = 1;  // 0 EASY .. 4 MANIA
   // A match still running after this much simulated time is stopped without a winner.
   uint32_t limitMs = 4u * 60u * 60u * 1000u;
+  // Only one thread of a simulated match runs at a time, so keeping them all on the CPU the
+  // caller runs on makes every hand-off a local wake-up instead of one across CPUs (about twice
+  // as fast). The caller's own CPU set is restored afterwards.
+  bool oneCpu = true;
 };
 
 struct SimPlayerStats {
