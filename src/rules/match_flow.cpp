@@ -114,22 +114,21 @@ void TurnCameraByKeys(int p) {
   camera.eye = camera.target + v;
 }
 
-bool BoardTopsOut(int p) {
-  const Board& board = gMatch.players[p].board;
+// True when any cell at height From or above holds a block. It runs twice per tick and board, so
+// it reads a fixed set of cells without branching.
+template <int From>
+bool AnyBlockFrom(const Board& board) {
+  int32_t any = 0;
   for (int x = 0; x < kBoardWidth; ++x)
-    for (int z = 0; z < kBoardDepth; ++z)
-      if (board.cells[x][kSpawnHeight][z] != Empty) return true;
-  return false;
+    for (int h = From; h < kBoardHeight; ++h)
+      for (int z = 0; z < kBoardDepth; ++z) any |= board.cells[x][h][z];
+  return any != Empty;
 }
 
-bool BoardRunsHigh(int p) {
-  const Board& board = gMatch.players[p].board;
-  for (int x = 0; x < kBoardWidth; ++x)
-    for (int h = 16; h < kBoardHeight; ++h)
-      for (int z = 0; z < kBoardDepth; ++z)
-        if (board.cells[x][h][z] != Empty) return true;
-  return false;
-}
+bool BoardTopsOut(int p) { return AnyBlockFrom<kSpawnHeight>(gMatch.players[p].board); }
+
+// The music speeds up while a board has a block at height 16 or above.
+bool BoardRunsHigh(int p) { return AnyBlockFrom<16>(gMatch.players[p].board); }
 
 void TopOut(int p) {
   gMatch.over = 1;

@@ -42,12 +42,40 @@ void ForEachNeighbour(int x, int h, int z, F&& f) {
   }
 }
 
+// The cells one flood reached, in the order it reached them. An All cell joins once per flood
+// (its flood bit stops a second visit), so a flood has at most one entry per cell.
+struct FloodTrail {
+  Cell3 cells[kCellCount];
+  int count = 0;
+};
+
+void Flood(int32_t kind, int x, int height, int z, int32_t& counter, VisitBytes& visit,
+           const Board& board, FloodTrail& trail) {
+  ++counter;
+  trail.cells[trail.count++] = Cell3{x, height, z};
+  if (board.cells[x][height][z] == All) {
+    visit[x][height][z] |= kVisitAllFlooding;
+  } else {
+    visit[x][height][z] = kVisitFlooding;
+  }
+  ForEachNeighbour(x, height, z, [&](int nx, int nh, int nz) {
+    if (visit[nx][nh][nz] == 0 && board.cells[nx][nh][nz] == kind)
+      Flood(kind, nx, nh, nz, counter, visit, board, trail);
+  });
+  ForEachNeighbour(x, height, z, [&](int nx, int nh, int nz) {
+    if ((visit[nx][nh][nz] & kVisitAllFlooding) == 0 && board.cells[nx][nh][nz] == All)
+      Flood(kind, nx, nh, nz, counter, visit, board, trail);
+  });
+}
+
 // Ends one flood: its members become "to delete" or "stays" by the group's size; All cells keep
 // a mark when any group they joined goes, and are free for the floods of other colours again.
-void SettleFlood(VisitBytes& visit, const Board& board, bool big) {
-  ForEachCell([&](int x, int h, int z) {
-    uint8_t& v = visit[x][h][z];
-    if (board.cells[x][h][z] == All) {
+// Only the flood's own cells can carry its marks, so only they are looked at.
+void SettleFlood(VisitBytes& visit, const Board& board, const FloodTrail& trail, bool big) {
+  for (int i = 0; i < trail.count; ++i) {
+    const Cell3& c = trail.cells[i];
+    uint8_t& v = visit[c.x][c.height][c.z];
+    if (board.cells[c.x][c.height][c.z] == All) {
       if ((v & kVisitAllFlooding) != 0) {
         if (big) v |= kVisitAllDelete;
         v &= static_cast<uint8_t>(~kVisitAllFlooding);
@@ -55,20 +83,22 @@ void SettleFlood(VisitBytes& visit, const Board& board, bool big) {
     } else if (v == kVisitFlooding) {
       v = big ? kVisitDelete : kVisitSmall;
     }
-  });
+  }
 }
 
 // Searches the whole board for groups; true when at least one reaches minSize.
 bool SearchGroups(int p, VisitBytes& visit, int32_t minSize) {
   const Board& board = gMatch.players[p].board;
+  FloodTrail trail;
   bool big = false;
   ForEachCell([&](int x, int h, int z) {
     int32_t kind = board.cells[x][h][z];
     if (visit[x][h][z] != 0 || kind == Empty || kind == Jama) return;
     int32_t counter = 0;
-    FloodGroup(kind, x, h, z, counter, visit, p);
+    trail.count = 0;
+    Flood(kind, x, h, z, counter, visit, board, trail);
     bool groupGoes = counter >= minSize;
-    SettleFlood(visit, board, groupGoes);
+    SettleFlood(visit, board, trail, groupGoes);
     big = big || groupGoes;
   });
   return big;
@@ -168,21 +198,8 @@ uint32_t PassPoints(int32_t n, int32_t chain, int32_t kinds) {
 
 void FloodGroup(int32_t kind, int x, int height, int z, int32_t& counter, VisitBytes& visit,
                 int p) {
-  const Board& board = gMatch.players[p].board;
-  ++counter;
-  if (board.cells[x][height][z] == All) {
-    visit[x][height][z] |= kVisitAllFlooding;
-  } else {
-    visit[x][height][z] = kVisitFlooding;
-  }
-  ForEachNeighbour(x, height, z, [&](int nx, int nh, int nz) {
-    if (visit[nx][nh][nz] == 0 && board.cells[nx][nh][nz] == kind)
-      FloodGroup(kind, nx, nh, nz, counter, visit, p);
-  });
-  ForEachNeighbour(x, height, z, [&](int nx, int nh, int nz) {
-    if ((visit[nx][nh][nz] & kVisitAllFlooding) == 0 && board.cells[nx][nh][nz] == All)
-      FloodGroup(kind, nx, nh, nz, counter, visit, p);
-  });
+  FloodTrail trail;
+  Flood(kind, x, height, z, counter, visit, gMatch.players[p].board, trail);
 }
 
 bool ResolveBoard(int p) {
