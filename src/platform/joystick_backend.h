@@ -1,0 +1,37 @@
+// The narrow seam between the game's joystick input and the system's joystick layer.
+//
+// The shell's InputDevices drives one back end on the main thread: Open once at start-up, Read
+// once per device on every idle pass of the main loop, Close at the end. The real one sits on
+// SDL2's raw joystick API (backend/sdl_joystick.h); tests script their own.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/joystick.h"
+
+namespace velmora::platform {
+
+class JoystickBackend {
+ public:
+  virtual ~JoystickBackend() = default;
+
+  // Starts the joystick system and opens up to maxDevices of the controllers attached now, in
+  // the order the system offers them; one that cannot be opened is passed over and the next one
+  // tried. Devices are numbered 0.. in the order they were opened. False when the joystick
+  // system itself cannot start (there are no devices then).
+  virtual bool Open(int maxDevices) = 0;
+  // Devices opened by Open, 0..maxDevices.
+  virtual int DeviceCount() const = 0;
+  // Reads device's current state: every axis scaled to -1000..+1000, the hats as hundredths of a
+  // degree clockwise from up (kPovCentred when centred or absent), a byte per button with 0x80
+  // while pressed. False when the device cannot be read now (unplugged); state is left as it was.
+  virtual bool Read(int device, JoyState& state) = 0;
+  // Closes every device and the joystick system. Safe to call twice.
+  virtual void Close() = 0;
+  // The failures since the last call, one line each ("joystick 2 (Pad): cannot be opened: ..."),
+  // for the caller to report.
+  virtual std::vector<std::string> TakeFailures() = 0;
+};
+
+}  // namespace velmora::platform

@@ -1,0 +1,76 @@
+// Up to two joysticks, made to look like keyboards.
+//
+// Start-up opens them (Open), the main loop polls them once per idle pass (Poll) and the shell
+// installs gInputDevices as the rules' joystick service (rules::SetJoysticks). Each poll sends,
+// synchronously and on the main thread, for every device it can read:
+//   - User (wParam device index, lParam the address of its JoyState, buttons as the device
+//     reported them), for the stick-driven camera;
+//   - then KeyDown / KeyUp (wParam button number 0..127, lParam kJoystickFlag + device index) for
+//     every button that changed since the last poll, in button-number order, with the four
+//     directions of hat h folded into buttons 65 + 4h (up), 66 + 4h (right), 67 + 4h (down) and
+//     68 + 4h (left). A held button gives one KeyDown and, on release, one KeyUp; no repeats.
+// A device that cannot be read keeps its last state (its buttons stay as they were, no KeyUp is
+// sent) until it can be read again; the other device is still polled.
+//
+// JoystickButton is read by the player threads while the main thread polls: the buttons it
+// reports are a copy published atomically by each poll.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "platform/joystick.h"
+#include "platform/joystick_backend.h"
+#include "platform/messages.h"
+#include "rules/services.h"
+
+namespace velmora::shell {
+
+constexpr int kMaxJoysticks = 2;
+constexpr int kJoystickButtons = 128;
+// Button number of hat h pushed up; right, down and left follow, four numbers per hat.
+constexpr int32_t HatButton(int hat) { return 65 + 4 * hat; }
+
+// Where Poll sends its messages: the shell passes its window procedure.
+using MessageSink =
+    std::function<int64_t(uint32_t message, platform::WParam wParam, platform::LParam lParam)>;
+
+class InputDevices final : public rules::JoystickSource {
+ public:
+  InputDevices() = default;
+  ~InputDevices() override;
+  InputDevices(const InputDevices&) = delete;
+  InputDevices& operator=(const InputDevices&) = delete;
+
+  // Main thread, once at start-up: takes the back end and opens the first two joysticks.
+  // 1 when the joystick system started (with or without joysticks attached); 0 when it could
+  // not, or backend is null: then there are no devices, Poll does nothing and every button
+  // reads 0. Failures are reported on stderr, one line each.
+  int32_t Open(std::unique_ptr<platform::JoystickBackend> backend);
+  // Main thread, once per idle pass of the main loop. The caller must not hold the match lock
+  // (the sink is the window procedure, whose handlers take it).
+  void Poll(const MessageSink& sink);
+  // Any thread: the byte of button (0..127) of device from the last poll, 0x80 set while
+  // pressed; 0 for a device that is not open or a button outside 0..127.
+  uint8_t JoystickButton(int32_t device, int32_t button) const override;
+  // Main thread, at program end: closes the devices; afterwards every button reads 0.
+  void Release();
+
+  int32_t DeviceCount() const { return deviceCount_.load(std::memory_order_acquire); }
+  // The last state read of device (0 or 1), hats folded in; main thread only.
+  const platform::JoyState& State(int device) const { return states_[device]; }
+
+ private:
+  void Publish(int device);
+
+  std::unique_ptr<platform::JoystickBackend> backend_;
+  std::atomic<int32_t> deviceCount_{0};
+  platform::JoyState states_[kMaxJoysticks]{};
+  std::atomic<uint8_t> published_[kMaxJoysticks][kJoystickButtons]{};
+};
+
+extern InputDevices gInputDevices;
+
+}  // namespace velmora::shell
