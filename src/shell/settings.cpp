@@ -1,0 +1,202 @@
+#include "shell/settings.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <mutex>
+
+#include "rules/match_lock.h"
+#include "shell/atomic_file.h"
+
+namespace velmora::shell {
+
+namespace {
+
+using rules::PlayerControls;
+
+// One player's 18 lines in file order. CameraSpeed is the one float.
+struct ControlLine {
+  const char* key;
+  int32_t PlayerControls::*field;
+};
+constexpr ControlLine kControlLines[] = {
+    {"UseJoystick", &PlayerControls::UseJoystick},
+    {"MoveForward", &PlayerControls::MoveForward},
+    {"MoveBack", &PlayerControls::MoveBack},
+    {"MoveLeft", &PlayerControls::MoveLeft},
+    {"MoveRight", &PlayerControls::MoveRight},
+    {"MoveDown", &PlayerControls::MoveDown},
+    {"MoveFall", &PlayerControls::MoveFall},
+    {"MoveCW", &PlayerControls::MoveCW},
+    {"MoveCCW", &PlayerControls::MoveCCW},
+    {"MoveSwap", &PlayerControls::MoveSwap},
+    {"CameraUseMouse", &PlayerControls::CameraUseMouse},
+    {"Marker", &PlayerControls::Marker},
+    {"CameraSpeed", nullptr},
+    {"CameraUp", &PlayerControls::CameraUp},
+    {"CameraDown", &PlayerControls::CameraDown},
+    {"CameraLeft", &PlayerControls::CameraLeft},
+    {"CameraRight", &PlayerControls::CameraRight},
+    {"CameraMove", &PlayerControls::CameraMove},
+};
+
+bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// Walks the text the way formatted input walks a "Key=%d\n" format: the key and "=" must be at
+// the current place exactly, blanks may come before the number, and the line end matches any run
+// of white space (none included). Once a line fails, every later read fails too.
+class LineReader {
+ public:
+  explicit LineReader(std::string_view text) : text_(text) {}
+
+  bool ReadInt(const char* key, int32_t& value) {
+    if (!Key(key)) return false;
+    bool negative = false;
+    size_t p = NumberStart(negative);
+    int64_t magnitude = 0;
+    size_t digits = p;
+    for (; digits < text_.size() && text_[digits] >= '0' && text_[digits] <= '9'; ++digits) {
+      if (magnitude <= std::numeric_limits<int32_t>::max()) {
+        magnitude = magnitude * 10 + (text_[digits] - '0');
+      }
+    }
+    if (digits == p) return Fail();
+    int64_t v = negative ? -magnitude : magnitude;
+    // A number too large for 32 bits is taken as the nearest 32-bit value.
+    v = std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
+                            std::numeric_limits<int32_t>::max());
+    value = static_cast<int32_t>(v);
+    return LineEnd(digits);
+  }
+
+  bool ReadFloat(const char* key, float& value) {
+    if (!Key(key)) return false;
+    bool negative = false;
+    size_t p = NumberStart(negative);
+    if (p >= text_.size() || text_[p] == '-' || text_[p] == '+') return Fail();
+    float v = 0.0f;
+    auto [end, error] = std::from_chars(text_.data() + p, text_.data() + text_.size(), v);
+    if (error != std::errc()) return Fail();
+    value = negative ? -v : v;
+    return LineEnd(static_cast<size_t>(end - text_.data()));
+  }
+
+ private:
+  bool Key(const char* key) {
+    if (failed_) return false;
+    std::string_view k(key);
+    if (text_.substr(pos_, k.size()) != k || text_.substr(pos_ + k.size(), 1) != "=") {
+      return Fail();
+    }
+    pos_ += k.size() + 1;
+    return true;
+  }
+  size_t NumberStart(bool& negative) {
+    size_t p = pos_;
+    while (p < text_.size() && IsSpace(text_[p])) ++p;
+    if (p < text_.size() && (text_[p] == '-' || text_[p] == '+')) negative = text_[p++] == '-';
+    return p;
+  }
+  bool LineEnd(size_t p) {
+    while (p < text_.size() && IsSpace(text_[p])) ++p;
+    pos_ = p;
+    return true;
+  }
+  bool Fail() {
+    failed_ = true;
+    return false;
+  }
+
+  std::string_view text_;
+  size_t pos_ = 0;
+  bool failed_ = false;
+};
+
+void ReadControls(LineReader& reader, PlayerControls& controls) {
+  for (const ControlLine& line : kControlLines) {
+    if (line.field) {
+      reader.ReadInt(line.key, controls.*line.field);
+    } else {
+      reader.ReadFloat(line.key, controls.CameraSpeed);
+    }
+  }
+}
+
+void AppendLine(std::string& out, const char* key, const char* format, auto value) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, format, value);
+  out += key;
+  out += '=';
+  out += buffer;
+  out += '\n';
+}
+
+// The products are taken in double, as the game always did: 700 / 768 as a float times 768
+// falls just below 700 and truncates to 699, where a float product would round up to 700.
+int Truncate(double product) {
+  if (!(product > -2147483648.0)) return std::numeric_limits<int>::min();
+  if (!(product < 2147483648.0)) return std::numeric_limits<int>::max();
+  return static_cast<int>(product);
+}
+
+}  // namespace
+
+float WindowScaleFor(int width, int height) {
+  double scale = (int64_t{width} * 3 / 4 < height) ? width / 1024.0 : height / 768.0;
+  float result = static_cast<float>(scale);
+  // A size of zero or less would make no window at all; such a request keeps the normal size.
+  if (!(result > 0.0f) || !std::isfinite(result)) return 1.0f;
+  return result;
+}
+
+int ScaledWidth(float scale) { return Truncate(kLayoutWidth * static_cast<double>(scale)); }
+int ScaledHeight(float scale) { return Truncate(kLayoutHeight * static_cast<double>(scale)); }
+
+void ReadSettings(std::string_view text, rules::Settings& settings) {
+  LineReader reader(text);
+  int32_t width = kLayoutWidth;
+  int32_t height = kLayoutHeight;
+  reader.ReadInt("Fullscreen", settings.Fullscreen);
+  reader.ReadInt("WindowWidth", width);
+  reader.ReadInt("WindowHeight", height);
+  settings.WindowScale = WindowScaleFor(width, height);
+  ReadControls(reader, settings.players[0]);
+  ReadControls(reader, settings.players[1]);
+}
+
+void LoadSettings(const std::string& path) {
+  std::string text;
+  if (!ReadWholeFile(path, text)) return;
+  std::lock_guard<std::mutex> lock(rules::MatchLock());
+  ReadSettings(text, rules::gSettings);
+}
+
+std::string FormatSettings(const rules::Settings& settings) {
+  std::string out;
+  AppendLine(out, "Fullscreen", "%d", settings.Fullscreen);
+  AppendLine(out, "WindowWidth", "%d", ScaledWidth(settings.WindowScale));
+  AppendLine(out, "WindowHeight", "%d", ScaledHeight(settings.WindowScale));
+  for (const PlayerControls& controls : settings.players) {
+    for (const ControlLine& line : kControlLines) {
+      if (line.field) {
+        AppendLine(out, line.key, "%d", controls.*line.field);
+      } else {
+        AppendLine(out, line.key, "%f", static_cast<double>(controls.CameraSpeed));
+      }
+    }
+  }
+  return out;
+}
+
+bool SaveSettings(const std::string& path) {
+  std::string text;
+  {
+    std::lock_guard<std::mutex> lock(rules::MatchLock());
+    text = FormatSettings(rules::gSettings);
+  }
+  return WriteFileAtomically(path, text);
+}
+
+}  // namespace velmora::shell

@@ -1,0 +1,196 @@
+#include "shell/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "rules/game_state.h"
+#include "shell/temp_folder.h"
+
+namespace velmora::shell {
+namespace {
+
+using rules::PlayerControls;
+using rules::Settings;
+
+// The 39 lines, in file order, of the defaults.
+std::vector<std::string> DefaultLines() {
+  return {"Fullscreen=1",         "WindowWidth=1024", "WindowHeight=768",
+          "UseJoystick=0",        "MoveForward=87",   "MoveBack=83",
+          "MoveLeft=65",          "MoveRight=68",     "MoveDown=88",
+          "MoveFall=32",          "MoveCW=69",        "MoveCCW=81",
+          "MoveSwap=1",           "CameraUseMouse=1", "Marker=1",
+          "CameraSpeed=5.000000", "CameraUp=87",      "CameraDown=83",
+          "CameraLeft=65",        "CameraRight=68",   "CameraMove=2",
+          "UseJoystick=1",        "MoveForward=0",    "MoveBack=1",
+          "MoveLeft=2",           "MoveRight=3",      "MoveDown=4",
+          "MoveFall=5",           "MoveCW=8",         "MoveCCW=7",
+          "MoveSwap=9",           "CameraUseMouse=1", "Marker=1",
+          "CameraSpeed=5.000000", "CameraUp=11",      "CameraDown=12",
+          "CameraLeft=13",        "CameraRight=14",   "CameraMove=10"};
+}
+
+std::string Join(const std::vector<std::string>& lines, const std::string& end) {
+  std::string text;
+  for (const std::string& line : lines) text += line + end;
+  return text;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST(SettingsFile, DefaultsAreWrittenLineByLineWithLineFeeds) {
+  std::string text = FormatSettings(Settings{});
+  EXPECT_EQ(text, Join(DefaultLines(), "\n"));
+  EXPECT_EQ(text.find('\r'), std::string::npos);
+}
+
+struct WindowCase {
+  int width, height;
+  float scale;
+  int windowWidth, windowHeight;
+};
+
+class WindowSize : public ::testing::TestWithParam<WindowCase> {};
+
+TEST_P(WindowSize, RequestGivesLargestFourByThreeWindowAndIsWrittenBack) {
+  const WindowCase& c = GetParam();
+  Settings s;
+  ReadSettings("Fullscreen=0\nWindowWidth=" + std::to_string(c.width) +
+                   "\nWindowHeight=" + std::to_string(c.height) + "\n",
+               s);
+  EXPECT_EQ(s.Fullscreen, 0);
+  EXPECT_FLOAT_EQ(s.WindowScale, c.scale);
+  EXPECT_EQ(ScaledWidth(s.WindowScale), c.windowWidth);
+  EXPECT_EQ(ScaledHeight(s.WindowScale), c.windowHeight);
+  std::vector<std::string> lines = Lines(FormatSettings(s));
+  EXPECT_EQ(lines[1], "WindowWidth=" + std::to_string(c.windowWidth));
+  EXPECT_EQ(lines[2], "WindowHeight=" + std::to_string(c.windowHeight));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, WindowSize,
+    ::testing::Values(WindowCase{1280, 1024, 1.25f, 1280, 960},
+                      WindowCase{800, 800, 800.0f / 1024, 800, 600},
+                      WindowCase{2000, 768, 1.0f, 1024, 768},
+                      WindowCase{1023, 767, 767.0f / 768, 1022, 767},
+                      WindowCase{1000, 700, 700.0f / 768, 933, 699},
+                      // A size of nothing would give no window at all: the normal size stays.
+                      WindowCase{0, 0, 1.0f, 1024, 768}, WindowCase{-800, 600, 1.0f, 1024, 768}));
+
+TEST(SettingsFile, ReadsEveryFieldWithCrLfAndBlankLines) {
+  std::vector<std::string> lines = DefaultLines();
+  lines[0] = "Fullscreen=0";
+  lines[4] = "MoveForward= 38";  // blanks after "=" are allowed
+  lines[15] = "CameraSpeed=2.5";
+  lines[38] = "CameraMove=-3";
+  std::string text = Join(lines, "\r\n");
+  text.insert(text.find("UseJoystick=1"), "\r\n\r\n");
+  Settings s;
+  s.players[1].CameraMove = 77;
+  ReadSettings(text, s);
+  EXPECT_EQ(s.Fullscreen, 0);
+  EXPECT_EQ(s.players[0].MoveForward, 38);
+  EXPECT_FLOAT_EQ(s.players[0].CameraSpeed, 2.5f);
+  EXPECT_EQ(s.players[1].CameraMove, -3);
+  EXPECT_EQ(Lines(FormatSettings(s))[15], "CameraSpeed=2.500000");
+}
+
+TEST(SettingsFile, WrittenFileReadsBackToTheSameSettings) {
+  Settings s;
+  s.Fullscreen = 0;
+  s.WindowScale = WindowScaleFor(1280, 960);
+  s.players[0].MoveSwap = 4;
+  s.players[0].CameraSpeed = 0.25f;
+  s.players[1].UseJoystick = 0;
+  s.players[1].CameraRight = 226;
+  Settings back;
+  back.players[0] = rules::DefaultControls(1);
+  back.players[1] = rules::DefaultControls(0);
+  ReadSettings(FormatSettings(s), back);
+  EXPECT_EQ(FormatSettings(back), FormatSettings(s));
+}
+
+// A broken line: the fields before it are taken, it and everything after it keep their values.
+struct BrokenCase {
+  const char* what;
+  int line;  // 0-based index into the default lines
+  const char* replacement;
+};
+
+class BrokenLine : public ::testing::TestWithParam<BrokenCase> {};
+
+TEST_P(BrokenLine, StopsAllLaterFields) {
+  const BrokenCase& c = GetParam();
+  // A file whose every value differs from the defaults, so a taken field shows.
+  std::vector<std::string> lines = DefaultLines();
+  for (size_t i = 0; i < lines.size(); ++i) {
+    std::string key = lines[i].substr(0, lines[i].find('='));
+    lines[i] = key + "=" + (key == "WindowWidth" ? "800" : key == "WindowHeight" ? "600" : "123");
+  }
+  lines[c.line] = c.replacement;
+  Settings s;
+  ReadSettings(Join(lines, "\n"), s);
+  std::vector<std::string> got = Lines(FormatSettings(s));
+  std::vector<std::string> defaults = DefaultLines();
+  for (int i = 0; i < 39; ++i) {
+    if (i < c.line) {
+      EXPECT_NE(got[i], defaults[i]) << c.what << ": line " << i + 1 << " should be taken";
+    } else if (i > 2) {
+      EXPECT_EQ(got[i], defaults[i]) << c.what << ": line " << i + 1 << " should keep its default";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, BrokenLine,
+                         ::testing::Values(BrokenCase{"rotations exchanged", 10, "MoveCCW=81"},
+                                           BrokenCase{"value not a number", 5, "MoveBack=x"},
+                                           BrokenCase{"blank before equals", 21, "UseJoystick =1"},
+                                           BrokenCase{"key in lower case", 30, "moveSwap=3"},
+                                           BrokenCase{"float speed not a number", 15,
+                                                      "CameraSpeed=fast"},
+                                           BrokenCase{"empty value", 38, "CameraMove="}));
+
+TEST(SettingsFile, RotationsExchangedKeepBothRotationsAndAllOf2P) {
+  std::vector<std::string> lines = DefaultLines();
+  lines[4] = "MoveForward=73";
+  std::swap(lines[10], lines[11]);
+  lines[10] = "MoveCCW=1";
+  lines[11] = "MoveCW=2";
+  Settings s;
+  ReadSettings(Join(lines, "\n"), s);
+  EXPECT_EQ(s.players[0].MoveForward, 73);
+  EXPECT_EQ(s.players[0].MoveCW, 69);
+  EXPECT_EQ(s.players[0].MoveCCW, 81);
+}
+
+TEST(SettingsFile, NumbersBeyondThirtyTwoBitsAreClampedNotWrapped) {
+  Settings s;
+  ReadSettings("Fullscreen=99999999999\nWindowWidth=-99999999999\n", s);
+  EXPECT_EQ(s.Fullscreen, 2147483647);
+  EXPECT_FLOAT_EQ(s.WindowScale, 1.0f);  // the width is nonsense, the normal size stays
+}
+
+TEST(SettingsFile, LoadAndSaveGoThroughTheProgramSettings) {
+  testing::TempFolder folder;
+  rules::ResetProgramState();
+  LoadSettings(folder.File("config.ini"));  // no file: the defaults stay
+  EXPECT_EQ(rules::gSettings.Fullscreen, 1);
+  EXPECT_TRUE(SaveSettings(folder.File("config.ini")));
+  EXPECT_EQ(folder.Read("config.ini"), Join(DefaultLines(), "\n"));
+
+  folder.Write("config.ini", "Fullscreen=0\nWindowWidth=1280\nWindowHeight=1024\n");
+  LoadSettings(folder.File("config.ini"));
+  EXPECT_EQ(rules::gSettings.Fullscreen, 0);
+  EXPECT_FLOAT_EQ(rules::gSettings.WindowScale, 1.25f);
+  rules::ResetProgramState();
+}
+
+}  // namespace
+}  // namespace velmora::shell

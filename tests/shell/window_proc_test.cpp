@@ -1,0 +1,129 @@
+#include "shell/window_proc.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/keys.h"
+#include "platform/messages.h"
+#include "platform/quit.h"
+#include "rules/game_state.h"
+
+namespace velmora::shell {
+namespace {
+
+namespace msg = platform::msg;
+
+struct Seen {
+  char handler;  // 'g' game, 'r' rank-in, 'm' menu
+  uint32_t message;
+  platform::WParam wParam;
+  platform::LParam lParam;
+  int32_t screen;  // the screen when the handler ran
+  bool operator==(const Seen&) const = default;
+};
+std::vector<Seen> gSeen;
+
+template <char Name>
+int64_t Record(uint32_t message, platform::WParam wParam, platform::LParam lParam) {
+  gSeen.push_back({Name, message, wParam, lParam, rules::gAppScreen.load()});
+  return 99;
+}
+
+class WindowProc : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gSeen.clear();
+    platform::ClearQuitRequest();
+    SetScreenHandlers({Record<'g'>, Record<'r'>, Record<'m'>});
+  }
+  void TearDown() override {
+    SetScreenHandlers(GameScreenHandlers());
+    rules::gAppScreen.store(rules::Title);
+    platform::ClearQuitRequest();
+  }
+};
+
+struct ScreenCase {
+  int32_t screen;
+  char handler;
+};
+
+class Dispatch : public WindowProc, public ::testing::WithParamInterface<ScreenCase> {};
+
+TEST_P(Dispatch, EveryOtherMessageGoesToTheHandlerOfTheScreen) {
+  rules::gAppScreen.store(GetParam().screen);
+  const uint32_t messages[] = {msg::KeyDown,   msg::KeyUp,     msg::MouseMove, msg::LButtonUp,
+                               msg::RButtonUp, msg::MButtonUp, msg::User};
+  std::vector<Seen> expected;
+  for (uint32_t m : messages) {
+    EXPECT_EQ(MainWindowProc(m, 65, platform::kJoystickFlag | 1), 0);
+    expected.push_back({GetParam().handler, m, 65, platform::kJoystickFlag | 1, GetParam().screen});
+  }
+  EXPECT_EQ(gSeen, expected);
+  EXPECT_FALSE(platform::QuitRequested());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, Dispatch,
+    ::testing::Values(ScreenCase{rules::Playing, 'g'}, ScreenCase{rules::Title, 'm'},
+                      ScreenCase{rules::Options, 'm'}, ScreenCase{rules::RankIn, 'r'},
+                      ScreenCase{rules::Ranking, 'm'}, ScreenCase{rules::LevelSelect, 'm'},
+                      ScreenCase{rules::VersusSelect, 'm'}, ScreenCase{rules::JamaRate, 'm'}));
+
+struct ButtonCase {
+  uint32_t message;
+  platform::WParam key;
+};
+
+class MouseButton : public WindowProc, public ::testing::WithParamInterface<ButtonCase> {};
+
+TEST_P(MouseButton, ArrivesAsKeyDownOfItsCodeWithNoFlags) {
+  for (int32_t screen : {rules::Title, rules::Playing, rules::RankIn}) {
+    gSeen.clear();
+    rules::gAppScreen.store(screen);
+    EXPECT_EQ(MainWindowProc(GetParam().message, 0x0001, 0x00200010), 0);
+    char handler = screen == rules::Playing ? 'g' : screen == rules::RankIn ? 'r' : 'm';
+    EXPECT_EQ(gSeen, (std::vector<Seen>{{handler, msg::KeyDown, GetParam().key, 0, screen}}));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, MouseButton,
+                         ::testing::Values(ButtonCase{msg::LButtonDown, platform::vk::LButton},
+                                           ButtonCase{msg::RButtonDown, platform::vk::RButton},
+                                           ButtonCase{msg::MButtonDown, platform::vk::MButton}));
+
+TEST_F(WindowProc, ClosingTheWindowPostsTheQuitRequest) {
+  for (uint32_t m : {msg::Close, msg::Destroy}) {
+    platform::ClearQuitRequest();
+    EXPECT_EQ(MainWindowProc(m, 0, 0), 0);
+    EXPECT_TRUE(platform::QuitRequested());
+    EXPECT_EQ(platform::QuitExitCode(), 0);
+  }
+  EXPECT_TRUE(gSeen.empty());
+}
+
+TEST_F(WindowProc, PaintReachesNoScreen) {
+  MainWindowProc(msg::Paint, 0, 0);
+  EXPECT_TRUE(gSeen.empty());
+  EXPECT_FALSE(platform::QuitRequested());
+}
+
+TEST_F(WindowProc, TheScreenIsReadWhenTheMessageArrives) {
+  // A handler that switches the screen sends the next message to the new screen's handler.
+  SetScreenHandlers(
+      {Record<'g'>, Record<'r'>, [](uint32_t m, platform::WParam w, platform::LParam l) -> int64_t {
+         Record<'m'>(m, w, l);
+         rules::gAppScreen.store(rules::Playing);
+         return 0;
+       }});
+  rules::gAppScreen.store(rules::LevelSelect);
+  MainWindowProc(msg::KeyDown, platform::vk::Return, 1);
+  MainWindowProc(msg::KeyDown, 'A', 1);
+  ASSERT_EQ(gSeen.size(), 2u);
+  EXPECT_EQ(gSeen[0].handler, 'm');
+  EXPECT_EQ(gSeen[1].handler, 'g');
+}
+
+}  // namespace
+}  // namespace velmora::shell
