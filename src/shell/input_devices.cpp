@@ -1,0 +1,95 @@
+#include "shell/input_devices.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace velmora::shell {
+
+InputDevices gInputDevices;
+
+namespace {
+
+constexpr uint8_t kPressed = 0x80;
+
+// While hat h is off centre its four direction buttons replace what the device reported for
+// them; a diagonal presses both of its directions. A centred hat leaves the bytes alone.
+void FoldHats(platform::JoyState& state) {
+  for (int h = 0; h < 4; ++h) {
+    uint32_t v = state.rgdwPOV[h];
+    if (v == platform::kPovCentred) continue;
+    uint8_t* b = state.rgbButtons + HatButton(h);
+    b[0] = (v <= 4500 || v >= 31500) ? kPressed : 0;
+    b[1] = (v >= 4500 && v <= 13500) ? kPressed : 0;
+    b[2] = (v >= 13500 && v <= 22500) ? kPressed : 0;
+    b[3] = (v >= 22500 && v <= 31500) ? kPressed : 0;
+  }
+}
+
+}  // namespace
+
+InputDevices::~InputDevices() { Release(); }
+
+int32_t InputDevices::Open(std::unique_ptr<platform::JoystickBackend> backend) {
+  Release();
+  backend_ = std::move(backend);
+  if (!backend_) return 0;
+  bool started = backend_->Open(kMaxJoysticks);
+  for (const std::string& failure : backend_->TakeFailures()) {
+    std::fprintf(stderr, "velmora: %s\n", failure.c_str());
+  }
+  if (!started) {
+    backend_.reset();
+    return 0;
+  }
+  int count = backend_->DeviceCount();
+  if (count < 0) count = 0;
+  if (count > kMaxJoysticks) count = kMaxJoysticks;
+  if (count == 0) std::fprintf(stderr, "velmora: no joystick attached\n");
+  for (int i = 0; i < kMaxJoysticks; ++i) {
+    states_[i] = platform::JoyState{};
+    Publish(i);
+  }
+  deviceCount_.store(count, std::memory_order_release);
+  return 1;
+}
+
+void InputDevices::Poll(const MessageSink& sink) {
+  int count = DeviceCount();
+  for (int i = 0; i < count; ++i) {
+    platform::JoyState& state = states_[i];
+    platform::JoyState previous = state;
+    platform::JoyState read = state;
+    if (!backend_->Read(i, read)) continue;  // keeps its last state until it reads again
+    state = read;
+    sink(platform::msg::User, static_cast<platform::WParam>(i),
+         reinterpret_cast<platform::LParam>(&state));
+    FoldHats(state);
+    Publish(i);
+    for (int b = 0; b < kJoystickButtons; ++b) {
+      uint8_t now = state.rgbButtons[b];
+      if (now == previous.rgbButtons[b]) continue;
+      uint32_t message = (now & kPressed) != 0 ? platform::msg::KeyDown : platform::msg::KeyUp;
+      sink(message, static_cast<platform::WParam>(b), platform::kJoystickFlag + i);
+    }
+  }
+}
+
+uint8_t InputDevices::JoystickButton(int32_t device, int32_t button) const {
+  if (device < 0 || device >= DeviceCount()) return 0;
+  if (button < 0 || button >= kJoystickButtons) return 0;
+  return published_[device][button].load(std::memory_order_relaxed);
+}
+
+void InputDevices::Release() {
+  deviceCount_.store(0, std::memory_order_release);
+  if (backend_) backend_->Close();
+  backend_.reset();
+}
+
+void InputDevices::Publish(int device) {
+  for (int b = 0; b < kJoystickButtons; ++b) {
+    published_[device][b].store(states_[device].rgbButtons[b], std::memory_order_relaxed);
+  }
+}
+
+}  // namespace velmora::shell
