@@ -6,6 +6,7 @@
 #include "art_icons.h"
 #include "art_mesh.h"
 #include "art_pictures.h"
+#include "art_stage.h"
 #include "art_title.h"
 
 namespace velmora::tools::art {
@@ -32,6 +33,9 @@ AssetReport GenerateAssets(const std::string& outDir) {
     Mesh mesh = MakeBlock(info.look);
     Record(report, info.fileName, WriteText(dir + info.fileName, WriteXFile(mesh, "Block")));
   }
+  Record(report, "stage.x", WriteText(dir + "stage.x", WriteXFile(MakeStage(), "Stage")));
+  Record(report, "cen.x", WriteText(dir + "cen.x", WriteXFile(MakePivotFrame(), "Pivot")));
+  Record(report, "stage.png", SavePng(MakeStageTexture(), dir + "stage.png", false));
   Record(report, "bg.jpg", SaveJpg(MakeBackdrop(), dir + "bg.jpg", 92));
   Record(report, "bubble.dds", SaveDds(MakeBubble(), dir + "bubble.dds"));
   Record(report, "shadow.png", SavePng(MakeShadowRamp(), dir + "shadow.png", false));

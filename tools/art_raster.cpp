@@ -39,13 +39,13 @@ struct ScreenVertex {
   glm::vec2 xy;
   float depth;
   glm::vec3 worldPos, normal;
-  float u;
+  float u, v;
 };
 
 }  // namespace
 
 void Raster::DrawMesh(const Mesh& mesh, const glm::mat4& world, const RasterCamera& cam,
-                      glm::ivec4 viewport) {
+                      glm::ivec4 viewport, const Image* texture) {
   glm::vec3 f = glm::normalize(cam.target - cam.eye);
   glm::vec3 r = glm::normalize(glm::cross(cam.up, f));
   glm::vec3 up = glm::cross(f, r);
@@ -66,7 +66,8 @@ void Raster::DrawMesh(const Mesh& mesh, const glm::mat4& world, const RasterCame
              z,
              p,
              glm::normalize(normalMatrix * v.normal),
-             v.uv.x};
+             v.uv.x,
+             v.uv.y};
   }
   for (size_t t = 0; t < mesh.faces.size(); ++t) {
     const ScreenVertex& a = sv[mesh.faces[t][0]];
@@ -86,15 +87,24 @@ void Raster::DrawMesh(const Mesh& mesh, const glm::mat4& world, const RasterCame
         float w1 = ((c.xy.x - p.x) * (a.xy.y - p.y) - (c.xy.y - p.y) * (a.xy.x - p.x)) / area;
         float w2 = 1.0f - w0 - w1;
         if (w0 < 0 || w1 < 0 || w2 < 0) continue;
+        if (!cam.orthographic) {  // perspective-correct: screen weights over depth
+          float q0 = w0 / a.depth, q1 = w1 / b.depth, q2 = w2 / c.depth, sum = q0 + q1 + q2;
+          w0 = q0 / sum;
+          w1 = q1 / sum;
+          w2 = q2 / sum;
+        }
         float z = w0 * a.depth + w1 * b.depth + w2 * c.depth;
         size_t idx = static_cast<size_t>(y) * width_ + x;
         if (z >= depth_[idx]) continue;
         glm::vec3 n = w0 * a.normal + w1 * b.normal + w2 * c.normal;
         glm::vec3 wp = w0 * a.worldPos + w1 * b.worldPos + w2 * c.worldPos;
         float u = w0 * a.u + w1 * b.u + w2 * c.u;
+        float tv = w0 * a.v + w1 * b.v + w2 * c.v;
         glm::vec3 toEye = cam.orthographic ? -f : cam.eye - wp;
         depth_[idx] = z;
-        colour_[idx] = GameShade(material, n, toEye, u);
+        colour_[idx] = texture
+                           ? glm::vec3(texture->Sample(u * texture->width, tv * texture->height))
+                           : GameShade(material, n, toEye, u);
         covered_[idx] = 1;
       }
     }

@@ -34,8 +34,10 @@ class Raster {
   // width x height output pixels, each made of supersample^2 samples.
   Raster(int width, int height, int supersample);
   // Draws into the sub-rectangle (x, y, w, h) of the output, in output pixels.
+  // With a texture the mesh is drawn unlit in the texture's colour (how the game draws the
+  // stage); without one it is lit like a block.
   void DrawMesh(const Mesh& mesh, const glm::mat4& world, const RasterCamera& camera,
-                glm::ivec4 viewport);
+                glm::ivec4 viewport, const Image* texture = nullptr);
   // Colour with coverage as alpha (straight alpha).
   Image Resolve() const;
 
