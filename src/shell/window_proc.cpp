@@ -1,8 +1,10 @@
 #include "shell/window_proc.h"
 
 #include "menus/menu_keys.h"
+#include "menus/rank_in.h"
 #include "platform/keys.h"
 #include "platform/quit.h"
+#include "rules/game_input.h"
 #include "rules/game_state.h"
 
 namespace velmora::shell {
@@ -39,9 +41,7 @@ MessageHandler HandlerOfScreen(int32_t screen) {
 }  // namespace
 
 ScreenHandlers GameScreenHandlers() {
-  ScreenHandlers handlers;
-  handlers.menu = menus::MenuKeyDown;
-  return handlers;
+  return {rules::HandleGameInput, menus::RankInKeyDown, menus::MenuKeyDown};
 }
 
 void SetScreenHandlers(const ScreenHandlers& handlers) { gHandlers = handlers; }

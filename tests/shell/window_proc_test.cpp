@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "menus/menu_keys.h"
 #include "platform/keys.h"
 #include "platform/messages.h"
 #include "platform/quit.h"
@@ -123,6 +124,41 @@ TEST_F(WindowProc, TheScreenIsReadWhenTheMessageArrives) {
   ASSERT_EQ(gSeen.size(), 2u);
   EXPECT_EQ(gSeen[0].handler, 'm');
   EXPECT_EQ(gSeen[1].handler, 'g');
+}
+
+// The game's own handlers behind the window procedure.
+class GameHandlers : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rules::ResetProgramState();
+    menus::ResetMenuState();
+    platform::ClearQuitRequest();
+    SetScreenHandlers(GameScreenHandlers());
+  }
+  void TearDown() override {
+    rules::ResetProgramState();
+    menus::ResetMenuState();
+    platform::ClearQuitRequest();
+  }
+};
+
+TEST_F(GameHandlers, LeftClickOnTheTitleDoesNothing) {
+  menus::gMenuCursor = 2;
+  MainWindowProc(msg::LButtonDown, 1, 0);
+  EXPECT_EQ(rules::gAppScreen.load(), rules::Title);
+  EXPECT_EQ(menus::gMenuCursor, 2);
+  EXPECT_FALSE(platform::QuitRequested());
+}
+
+TEST_F(GameHandlers, EscapeOnTheTitleEndsTheProgram) {
+  MainWindowProc(msg::KeyDown, platform::vk::Escape, 1);
+  EXPECT_TRUE(platform::QuitRequested());
+}
+
+TEST_F(GameHandlers, ReturnOnTheTitleOpensTheChosenMenu) {
+  menus::gMenuCursor = 2;  // RANKING
+  MainWindowProc(msg::KeyDown, platform::vk::Return, 1);
+  EXPECT_EQ(rules::gAppScreen.load(), rules::Ranking);
 }
 
 }  // namespace
