@@ -1,0 +1,127 @@
+#include "platform/backend/font_freetype.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace velmora::platform {
+
+namespace {
+
+constexpr int kAtlasWidth = 512;
+constexpr int kPadding = 1;
+
+bool IsDrawnCharacter(int c) { return c >= 32 && (c < 127 || c >= 160); }
+
+// The file and face index of the best match for the face name, weight and slant. The name is
+// passed as a plain family value, never parsed as a pattern.
+bool MatchFontFile(const std::string& faceName, int weight, bool italic, std::string* file,
+                   int* index) {
+  if (!FcInit()) return false;
+  FcPattern* pattern = FcPatternCreate();
+  if (!pattern) return false;
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(faceName.c_str()));
+  FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(std::clamp(weight, 1, 1000)));
+  FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPatternDestroy(pattern);
+  if (!match) return false;
+  FcChar8* path = nullptr;
+  bool found = FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path;
+  if (found) {
+    *file = reinterpret_cast<const char*>(path);
+    if (FcPatternGetInteger(match, FC_INDEX, 0, index) != FcResultMatch) *index = 0;
+  }
+  FcPatternDestroy(match);
+  return found;
+}
+
+// Sizes the face so that one line (ascender to descender) is height pixels.
+void SizeFace(FT_Face face, int height, int width) {
+  const int unitsTall = std::max(1, face->ascender - face->descender);
+  const int em =
+      std::max(1, static_cast<int>(std::lround(double(height) * face->units_per_EM / unitsTall)));
+  FT_Set_Pixel_Sizes(face, static_cast<FT_UInt>(width > 0 ? width * 2 : 0),
+                     static_cast<FT_UInt>(em));
+}
+
+void PackGlyphs(FT_Face face, GlyphAtlas* out) {
+  std::vector<std::vector<uint8_t>> bitmaps(256);
+  int penX = kPadding, penY = kPadding, rowHeight = 0;
+  for (int c = 0; c < 256; ++c) {
+    if (!IsDrawnCharacter(c) || FT_Load_Char(face, FT_ULong(c), FT_LOAD_RENDER) != 0) continue;
+    const FT_GlyphSlot slot = face->glyph;
+    GlyphAtlas::Glyph& glyph = out->glyphs[c];
+    out->metrics.advance[c] = static_cast<int>(std::lround(slot->advance.x / 64.0));
+    glyph.width = static_cast<int>(slot->bitmap.width);
+    glyph.height = static_cast<int>(slot->bitmap.rows);
+    glyph.bearingX = slot->bitmap_left;
+    glyph.bearingY = slot->bitmap_top;
+    if (penX + glyph.width + kPadding > kAtlasWidth) {
+      penX = kPadding;
+      penY += rowHeight + kPadding;
+      rowHeight = 0;
+    }
+    glyph.x = penX;
+    glyph.y = penY;
+    penX += glyph.width + kPadding;
+    rowHeight = std::max(rowHeight, glyph.height);
+    bitmaps[c].resize(size_t(glyph.width) * glyph.height);
+    for (int row = 0; row < glyph.height; ++row) {
+      std::memcpy(&bitmaps[c][size_t(row) * glyph.width],
+                  slot->bitmap.buffer + row * slot->bitmap.pitch, size_t(glyph.width));
+    }
+  }
+  out->width = kAtlasWidth;
+  out->height = penY + rowHeight + kPadding;
+  out->coverage.assign(size_t(out->width) * out->height, 0);
+  for (int c = 0; c < 256; ++c) {
+    const GlyphAtlas::Glyph& glyph = out->glyphs[c];
+    for (int row = 0; row < glyph.height; ++row) {
+      std::memcpy(&out->coverage[size_t(glyph.y + row) * out->width + glyph.x],
+                  &bitmaps[c][size_t(row) * glyph.width], size_t(glyph.width));
+    }
+  }
+}
+
+}  // namespace
+
+bool BuildGlyphAtlas(const std::string& faceName, int height, int width, int weight, bool italic,
+                     GlyphAtlas* out) {
+  std::string file;
+  int index = 0;
+  if (height <= 0 || !MatchFontFile(faceName, weight, italic, &file, &index)) {
+    std::fprintf(stderr, "velmora: no font found for \"%s\"\n", faceName.c_str());
+    return false;
+  }
+  FT_Library library = nullptr;
+  if (FT_Init_FreeType(&library) != 0) {
+    std::fprintf(stderr, "velmora: FreeType could not start for font \"%s\"\n", faceName.c_str());
+    return false;
+  }
+  FT_Face face = nullptr;
+  if (FT_New_Face(library, file.c_str(), index, &face) != 0) {
+    std::fprintf(stderr, "velmora: cannot open font file %s\n", file.c_str());
+    FT_Done_FreeType(library);
+    return false;
+  }
+  *out = GlyphAtlas{};
+  out->file = file;
+  SizeFace(face, height, width);
+  out->metrics.lineHeight = height;
+  out->metrics.ascent = static_cast<int>(std::lround(face->size->metrics.ascender / 64.0));
+  PackGlyphs(face, out);
+  FT_Done_Face(face);
+  FT_Done_FreeType(library);
+  return true;
+}
+
+}  // namespace velmora::platform

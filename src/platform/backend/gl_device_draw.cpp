@@ -1,0 +1,228 @@
+// Drawing operations of the OpenGL device: meshes and vertex models through the scene
+// program, sprites and text through the screen program.
+#include <algorithm>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/backend/gl_device_impl.h"
+#include "render/text_layout.h"
+
+namespace velmora::platform {
+
+namespace {
+
+constexpr render::Colour kGlobalAmbient = 0x80808080u;
+
+void SetColour(GLint location, const render::ColourValue& c) {
+  glUniform4f(location, c.r, c.g, c.b, c.a);
+}
+
+render::ColourValue FromArgb(render::Colour c) {
+  return {((c >> 16) & 0xFF) / 255.0f, ((c >> 8) & 0xFF) / 255.0f, (c & 0xFF) / 255.0f,
+          (c >> 24) / 255.0f};
+}
+
+// Bytes per vertex that a vertex format needs, and the offsets of its parts.
+struct VertexLayout {
+  int size = 0;
+  int normal = -1, colour = -1, texCoord = -1;
+};
+
+VertexLayout LayoutOf(uint32_t fvf) {
+  VertexLayout layout;
+  layout.size = (fvf & render::kFvfXyz) ? 12 : 0;
+  if (fvf & render::kFvfNormal) {
+    layout.normal = layout.size;
+    layout.size += 12;
+  }
+  if (fvf & render::kFvfDiffuse) {
+    layout.colour = layout.size;
+    layout.size += 4;
+  }
+  if (fvf & render::kFvfTex1) {
+    layout.texCoord = layout.size;
+    layout.size += 8;
+  }
+  return layout;
+}
+
+void* Offset(int bytes) { return reinterpret_cast<void*>(static_cast<intptr_t>(bytes)); }
+
+}  // namespace
+
+void GlDevice::UseSceneProgram(bool hasNormal, bool hasVertexColour) {
+  UseBackBuffer();
+  glDisable(GL_SCISSOR_TEST);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+  glUseProgram(scene_.program);
+  glUniformMatrix4fv(scene_.world, 1, GL_FALSE, glm::value_ptr(world_));
+  const Mat4 viewProjection = MatrixMultiply(view_, projection_);
+  glUniformMatrix4fv(scene_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(world_)));
+  glUniformMatrix3fv(scene_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+  const Vec3 eye = Vec3TransformCoord(Vec3(0.0f), MatrixInverse(view_));
+  glUniform3f(scene_.eye, eye.x, eye.y, eye.z);
+  glUniform1i(scene_.hasNormal, hasNormal);
+  glUniform1i(scene_.hasVertexColour, hasVertexColour);
+  SetColour(scene_.matDiffuse, material_.diffuse);
+  SetColour(scene_.matAmbient, material_.ambient);
+  SetColour(scene_.matSpecular, material_.specular);
+  SetColour(scene_.matEmissive, material_.emissive);
+  glUniform1f(scene_.matPower, material_.power);
+  glUniform1i(scene_.lightOn, lightOn_ && light_.type == render::kLightDirectional);
+  glUniform3f(scene_.lightDirection, light_.direction.x, light_.direction.y, light_.direction.z);
+  SetColour(scene_.lightDiffuse, light_.diffuse);
+  SetColour(scene_.lightSpecular, light_.specular);
+  SetColour(scene_.lightAmbient, light_.ambient);
+  SetColour(scene_.globalAmbient, FromArgb(kGlobalAmbient));
+  const Texture* texture = Find<Texture>(texture_);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, texture ? texture->id : whiteTexture_);
+  glUniform1i(scene_.sampler, 0);
+  glUniform1i(scene_.hasTexture, texture != nullptr);
+  glUniform1i(scene_.colourOp, GLint(colourOp_));
+  glUniform1i(scene_.colourArg1, GLint(colourArg1_));
+  glUniform1i(scene_.colourArg2, GLint(colourArg2_));
+  glUniform1i(scene_.texCoordCount, GLint(texCoordCount_));
+}
+
+bool GlDevice::DrawSubset(render::GpuHandle handle, int subset) {
+  const Mesh* mesh = Find<Mesh>(handle);
+  if (!configured_ || !mesh || subset < 0 || size_t(subset) >= mesh->subsets.size()) return false;
+  const MeshData::Subset& range = mesh->subsets[size_t(subset)];
+  if (range.indexCount == 0) return true;
+  UseSceneProgram(true, false);
+  glBindVertexArray(mesh->vertexArray);
+  glDrawElements(GL_TRIANGLES, GLsizei(range.indexCount), GL_UNSIGNED_INT,
+                 Offset(int(range.firstIndex * sizeof(uint32_t))));
+  glBindVertexArray(0);
+  return true;
+}
+
+bool GlDevice::DrawIndexed(render::GpuHandle vertices, render::GpuHandle indices, int stride,
+                           uint32_t fvf, int vertexCount, int indexCount) {
+  const Buffer* vertexBuffer = Find<Buffer>(vertices);
+  const Buffer* indexBuffer = Find<Buffer>(indices);
+  const VertexLayout layout = LayoutOf(fvf);
+  if (!configured_ || !vertexBuffer || !indexBuffer || !(fvf & render::kFvfXyz)) return false;
+  if (stride < layout.size || vertexCount <= 0 || indexCount < 3) return false;
+  if (vertexBuffer->shadow.size() < size_t(vertexCount) * size_t(stride)) return false;
+  if (indexBuffer->shadow.size() < size_t(indexCount) * 2) return false;
+  // Indices come from the game's own buffers; one past the vertices would read outside them.
+  const auto* index = reinterpret_cast<const uint16_t*>(indexBuffer->shadow.data());
+  for (int i = 0; i < indexCount; ++i) {
+    if (index[i] >= vertexCount) return false;
+  }
+  UseSceneProgram(layout.normal >= 0, layout.colour >= 0);
+  glBindVertexArray(modelVertexArray_);
+  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer->id);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer->id);
+  glEnableVertexAttribArray(kAttribPosition);
+  glVertexAttribPointer(kAttribPosition, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+  auto attribute = [&](GLuint slot, int offset, GLint count, GLenum type, GLboolean normalise) {
+    if (offset < 0) {
+      glDisableVertexAttribArray(slot);
+      return;
+    }
+    glEnableVertexAttribArray(slot);
+    glVertexAttribPointer(slot, count, type, normalise, stride, Offset(offset));
+  };
+  attribute(kAttribNormal, layout.normal, 3, GL_FLOAT, GL_FALSE);
+  attribute(kAttribTexCoord, layout.texCoord, 2, GL_FLOAT, GL_FALSE);
+  // The vertex colour word is B, G, R, A in memory.
+  attribute(kAttribColour, layout.colour, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE);
+  if (layout.normal < 0) glVertexAttrib3f(kAttribNormal, 0.0f, 0.0f, 0.0f);
+  if (layout.texCoord < 0) glVertexAttrib2f(kAttribTexCoord, 0.0f, 0.0f);
+  glDrawElements(GL_TRIANGLES, indexCount - indexCount % 3, GL_UNSIGNED_SHORT, nullptr);
+  glBindVertexArray(0);
+  return true;
+}
+
+bool GlDevice::BeginSprites() {
+  if (!configured_ || inSprites_) return false;
+  inSprites_ = true;
+  return true;
+}
+
+bool GlDevice::EndSprites() {
+  if (!inSprites_) return false;
+  inSprites_ = false;
+  return true;
+}
+
+void GlDevice::DrawScreenQuads(const std::vector<ScreenVertex>& vertices, GLuint texture,
+                               bool coverageOnly) {
+  UseBackBuffer();
+  glDisable(GL_DEPTH_TEST);
+  glUseProgram(screen_.program);
+  glUniform2f(screen_.viewport, float(width_), float(height_));
+  glUniform1i(screen_.sampler, 0);
+  glUniform1i(screen_.coverageOnly, coverageOnly);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glBindVertexArray(screenVertexArray_);
+  glBindBuffer(GL_ARRAY_BUFFER, screenVertexBuffer_);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(ScreenVertex)), vertices.data(),
+               GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, GLsizei(vertices.size()));
+  glBindVertexArray(0);
+  glEnable(GL_DEPTH_TEST);
+}
+
+namespace {
+
+template <typename Vertex>
+void AppendQuad(std::vector<Vertex>* out, float l, float t, float r, float b, float u0, float v0,
+                float u1, float v1, const render::ColourValue& c) {
+  const Vertex corners[4] = {{l, t, 0, u0, v0, c.r, c.g, c.b, c.a},
+                             {r, t, 0, u1, v0, c.r, c.g, c.b, c.a},
+                             {r, b, 0, u1, v1, c.r, c.g, c.b, c.a},
+                             {l, b, 0, u0, v1, c.r, c.g, c.b, c.a}};
+  for (int i : {0, 1, 2, 0, 2, 3}) out->push_back(corners[i]);
+}
+
+}  // namespace
+
+bool GlDevice::DrawSprite(render::GpuHandle handle, const render::Rect& source,
+                          const render::PixelRect& destination, render::Colour colour) {
+  const Texture* texture = Find<Texture>(handle);
+  if (!inSprites_ || !texture || texture->width <= 0 || texture->height <= 0) return false;
+  std::vector<ScreenVertex> vertices;
+  const float w = float(texture->width), h = float(texture->height);
+  AppendQuad(&vertices, destination.left, destination.top, destination.right, destination.bottom,
+             source.left / w, source.top / h, source.right / w, source.bottom / h,
+             FromArgb(colour));
+  DrawScreenQuads(vertices, texture->id, false);
+  return true;
+}
+
+int GlDevice::DrawText(render::GpuHandle handle, const std::string& text, const render::Rect& rect,
+                       uint32_t format, render::Colour colour) {
+  const Font* font = Find<Font>(handle);
+  if (!configured_ || !font) return 0;
+  const render::TextPlacement placement =
+      render::LayoutText(text, rect, format, font->atlas.metrics);
+  std::vector<ScreenVertex> vertices;
+  const float aw = float(font->atlasTexture.width), ah = float(font->atlasTexture.height);
+  const render::ColourValue c = FromArgb(colour);
+  for (const render::PlacedGlyph& placed : placement.glyphs) {
+    const GlyphAtlas::Glyph& g = font->atlas.glyphs[placed.character];
+    if (g.width == 0 || g.height == 0) continue;
+    const float left = float(placed.penX + g.bearingX), top = float(placed.baseline - g.bearingY);
+    AppendQuad(&vertices, left, top, left + g.width, top + g.height, g.x / aw, g.y / ah,
+               (g.x + g.width) / aw, (g.y + g.height) / ah, c);
+  }
+  if (!vertices.empty()) {
+    const bool clip = !(format & render::kTextNoClip);
+    if (clip) {
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(rect.left, height_ - rect.bottom, std::max(0, rect.right - rect.left),
+                std::max(0, rect.bottom - rect.top));
+    }
+    DrawScreenQuads(vertices, font->atlasTexture.id, true);
+    glDisable(GL_SCISSOR_TEST);
+  }
+  return placement.height;
+}
+
+}  // namespace velmora::platform

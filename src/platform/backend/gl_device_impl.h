@@ -1,0 +1,125 @@
+// The OpenGL GpuDevice itself (made by the factories of gl_device.h). Main thread only; its GL
+// context is current on that thread for the device's whole life.
+//
+// Two framebuffers of the back-buffer size: the back buffer the frame is drawn into (colour and
+// a 24-bit depth buffer) and the presented image that Present copies rectangles into. The
+// presented image is what the window shows and what ReadPresented returns.
+#pragma once
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+#include "platform/backend/font_freetype.h"
+#include "platform/backend/gl_shaders.h"
+#include "platform/backend/mesh_loader_assimp.h"
+#include "render/gpu_device.h"
+
+namespace velmora::platform {
+
+class GlDevice final : public render::GpuDevice {
+ public:
+  GlDevice(SDL_Window* window, SDL_GLContext context, bool ownsWindow, bool offscreen);
+  ~GlDevice() override;
+
+  bool ReadPresented(std::vector<uint32_t>* argb, int* width, int* height);
+
+  bool Configure(int backBufferWidth, int backBufferHeight, bool windowed) override;
+  bool LoadMesh(const std::string& path, render::LoadedMesh* out) override;
+  render::LoadedTexture LoadTexture(const std::string& path, render::Colour colourKey) override;
+  render::GpuHandle CreateFont(int height, int width, int weight, bool italic,
+                               const std::string& faceName) override;
+  render::GpuHandle CreateBuffer(size_t bytes) override;
+  bool WriteBuffer(render::GpuHandle buffer, const void* data, size_t bytes) override;
+  void Release(render::GpuHandle handle) override;
+  void SetTransform(render::TransformKind kind, const Mat4& matrix) override;
+  void SetMaterial(const render::Material& material) override;
+  void SetTexture(int stage, render::GpuHandle texture) override;
+  void SetStageState(int stage, uint32_t state, uint32_t value) override;
+  void SetLight(int index, const render::Light& light) override;
+  void EnableLight(int index, bool on) override;
+  void Clear(render::Colour colour) override;
+  bool BeginScene() override;
+  bool EndScene() override;
+  void Present(const render::Rect* source, const render::Rect* destination) override;
+  bool DrawSubset(render::GpuHandle mesh, int subset) override;
+  bool DrawIndexed(render::GpuHandle vertices, render::GpuHandle indices, int stride, uint32_t fvf,
+                   int vertexCount, int indexCount) override;
+  bool BeginSprites() override;
+  bool EndSprites() override;
+  bool DrawSprite(render::GpuHandle texture, const render::Rect& source,
+                  const render::PixelRect& destination, render::Colour colour) override;
+  int DrawText(render::GpuHandle font, const std::string& text, const render::Rect& rect,
+               uint32_t format, render::Colour colour) override;
+
+ private:
+  struct Texture {
+    GLuint id = 0;
+    int width = 0;
+    int height = 0;
+  };
+  struct Mesh {
+    GLuint vertexArray = 0;
+    GLuint vertexBuffer = 0;
+    GLuint indexBuffer = 0;
+    std::vector<MeshData::Subset> subsets;
+  };
+  struct Buffer {
+    GLuint id = 0;
+    std::vector<uint8_t> shadow;  // the bytes last written, to check indices before drawing
+  };
+  struct Font {
+    Texture atlasTexture;
+    GlyphAtlas atlas;
+  };
+  using Object = std::variant<Texture, Mesh, Buffer, Font>;
+  struct ScreenVertex {
+    float x, y, z, u, v, r, g, b, a;
+  };
+
+  render::GpuHandle Add(Object object);
+  template <typename T>
+  T* Find(render::GpuHandle handle);
+  void DeleteObject(Object& object);
+  bool MakeFramebuffers();
+  void UseBackBuffer();
+  void UseSceneProgram(bool hasNormal, bool hasVertexColour);
+  void DrawScreenQuads(const std::vector<ScreenVertex>& vertices, GLuint texture,
+                       bool coverageOnly);
+  void Show();
+
+  SDL_Window* window_;
+  SDL_GLContext context_;
+  bool ownsWindow_;
+  bool offscreen_;
+  bool configured_ = false;
+  int width_ = 0;
+  int height_ = 0;
+
+  GLuint backFramebuffer_ = 0, backColour_ = 0, backDepth_ = 0;
+  GLuint presentFramebuffer_ = 0, presentColour_ = 0;
+  GLuint modelVertexArray_ = 0;
+  GLuint screenVertexArray_ = 0, screenVertexBuffer_ = 0;
+  GLuint whiteTexture_ = 0;
+  SceneProgram scene_;
+  ScreenProgram screen_;
+
+  std::unordered_map<render::GpuHandle, Object> objects_;
+  render::GpuHandle nextHandle_ = 1;
+
+  Mat4 world_{1.0f}, view_{1.0f}, projection_{1.0f};
+  render::Material material_;
+  render::GpuHandle texture_ = 0;
+  uint32_t colourOp_ = render::kOpModulate;
+  uint32_t colourArg1_ = render::kArgTexture;
+  uint32_t colourArg2_ = render::kArgCurrent;
+  uint32_t texCoordCount_ = render::kTexCoordCountDisable;
+  render::Light light_;
+  bool lightOn_ = false;
+  bool inSprites_ = false;
+};
+
+}  // namespace velmora::platform

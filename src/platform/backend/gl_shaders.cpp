@@ -1,0 +1,199 @@
+#include "platform/backend/gl_shaders.h"
+
+#include <cstdio>
+#include <string>
+
+namespace velmora::platform {
+
+namespace {
+
+// Lighting is worked out per vertex, as the game's look was made with: colour = emissive +
+// ambient x (global ambient + light ambient) + diffuse x light diffuse x N.L, alpha = diffuse
+// alpha; specular is added after texturing. The projection maps depth to 0..1; clip space here
+// wants -w..w, so z is stretched on the way out.
+constexpr const char* kSceneVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aTexCoord;
+layout(location = 3) in vec4 aColour;
+uniform mat4 uWorld;
+uniform mat4 uViewProjection;
+uniform mat3 uNormalMatrix;
+uniform vec3 uEye;
+uniform bool uHasNormal;
+uniform bool uHasVertexColour;
+uniform vec4 uMatDiffuse, uMatAmbient, uMatSpecular, uMatEmissive;
+uniform float uMatPower;
+uniform bool uLightOn;
+uniform vec3 uLightDirection;
+uniform vec4 uLightDiffuse, uLightSpecular, uLightAmbient, uGlobalAmbient;
+out vec4 vDiffuse;
+out vec3 vSpecular;
+out vec2 vTexCoord;
+void main() {
+  vec4 world = uWorld * vec4(aPosition, 1.0);
+  vec4 diffuse = uHasVertexColour ? aColour : uMatDiffuse;
+  vec3 normal = vec3(0.0);
+  if (uHasNormal && dot(aNormal, aNormal) > 0.0) normal = normalize(uNormalMatrix * aNormal);
+  vec3 colour = uMatEmissive.rgb + uMatAmbient.rgb * (uGlobalAmbient.rgb + uLightAmbient.rgb);
+  vec3 specular = vec3(0.0);
+  if (uLightOn) {
+    vec3 toLight = -normalize(uLightDirection);
+    float lit = max(dot(normal, toLight), 0.0);
+    colour += diffuse.rgb * uLightDiffuse.rgb * lit;
+    if (lit > 0.0 && uMatPower > 0.0) {
+      vec3 halfway = normalize(normalize(uEye - world.xyz) + toLight);
+      specular = uMatSpecular.rgb * uLightSpecular.rgb *
+                 pow(max(dot(normal, halfway), 0.0), uMatPower);
+    }
+  }
+  vDiffuse = vec4(clamp(colour, 0.0, 1.0), diffuse.a);
+  vSpecular = clamp(specular, 0.0, 1.0);
+  vTexCoord = aTexCoord;
+  vec4 clip = uViewProjection * world;
+  clip.z = 2.0 * clip.z - clip.w;
+  gl_Position = clip;
+}
+)";
+
+constexpr const char* kSceneFragment = R"(#version 330 core
+in vec4 vDiffuse;
+in vec3 vSpecular;
+in vec2 vTexCoord;
+uniform bool uHasTexture;
+uniform sampler2D uSampler;
+uniform int uColourOp, uColourArg1, uColourArg2, uTexCoordCount;
+out vec4 fragColour;
+vec4 Argument(int which, vec4 texel) { return which == 2 ? texel : vDiffuse; }
+void main() {
+  vec2 coord = uTexCoordCount == 1 ? vec2(vTexCoord.x, 0.0) : vTexCoord;
+  vec4 texel = uHasTexture ? texture(uSampler, coord) : vec4(1.0);
+  vec4 a1 = Argument(uColourArg1, texel);
+  vec4 a2 = Argument(uColourArg2, texel);
+  vec3 colour = vDiffuse.rgb;
+  if (uColourOp == 2) colour = a1.rgb;
+  else if (uColourOp == 3) colour = a2.rgb;
+  else if (uColourOp == 4) colour = a1.rgb * a2.rgb;
+  else if (uColourOp == 5) colour = a1.rgb * a2.rgb * 2.0;
+  else if (uColourOp == 6) colour = a1.rgb * a2.rgb * 4.0;
+  else if (uColourOp == 7) colour = a1.rgb + a2.rgb;
+  fragColour = vec4(clamp(colour + vSpecular, 0.0, 1.0), texel.a * vDiffuse.a);
+}
+)";
+
+// Sprites and text: positions in back-buffer pixels from the top left.
+constexpr const char* kScreenVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec2 aTexCoord;
+layout(location = 3) in vec4 aColour;
+uniform vec2 uViewport;
+out vec2 vTexCoord;
+out vec4 vColour;
+void main() {
+  vTexCoord = aTexCoord;
+  vColour = aColour;
+  gl_Position = vec4(2.0 * aPosition.x / uViewport.x - 1.0, 1.0 - 2.0 * aPosition.y / uViewport.y,
+                     0.0, 1.0);
+}
+)";
+
+constexpr const char* kScreenFragment = R"(#version 330 core
+in vec2 vTexCoord;
+in vec4 vColour;
+uniform sampler2D uSampler;
+uniform bool uCoverageOnly;
+out vec4 fragColour;
+void main() {
+  vec4 texel = texture(uSampler, vTexCoord);
+  fragColour = uCoverageOnly ? vec4(vColour.rgb, vColour.a * texel.r) : texel * vColour;
+}
+)";
+
+GLuint Compile(GLenum kind, const char* source) {
+  GLuint shader = glCreateShader(kind);
+  glShaderSource(shader, 1, &source, nullptr);
+  glCompileShader(shader);
+  GLint ok = GL_FALSE;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetShaderInfoLog(shader, sizeof(log), nullptr, log);
+    std::fprintf(stderr, "velmora: a drawing shader does not compile: %s\n", log);
+    glDeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+GLuint Link(const char* vertexSource, const char* fragmentSource) {
+  GLuint vertex = Compile(GL_VERTEX_SHADER, vertexSource);
+  GLuint fragment = Compile(GL_FRAGMENT_SHADER, fragmentSource);
+  if (!vertex || !fragment) {
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    return 0;
+  }
+  GLuint program = glCreateProgram();
+  glAttachShader(program, vertex);
+  glAttachShader(program, fragment);
+  glLinkProgram(program);
+  glDeleteShader(vertex);
+  glDeleteShader(fragment);
+  GLint ok = GL_FALSE;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetProgramInfoLog(program, sizeof(log), nullptr, log);
+    std::fprintf(stderr, "velmora: a drawing program does not link: %s\n", log);
+    glDeleteProgram(program);
+    return 0;
+  }
+  return program;
+}
+
+}  // namespace
+
+bool BuildSceneProgram(SceneProgram* out) {
+  SceneProgram p;
+  p.program = Link(kSceneVertex, kSceneFragment);
+  if (!p.program) return false;
+  auto at = [&](const char* name) { return glGetUniformLocation(p.program, name); };
+  p.world = at("uWorld");
+  p.viewProjection = at("uViewProjection");
+  p.normalMatrix = at("uNormalMatrix");
+  p.eye = at("uEye");
+  p.hasNormal = at("uHasNormal");
+  p.hasVertexColour = at("uHasVertexColour");
+  p.matDiffuse = at("uMatDiffuse");
+  p.matAmbient = at("uMatAmbient");
+  p.matSpecular = at("uMatSpecular");
+  p.matEmissive = at("uMatEmissive");
+  p.matPower = at("uMatPower");
+  p.lightOn = at("uLightOn");
+  p.lightDirection = at("uLightDirection");
+  p.lightDiffuse = at("uLightDiffuse");
+  p.lightSpecular = at("uLightSpecular");
+  p.lightAmbient = at("uLightAmbient");
+  p.globalAmbient = at("uGlobalAmbient");
+  p.hasTexture = at("uHasTexture");
+  p.sampler = at("uSampler");
+  p.colourOp = at("uColourOp");
+  p.colourArg1 = at("uColourArg1");
+  p.colourArg2 = at("uColourArg2");
+  p.texCoordCount = at("uTexCoordCount");
+  *out = p;
+  return true;
+}
+
+bool BuildScreenProgram(ScreenProgram* out) {
+  ScreenProgram p;
+  p.program = Link(kScreenVertex, kScreenFragment);
+  if (!p.program) return false;
+  p.viewport = glGetUniformLocation(p.program, "uViewport");
+  p.sampler = glGetUniformLocation(p.program, "uSampler");
+  p.coverageOnly = glGetUniformLocation(p.program, "uCoverageOnly");
+  *out = p;
+  return true;
+}
+
+}  // namespace velmora::platform

@@ -1,0 +1,37 @@
+// The two GLSL programs of the drawing device: the scene program, which reproduces the lighting
+// and texture-stage subset the game draws with (one directional light, materials, global
+// ambient, specular, stage-0 colour operations MODULATE / MODULATE2X / SELECTARG1 and the
+// texture-coordinate count), and the screen program for sprites and text in pixels.
+#pragma once
+
+#include <epoxy/gl.h>
+
+namespace velmora::platform {
+
+struct SceneProgram {
+  GLuint program = 0;
+  GLint world = -1, viewProjection = -1, normalMatrix = -1, eye = -1;
+  GLint hasNormal = -1, hasVertexColour = -1;
+  GLint matDiffuse = -1, matAmbient = -1, matSpecular = -1, matEmissive = -1, matPower = -1;
+  GLint lightOn = -1, lightDirection = -1, lightDiffuse = -1, lightSpecular = -1, lightAmbient = -1,
+        globalAmbient = -1;
+  GLint hasTexture = -1, sampler = -1, colourOp = -1, colourArg1 = -1, colourArg2 = -1,
+        texCoordCount = -1;
+};
+
+struct ScreenProgram {
+  GLuint program = 0;
+  GLint viewport = -1, sampler = -1, coverageOnly = -1;
+};
+
+// Vertex attribute slots shared by both programs.
+constexpr GLuint kAttribPosition = 0;
+constexpr GLuint kAttribNormal = 1;
+constexpr GLuint kAttribTexCoord = 2;
+constexpr GLuint kAttribColour = 3;
+
+// False (with the compiler's log on stderr) when a program does not build.
+bool BuildSceneProgram(SceneProgram* out);
+bool BuildScreenProgram(ScreenProgram* out);
+
+}  // namespace velmora::platform

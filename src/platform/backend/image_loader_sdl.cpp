@@ -1,0 +1,74 @@
+#include "platform/backend/image_loader_sdl.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "render/dds_reader.h"
+
+namespace velmora::platform {
+
+namespace {
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return false;
+  bytes->assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  return !file.bad();
+}
+
+bool DecodeWithSdl(const std::vector<uint8_t>& bytes, render::Image* out, std::string* error) {
+  static const bool started = (IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG), true);
+  (void)started;
+  SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  SDL_Surface* loaded = stream ? IMG_Load_RW(stream, 1) : nullptr;
+  if (!loaded) {
+    *error = IMG_GetError();
+    return false;
+  }
+  // ABGR8888 is R, G, B, A in memory order on every byte order SDL runs on.
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+  SDL_FreeSurface(loaded);
+  if (!rgba) {
+    *error = SDL_GetError();
+    return false;
+  }
+  out->width = rgba->w;
+  out->height = rgba->h;
+  out->rgba.resize(size_t(rgba->w) * rgba->h * 4);
+  SDL_LockSurface(rgba);
+  for (int y = 0; y < rgba->h; ++y) {
+    std::memcpy(&out->rgba[size_t(y) * rgba->w * 4],
+                static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * rgba->pitch,
+                size_t(rgba->w) * 4);
+  }
+  SDL_UnlockSurface(rgba);
+  SDL_FreeSurface(rgba);
+  return true;
+}
+
+}  // namespace
+
+bool LoadImageFile(const std::string& path, render::Image* out) {
+  std::vector<uint8_t> bytes;
+  std::string error;
+  bool ok = false;
+  if (!ReadWholeFile(render::NativePath(path), &bytes) || bytes.empty()) {
+    error = "missing or unreadable";
+  } else if (bytes.size() >= 4 && std::memcmp(bytes.data(), "DDS ", 4) == 0) {
+    ok = render::ReadDds(bytes.data(), bytes.size(), out, &error);
+  } else if (bytes.size() > size_t(INT32_MAX)) {
+    error = "too large";
+  } else {
+    ok = DecodeWithSdl(bytes, out, &error);
+  }
+  if (!ok) std::fprintf(stderr, "velmora: cannot load image %s: %s\n", path.c_str(), error.c_str());
+  return ok;
+}
+
+}  // namespace velmora::platform

@@ -1,0 +1,79 @@
+#include "render/resources.h"
+
+#include <cstring>
+
+namespace velmora::render {
+
+namespace {
+
+constexpr const char* kMeshPaths[] = {
+    "data\\red.x",   "data\\green.x", "data\\blue.x", "data\\yellow.x", "data\\mizu.x",
+    "data\\white.x", "data\\all.x",   "data\\jama.x", "data\\stage.x",  "data\\cen.x",
+};
+
+struct TextureToLoad {
+  const char* path;
+  Colour colourKey;
+};
+constexpr TextureToLoad kTextures[] = {
+    {"data\\shadow.png", 0},
+    {"data\\mask.png", 0},
+    {"data\\titlebg.png", 0},
+    {"data\\title.png", 0xFF808080u},
+    {"data\\blIcons.png", 0xFF808080u},
+};
+
+constexpr const char* kFontFace = "Rockwell Extra Bold";
+constexpr int kFontWeight = 600;
+
+Material QuadMaterial() {
+  Material material;
+  material.diffuse = {1.0f, 1.0f, 1.0f, 1.0f};
+  material.ambient = material.diffuse;
+  material.emissive = material.diffuse;
+  return material;
+}
+
+// A quad of four vertices as two triangles; the vertices are written by the scene every frame.
+bool CreateQuad(Renderer& renderer, const char* texturePath) {
+  ModelId id = renderer.CreateVertexModel(4, 6, sizeof(QuadVertex), kFvfXyz | kFvfTex1,
+                                          QuadMaterial(), texturePath);
+  if (id < 0) return false;
+  void* data = nullptr;
+  if (!renderer.LockModelIndices(id, &data)) return false;
+  const uint16_t indices[6] = {0, 1, 3, 1, 2, 3};
+  std::memcpy(data, indices, sizeof(indices));
+  renderer.UnlockModelIndices(id);
+  return true;
+}
+
+Light GameLight() {
+  Light light;
+  light.type = kLightDirectional;
+  light.diffuse = {1.0f, 1.0f, 1.0f, 0.5f};
+  light.specular = {1.0f, 1.0f, 1.0f, 0.5f};
+  light.ambient = {0.0f, 0.0f, 0.0f, 0.0f};
+  light.direction = platform::Vec3Normalize(platform::Vec3(0.0f, -1.0f, 0.0f));
+  light.range = 20.0f;
+  return light;
+}
+
+}  // namespace
+
+int LoadGameResources(Renderer& renderer) {
+  int loaded = 0;
+  for (const char* path : kMeshPaths) loaded += renderer.LoadMesh(path) >= 0 ? 1 : 0;
+  loaded += CreateQuad(renderer, "data\\bg.jpg") ? 1 : 0;
+  loaded += CreateQuad(renderer, "data\\bubble.dds") ? 1 : 0;
+  for (const TextureToLoad& texture : kTextures) {
+    int width = 0;
+    int height = 0;
+    loaded += renderer.LoadTexture(texture.path, &width, &height, texture.colourKey) >= 0 ? 1 : 0;
+  }
+  if (renderer.SetupLight(0, GameLight()) && renderer.EnableLight(0, true)) ++loaded;
+  loaded += renderer.LoadFont(kSmallFont, 30, 0, kFontWeight, false, kFontFace);
+  loaded += renderer.LoadFont(kLargeFont, 40, 0, kFontWeight, false, kFontFace);
+  return loaded;
+}
+
+}  // namespace velmora::render
