@@ -1,0 +1,255 @@
+#include "shell/input_devices.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace velmora::shell {
+namespace {
+
+using platform::JoyState;
+using platform::kPovCentred;
+
+// A back end whose devices hold whatever state the test gives them.
+class ScriptedBackend final : public platform::JoystickBackend {
+ public:
+  struct Shared {
+    bool starts = true;
+    int devices = 2;
+    JoyState states[2];
+    bool readable[2] = {true, true};
+    int reads = 0;
+    bool closed = false;
+    std::vector<std::string> failures;
+  };
+  explicit ScriptedBackend(Shared& shared) : s_(shared) {
+    for (JoyState& st : s_.states)
+      for (uint32_t& pov : st.rgdwPOV) pov = kPovCentred;
+  }
+  bool Open(int maxDevices) override {
+    if (s_.devices > maxDevices) s_.devices = maxDevices;
+    return s_.starts;
+  }
+  int DeviceCount() const override { return s_.starts ? s_.devices : 0; }
+  bool Read(int device, JoyState& state) override {
+    ++s_.reads;
+    if (!s_.readable[device]) return false;
+    state = s_.states[device];
+    return true;
+  }
+  void Close() override { s_.closed = true; }
+  std::vector<std::string> TakeFailures() override {
+    std::vector<std::string> f;
+    f.swap(s_.failures);
+    return f;
+  }
+
+ private:
+  Shared& s_;
+};
+
+struct Message {
+  uint32_t message;
+  platform::WParam wParam;
+  platform::LParam lParam;
+  bool operator==(const Message&) const = default;
+};
+
+Message Down(int button, int device = 0) {
+  return {platform::msg::KeyDown, static_cast<platform::WParam>(button), 0x40 + device};
+}
+Message Up(int button, int device = 0) {
+  return {platform::msg::KeyUp, static_cast<platform::WParam>(button), 0x40 + device};
+}
+
+class InputDevicesTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(devices_.Open(std::make_unique<ScriptedBackend>(pads_)), 1); }
+
+  JoyState& Pad(int device) { return pads_.states[device]; }
+
+  // One poll; the key messages it sent (the User messages are counted apart).
+  std::vector<Message> Poll() {
+    std::vector<Message> keys;
+    devices_.Poll([&](uint32_t message, platform::WParam w, platform::LParam l) -> int64_t {
+      if (message == platform::msg::User) {
+        users_.push_back(static_cast<int>(w));
+        userButtons65_.push_back(reinterpret_cast<const JoyState*>(l)->rgbButtons[65]);
+      } else {
+        keys.push_back({message, w, l});
+      }
+      return 0;
+    });
+    return keys;
+  }
+
+  ScriptedBackend::Shared pads_;
+  InputDevices devices_;
+  std::vector<int> users_;
+  std::vector<uint8_t> userButtons65_;
+};
+
+TEST_F(InputDevicesTest, HatDirectionsFoldIntoFourButtonsPerHat) {
+  struct Case {
+    uint32_t pov;
+    bool up, right, down, left;
+  };
+  const Case cases[] = {
+      {0, true, false, false, false},     {4500, true, true, false, false},
+      {9000, false, true, false, false},  {13500, false, true, true, false},
+      {18000, false, false, true, false}, {22500, false, false, true, true},
+      {27000, false, false, false, true}, {31500, true, false, false, true},
+      {1000, true, false, false, false},  {35999, true, false, false, false},
+  };
+  for (int hat : {0, 3}) {
+    for (const Case& c : cases) {
+      Pad(0).rgdwPOV[hat] = c.pov;
+      Poll();
+      const bool want[4] = {c.up, c.right, c.down, c.left};
+      for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(devices_.JoystickButton(0, HatButton(hat) + k), want[k] ? 0x80 : 0)
+            << "hat " << hat << " at " << c.pov << ", direction " << k;
+      }
+      Pad(0).rgdwPOV[hat] = kPovCentred;
+      Poll();
+      for (int k = 0; k < 4; ++k) EXPECT_EQ(devices_.JoystickButton(0, HatButton(hat) + k), 0);
+    }
+  }
+}
+
+TEST_F(InputDevicesTest, AHatMovedFromUpToRightReleasesUpBeforeItPressesRight) {
+  Pad(0).rgdwPOV[0] = 0;
+  EXPECT_EQ(Poll(), (std::vector<Message>{Down(65)}));
+  Pad(0).rgdwPOV[0] = 9000;
+  EXPECT_EQ(Poll(), (std::vector<Message>{Up(65), Down(66)}));
+  Pad(0).rgdwPOV[0] = kPovCentred;
+  EXPECT_EQ(Poll(), (std::vector<Message>{Up(66)}));
+}
+
+TEST_F(InputDevicesTest, AHeldButtonGivesOneKeyDownAndOneKeyUpAndTheSecondPadSaysSo) {
+  std::vector<Message> all;
+  Pad(0).rgbButtons[3] = 0x80;
+  Pad(1).rgbButtons[3] = 0x80;
+  for (int i = 0; i < 5; ++i) {
+    for (const Message& m : Poll()) all.push_back(m);
+    EXPECT_EQ(devices_.JoystickButton(0, 3), 0x80);
+  }
+  Pad(0).rgbButtons[3] = 0;
+  Pad(1).rgbButtons[3] = 0;
+  for (int i = 0; i < 5; ++i)
+    for (const Message& m : Poll()) all.push_back(m);
+  EXPECT_EQ(all, (std::vector<Message>{Down(3, 0), Down(3, 1), Up(3, 0), Up(3, 1)}));
+  EXPECT_EQ(devices_.JoystickButton(1, 3), 0);
+}
+
+TEST_F(InputDevicesTest, MessagesOfOnePassComeInButtonOrder) {
+  Pad(0).rgbButtons[127] = 0x80;
+  Pad(0).rgbButtons[0] = 0x80;
+  Pad(0).rgbButtons[64] = 0x80;
+  EXPECT_EQ(Poll(), (std::vector<Message>{Down(0), Down(64), Down(127)}));
+}
+
+TEST_F(InputDevicesTest, TheStateGoesOutBeforeTheHatsAreFoldedInOnEveryRead) {
+  Pad(0).rgdwPOV[0] = 0;
+  Poll();
+  Poll();
+  EXPECT_EQ(users_, (std::vector<int>{0, 1, 0, 1}));
+  // The device reports button 65 up; the User message sees that, the key messages the hat.
+  EXPECT_EQ(userButtons65_, (std::vector<uint8_t>{0, 0, 0, 0}));
+  EXPECT_EQ(devices_.State(0).rgbButtons[65], 0x80);
+}
+
+TEST_F(InputDevicesTest, ACentredHatLeavesTheDevicesOwnButtonsThere) {
+  Pad(0).rgbButtons[66] = 0x80;
+  EXPECT_EQ(Poll(), (std::vector<Message>{Down(66)}));
+  Pad(0).rgdwPOV[0] = 0;  // up: replaces 65..68, so the device's 66 is lost meanwhile
+  EXPECT_EQ(Poll(), (std::vector<Message>{Down(65), Up(66)}));
+  Pad(0).rgdwPOV[0] = kPovCentred;
+  EXPECT_EQ(Poll(), (std::vector<Message>{Up(65), Down(66)}));
+}
+
+TEST_F(InputDevicesTest, AnUnreadablePadKeepsItsButtonsAndTheOtherPadGoesOn) {
+  Pad(0).rgbButtons[5] = 0x80;
+  Poll();
+  pads_.readable[0] = false;
+  Pad(0).rgbButtons[5] = 0;
+  Pad(1).rgbButtons[2] = 0x80;
+  EXPECT_EQ(Poll(), (std::vector<Message>{Down(2, 1)}));
+  EXPECT_EQ(devices_.JoystickButton(0, 5), 0x80) << "held as last read";
+  EXPECT_EQ(Poll(), (std::vector<Message>{}));
+  pads_.readable[0] = true;
+  EXPECT_EQ(Poll(), (std::vector<Message>{Up(5, 0)}));
+  EXPECT_EQ(devices_.JoystickButton(0, 5), 0);
+}
+
+TEST_F(InputDevicesTest, ButtonQueriesOutsideTheOpenDevicesReadZero) {
+  Pad(0).rgbButtons[0] = 0x80;
+  Pad(0).rgbButtons[127] = 0x80;
+  Poll();
+  struct Case {
+    int device, button;
+    uint8_t want;
+  };
+  for (Case c : {Case{0, 0, 0x80}, Case{0, 127, 0x80}, Case{0, 128, 0}, Case{0, -1, 0},
+                 Case{-1, 0, 0}, Case{2, 0, 0}, Case{1, 0, 0}}) {
+    EXPECT_EQ(devices_.JoystickButton(c.device, c.button), c.want) << c.device << "/" << c.button;
+  }
+  devices_.Release();
+  EXPECT_TRUE(pads_.closed);
+  EXPECT_EQ(devices_.JoystickButton(0, 0), 0);
+  EXPECT_EQ(Poll(), (std::vector<Message>{}));
+}
+
+TEST(InputDevicesOpen, WithoutAJoystickSystemNothingIsPolledAndEveryButtonReadsZero) {
+  ScriptedBackend::Shared pads;
+  pads.starts = false;
+  pads.failures = {"joysticks unavailable: test"};
+  InputDevices devices;
+  EXPECT_EQ(devices.Open(std::make_unique<ScriptedBackend>(pads)), 0);
+  EXPECT_EQ(devices.Open(nullptr), 0);
+  int calls = 0;
+  devices.Poll([&](uint32_t, platform::WParam, platform::LParam) -> int64_t { return ++calls; });
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(pads.reads, 0);
+  EXPECT_EQ(devices.JoystickButton(0, 0), 0);
+}
+
+TEST(InputDevicesOpen, OnlyOnePadOpensTheOneDevice) {
+  ScriptedBackend::Shared pads;
+  pads.devices = 1;
+  pads.states[1].rgbButtons[0] = 0x80;
+  InputDevices devices;
+  EXPECT_EQ(devices.Open(std::make_unique<ScriptedBackend>(pads)), 1);
+  EXPECT_EQ(devices.DeviceCount(), 1);
+  std::vector<int> users;
+  devices.Poll([&](uint32_t m, platform::WParam w, platform::LParam) -> int64_t {
+    if (m == platform::msg::User) users.push_back(static_cast<int>(w));
+    return 0;
+  });
+  EXPECT_EQ(users, (std::vector<int>{0}));
+  EXPECT_EQ(devices.JoystickButton(1, 0), 0);
+}
+
+// The player threads ask for buttons while the main thread polls (run under ThreadSanitizer).
+TEST_F(InputDevicesTest, PlayerThreadsReadButtonsWhileThePollRewritesThem) {
+  std::atomic<bool> done{false};
+  std::atomic<int> pressedSeen{0};
+  std::thread player([&] {
+    while (!done.load()) {
+      if (devices_.JoystickButton(1, 5) & 0x80) pressedSeen.fetch_add(1);
+    }
+  });
+  for (int i = 0; i < 2000; ++i) {
+    Pad(1).rgbButtons[5] = (i % 2) ? 0x80 : 0;
+    Poll();
+  }
+  done.store(true);
+  player.join();
+  EXPECT_EQ(devices_.JoystickButton(1, 5), 0x80);
+}
+
+}  // namespace
+}  // namespace velmora::shell
