@@ -5,7 +5,7 @@
 
 namespace velmora::platform {
 
-thread_local Thread::State* tCurrentThread = nullptr;
+constinit thread_local Thread::State* tCurrentThread = nullptr;
 
 namespace {
 RealClock& DefaultClock() {

@@ -35,7 +35,9 @@ struct Thread::State {
   std::unique_ptr<SimClock::Participant> participant;
 };
 
-// The Thread the calling thread runs as, or null for threads not started by a clock.
-extern thread_local Thread::State* tCurrentThread;
+// The Thread the calling thread runs as, or null for threads not started by a clock. Constant
+// initialised, so other files reach it directly rather than through a per-thread initialiser
+// check (that check trips the sanitizer build's null-pointer test once the linker relaxes it).
+extern constinit thread_local Thread::State* tCurrentThread;
 
 }  // namespace velmora::platform
