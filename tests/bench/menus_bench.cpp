@@ -1,0 +1,76 @@
+// The cost of one menu frame (the options page rebuilds all of its texts on every idle pass) on
+// the recording device, and of one in-game key press from the window procedure to the moved pair.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "menus/menu_keys.h"
+#include "menus/menu_screens.h"
+#include "platform/sim_clock.h"
+#include "render/recording_device.h"
+#include "render/renderer.h"
+#include "rules/game_input.h"
+#include "rules/game_state.h"
+
+namespace {
+
+using namespace velmora;
+
+render::RecordingDevice* InstallRecordingRenderer() {
+  auto device = std::make_unique<render::RecordingDevice>();
+  render::RecordingDevice* recording = device.get();
+  render::gRenderer.CreateDevice(std::move(device), 1024, 768, true);
+  int w = 0, h = 0;
+  for (const char* path : {"data/shadow.png", "data/mask.png", "data/titlebg.png", "data/title.png",
+                           "data/blIcons.png"}) {
+    render::gRenderer.LoadTexture(path, &w, &h, 0);
+  }
+  render::gRenderer.LoadFont(0, 30, 0, 600, false, "Rockwell Extra Bold");
+  render::gRenderer.LoadFont(1, 40, 0, 600, false, "Rockwell Extra Bold");
+  return recording;
+}
+
+void BM_MenuFrame(benchmark::State& state) {
+  rules::ResetProgramState();
+  menus::ResetMenuState();
+  render::RecordingDevice* device = InstallRecordingRenderer();
+  rules::gAppScreen.store(static_cast<int32_t>(state.range(0)));
+  for (auto _ : state) {
+    device->ClearCalls();
+    menus::DrawMenuScreen();
+  }
+  state.counters["texts"] = static_cast<double>(device->CountOf(render::GpuOp::DrawText));
+  render::gRenderer.ReleaseAll();
+  rules::ResetProgramState();
+}
+BENCHMARK(BM_MenuFrame)
+    ->ArgName("screen")
+    ->Arg(rules::Title)
+    ->Arg(rules::Options)
+    ->Arg(rules::Ranking);
+
+// A left and a right move of 1P's pair, each through the start guard, the match lock, the
+// camera-relative step and the cell tests.
+void BM_MoveKeyPair(benchmark::State& state) {
+  platform::SimClock clock;
+  platform::SetGameClock(&clock);
+  rules::ResetProgramState();
+  rules::gAppScreen.store(rules::Playing);
+  rules::gMatch.versus = 0;
+  rules::gMatch.matchStartTime = clock.Now();
+  clock.Advance(2000);
+  rules::Piece& piece = rules::gMatch.players[0].piece;
+  piece.block[0] = {0, 10, 1};
+  piece.block[1] = {1, 10, 1};
+  for (auto _ : state) {
+    rules::HandleGameInput(platform::msg::KeyDown, 'D', 1);
+    rules::HandleGameInput(platform::msg::KeyDown, 'A', 1);
+    benchmark::DoNotOptimize(piece.block[0].x);
+  }
+  rules::ResetProgramState();
+  platform::SetGameClock(nullptr);
+}
+BENCHMARK(BM_MoveKeyPair);
+
+}  // namespace
