@@ -119,12 +119,6 @@ render::GpuHandle GlDevice::Add(Object object) {
   return handle;
 }
 
-template <typename T>
-T* GlDevice::Find(render::GpuHandle handle) {
-  auto it = objects_.find(handle);
-  return it == objects_.end() ? nullptr : std::get_if<T>(&it->second);
-}
-
 void GlDevice::DeleteObject(Object& object) {
   if (auto* texture = std::get_if<Texture>(&object)) glDeleteTextures(1, &texture->id);
   if (auto* font = std::get_if<Font>(&object)) glDeleteTextures(1, &font->atlasTexture.id);

@@ -82,7 +82,10 @@ class GlDevice final : public render::GpuDevice {
 
   render::GpuHandle Add(Object object);
   template <typename T>
-  T* Find(render::GpuHandle handle);
+  T* Find(render::GpuHandle handle) {
+    auto it = objects_.find(handle);
+    return it == objects_.end() ? nullptr : std::get_if<T>(&it->second);
+  }
   void DeleteObject(Object& object);
   bool MakeFramebuffers();
   void UseBackBuffer();

@@ -1,0 +1,178 @@
+// The 3D part of the in-game frame: the board's blocks with their animations, the falling pair
+// with its pivot frame and landing markers, and the bubbles of a deletion.
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <numbers>
+
+#include "render/game_scene_parts.h"
+#include "render/resources.h"
+
+namespace velmora::render {
+
+namespace {
+
+constexpr float kBlockWidth = 0.92f;
+constexpr float kBlockHeight = 0.91f;
+constexpr float kBlockDrop = 0.06f;
+constexpr float kMsPerLevel = 50.0f;
+constexpr uint32_t kSquashWindow = 200;
+constexpr float kPivotScale = 1.92f;
+constexpr float kMarkerScale = 0.25f;
+
+bool IsBlock(int32_t kind) { return kind >= rules::Red && kind <= rules::Jama; }
+
+// Signed distance of a from "100 ms before now", as a magnitude that cannot overflow.
+int64_t DistanceFromSettle(uint32_t now, uint32_t a) {
+  return std::llabs(static_cast<int64_t>(static_cast<int32_t>(now - a - 100u)));
+}
+
+// True when the cell is hidden by the deletion blink this frame.
+bool HiddenByDeletion(const SceneRecords& s, int x, int h, int z) {
+  if ((s.state.deleteMark[x][h][z] & 1) == 0) return false;
+  const uint32_t d = s.now - s.state.lastDeleteTime;
+  if (d <= 200) return s.now % 100 < 50;
+  return d <= 700;
+}
+
+float RestingY(int height, float pulse) {
+  return 2.0f * height - kBlockDrop + 2.0f * (pulse - 1.0f);
+}
+
+void DrawCell(Renderer& r, const SceneRecords& s, const BoardShape& shape, float pulse, int x,
+              int h, int z) {
+  const MeshId mesh = BlockMesh(s.state.board.cells[x][h][z]);
+  const uint32_t arrive = s.state.arriveTime[x][h][z];
+  if (s.now < arrive) {
+    const float above = static_cast<float>(arrive - s.now) / kMsPerLevel;
+    r.DrawMesh(mesh, kBlockWidth, kBlockHeight * pulse, kBlockWidth, 0, 0, 0, 2.0f * x,
+               2.0f * (h + above) - kBlockDrop + 2.0f * (pulse - 1.0f), 2.0f * z, 1.0f, false);
+    return;
+  }
+  const uint32_t e = s.now - shape.columnArrive[x][z];
+  if (e < kSquashWindow) {
+    const float b = 100.0f - std::fabs(100.0f - static_cast<float>(e));
+    const int top = shape.columnTop[x][z];
+    auto k = [top](int j) { return j < top ? std::ldexp(400.0f, top - j) : 400.0f; };
+    float sink = 0.0f;
+    for (int j = 0; j <= h; ++j) sink += b / k(j);
+    r.DrawMesh(mesh, kBlockWidth, kBlockHeight * pulse * (1.0f - b / k(h)), kBlockWidth, 0, 0, 0,
+               2.0f * x, RestingY(h, pulse) - 2.0f * sink, 2.0f * z, 1.0f, false);
+    return;
+  }
+  r.DrawMesh(mesh, kBlockWidth, kBlockHeight * pulse, kBlockWidth, 0, 0, 0, 2.0f * x,
+             RestingY(h, pulse), 2.0f * z, 1.0f, false);
+}
+
+}  // namespace
+
+float Pulse(uint32_t now) {
+  int t = static_cast<int>(now % 3000) - 500;
+  if (t > 1000) t = 2000 - t;
+  return 1.0f + static_cast<float>(t) / 10000.0f;
+}
+
+BoardShape MeasureBoard(const rules::PlayerState& state, uint32_t now) {
+  BoardShape shape;
+  for (int x = 0; x < rules::kBoardWidth; ++x) {
+    for (int z = 0; z < rules::kBoardDepth; ++z) {
+      int top = rules::kBoardHeight - 1;
+      for (int h = 0; h < rules::kBoardHeight; ++h) {
+        if (state.board.cells[x][h][z] == rules::Empty) {
+          top = h - 1;
+          break;
+        }
+      }
+      shape.columnTop[x][z] = top;
+      uint32_t closest = 0;
+      for (int h = 0; h < rules::kBoardHeight; ++h) {
+        const uint32_t a = state.arriveTime[x][h][z];
+        if (a < now && DistanceFromSettle(now, a) < DistanceFromSettle(now, closest)) closest = a;
+      }
+      shape.columnArrive[x][z] = closest;
+    }
+  }
+  return shape;
+}
+
+void DrawBoardCells(Renderer& r, const SceneRecords& s, const BoardShape& shape, float pulse) {
+  for (int x = 0; x < rules::kBoardWidth; ++x) {
+    for (int h = 0; h < rules::kBoardHeight; ++h) {
+      for (int z = 0; z < rules::kBoardDepth; ++z) {
+        if (!IsBlock(s.state.board.cells[x][h][z]) || HiddenByDeletion(s, x, h, z)) continue;
+        DrawCell(r, s, shape, pulse, x, h, z);
+      }
+    }
+  }
+}
+
+void DrawFallingPiece(Renderer& r, const SceneRecords& s, const BoardShape& shape, float pulse) {
+  for (int i = 0; i < 2; ++i) {
+    if (s.state.piece.landed[i]) continue;
+    const rules::PieceBlock& block = s.state.piece.block[i];
+    const MeshId mesh = BlockMesh(s.state.piece.colour[i]);
+    r.DrawMesh(mesh, kBlockWidth, kBlockHeight * pulse, kBlockWidth, 0, 0, 0, 2.0f * block.x,
+               RestingY(block.height, pulse), 2.0f * block.z, 1.0f, false);
+    if (i == 0) {
+      r.DrawMesh(kPivotMesh, kPivotScale, kPivotScale, kPivotScale, 0, 0, 0, 2.0f * block.x,
+                 2.0f * block.height, 2.0f * block.z, 1.0f, false);
+    }
+    const bool onBoard = block.x >= 0 && block.x < rules::kBoardWidth && block.z >= 0 &&
+                         block.z < rules::kBoardDepth;
+    if (s.marker != 0 && onBoard) {
+      const int rest = shape.columnTop[block.x][block.z] + 1;
+      r.DrawMesh(mesh, kMarkerScale, kMarkerScale * pulse, kMarkerScale, 0, 0, 0, 2.0f * block.x,
+                 RestingY(rest, pulse), 2.0f * block.z, 1.0f, false);
+    }
+  }
+}
+
+void DrawBubbles(Renderer& r, const SceneRecords& s) {
+  const uint32_t d = s.now - s.state.lastDeleteTime;
+  if (d <= 200 || d > 700) return;
+  const float df = static_cast<float>(d);
+  const float radius =
+      d < 300 ? (df - 200.0f) * 0.25f / 100.0f : 0.25f - (df - 300.0f) * 0.25f / 400.0f;
+  const float rise = 2.0f * (df - 200.0f) / 500.0f;
+  const QuadVertex quad[4] = {{-radius, rise - radius, 0.0f, 0.0f, 0.0f},
+                              {radius, rise - radius, 0.0f, 1.0f, 0.0f},
+                              {radius, rise + radius, 0.0f, 1.0f, 1.0f},
+                              {-radius, rise + radius, 0.0f, 0.0f, 1.0f}};
+  void* data = nullptr;
+  if (r.LockModelVertices(kBubbleQuad, &data)) {
+    std::memcpy(data, quad, sizeof(quad));
+    r.UnlockModelVertices(kBubbleQuad);
+  }
+  platform::Vec3 spread(0.0f, 0.0f, (df - 200.0f) * 0.5f / 100.0f);
+  if (d >= 300) {
+    const float angle = (df - 300.0f) / 400.0f * std::numbers::pi_v<float>;
+    spread = platform::Vec3TransformCoord(platform::Vec3(0.0f, 0.0f, 0.5f),
+                                          platform::MatrixRotationY(angle));
+  }
+  const float fade = d < 300 ? 1.0f : 1.0f - (df - 300.0f) / 400.0f;
+  Material material;
+  material.diffuse = material.ambient = material.emissive = {1.0f, 1.0f, 1.0f, fade};
+  r.SetModelMaterial(kBubbleQuad, material);
+  const platform::Vec3 offsets[4] = {{spread.x, spread.y, spread.z},
+                                     {spread.x, spread.y, -spread.z},
+                                     {spread.z, spread.y, spread.x},
+                                     {-spread.z, spread.y, spread.x}};
+  const platform::Vec3 towardEye = s.state.camera.eye - s.state.camera.target;
+  for (int x = 0; x < rules::kBoardWidth; ++x) {
+    for (int h = 0; h < rules::kBoardHeight; ++h) {
+      for (int z = 0; z < rules::kBoardDepth; ++z) {
+        if (!IsBlock(s.state.board.cells[x][h][z]) || (s.state.deleteMark[x][h][z] & 1) == 0) {
+          continue;
+        }
+        for (const platform::Vec3& q : offsets) {
+          const platform::Vec3 at = platform::Vec3(2.0f * x, 2.0f * h, 2.0f * z) + q;
+          const platform::Mat4 facing =
+              platform::MatrixInverse(platform::MatrixLookAtLH(at, at + towardEye, s.cameraUp));
+          r.DrawVertexModel(kBubbleQuad, facing);
+        }
+      }
+    }
+  }
+}
+
+}  // namespace velmora::render

@@ -1,0 +1,118 @@
+#include "render/game_scene.h"
+
+#include <cmath>
+#include <cstring>
+#include <mutex>
+#include <numbers>
+
+#include "platform/clock.h"
+#include "render/game_scene_parts.h"
+#include "render/renderer.h"
+#include "render/resources.h"
+#include "rules/game_state.h"
+#include "rules/match_lock.h"
+
+namespace velmora::render {
+
+namespace {
+
+bool gFramePhase = false;
+
+// Everything a frame reads, taken in one go under the match lock so that the frame shows one
+// consistent moment of the match while the player threads go on.
+SceneRecords CopyRecords() {
+  SceneRecords records;
+  std::lock_guard<std::mutex> lock(rules::MatchLock());
+  records.now = platform::Now();
+  const rules::MatchState& match = rules::gMatch;
+  records.versus = match.versus != 0;
+  records.player = (!gFramePhase && records.versus) ? 1 : 0;
+  records.state = match.players[records.player];
+  records.singlePendingJama = match.players[0].pendingJama;
+  records.gameLevel = match.gameLevel;
+  records.matchStartTime = match.matchStartTime;
+  records.over = match.over != 0;
+  records.overTime = match.overTime;
+  records.winner = match.winner;
+  records.paused = match.paused != 0;
+  records.score = match.score;
+  records.cameraUp = match.cameraUp;
+  records.marker = rules::gSettings.players[records.player].Marker;
+  return records;
+}
+
+void DrawBackground(Renderer& r, const SceneRecords& s) {
+  const float h = 200.0f * std::tan(std::numbers::pi_v<float> / 8.0f);
+  const float w = h * 1024.0f / 768.0f;
+  const QuadVertex quad[4] = {{-w, -h, 200.0f, 0.0f, 1.0f},
+                              {w, -h, 200.0f, 1.0f, 1.0f},
+                              {w, h, 200.0f, 1.0f, 0.0f},
+                              {-w, h, 200.0f, 0.0f, 0.0f}};
+  void* data = nullptr;
+  if (r.LockModelVertices(kBackgroundQuad, &data)) {
+    std::memcpy(data, quad, sizeof(quad));
+    r.UnlockModelVertices(kBackgroundQuad);
+  }
+  const platform::Mat4 cameraFrame = platform::MatrixInverse(
+      platform::MatrixLookAtLH(s.state.camera.eye, s.state.camera.target, s.cameraUp));
+  r.DrawVertexModel(kBackgroundQuad, cameraFrame);
+}
+
+void UseBlockShading(Renderer& r) {
+  r.BindTexture(0, kShadowTexture);
+  r.SetStageState(0, kStageColorOp, kOpModulate2x);
+  r.SetStageState(0, kStageColorArg1, kArgTexture);
+  r.SetStageState(0, kStageColorArg2, kArgCurrent);
+  r.SetStageState(0, kStageTextureTransformFlags, kTexCoordCount1);
+}
+
+void DrawStage(Renderer& r, const SceneRecords& s) {
+  r.SetStageState(0, kStageTextureTransformFlags, kTexCoordCount2);
+  r.SetStageState(0, kStageTexCoordIndex, 0);
+  r.SetStageState(0, kStageColorOp, kOpModulate);
+  r.SetStageState(0, kStageColorOp, kOpSelectArg1);
+  // Mirrored so that the same side of the stage always faces the camera's quadrant.
+  const float sx = s.state.camera.eye.x >= 0.0f ? 1.0f : -1.0f;
+  const float sz = s.state.camera.eye.z > 0.0f ? -1.0f : 1.0f;
+  r.DrawMesh(kStageMesh, sx, 1.0f, sz, 0, 0, 0, 2.0f, -2.0f, 2.0f, 1.0f, true);
+}
+
+void Present(Renderer& r, const SceneRecords& s) {
+  r.EndDraw();
+  if (!s.versus) {
+    r.PresentFrame(nullptr, nullptr);
+    return;
+  }
+  const Rect source{256, 0, 768, 768};
+  const Rect destination = s.player == 0 ? Rect{0, 0, 512, 768} : Rect{512, 0, 1024, 768};
+  r.PresentFrame(&destination, &source);
+}
+
+}  // namespace
+
+void ResetGameScene() { gFramePhase = false; }
+
+void DrawGameFrame() {
+  Renderer& r = gRenderer;
+  const SceneRecords s = CopyRecords();
+  gFramePhase = !gFramePhase;
+  r.SetCamera(s.state.camera.eye, s.state.camera.target, s.cameraUp);
+  r.ClearScreen(0x00000000u);
+  r.BeginDraw();
+  DrawBackground(r, s);
+  UseBlockShading(r);
+  const BoardShape shape = MeasureBoard(s.state, s.now);
+  const float pulse = Pulse(s.now);
+  DrawBoardCells(r, s, shape, pulse);
+  DrawFallingPiece(r, s, shape, pulse);
+  DrawStage(r, s);
+  DrawBubbles(r, s);
+  DrawHudTexts(r, s);
+  DrawHudIcons(r, s);
+  DrawMatchOver(r, s);
+  DrawCountdown(r, s);
+  DrawPause(r, s);
+  Present(r, s);
+}
+
+}  // namespace velmora::render
