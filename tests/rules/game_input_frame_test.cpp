@@ -1,0 +1,92 @@
+// A key press travels from the window procedure to the screen within one idle pass: the frame
+// drawn right after the message already shows its effect.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "menus/draw_fixture.h"
+#include "menus/menu_keys.h"
+#include "menus/menu_screens.h"
+#include "render/game_scene.h"
+#include "render/resources.h"
+#include "shell/window_proc.h"
+
+namespace velmora::rules {
+namespace {
+
+class KeyToFrame : public testing::DrawFixture {
+ protected:
+  void SetUp() override {
+    DrawFixture::SetUp();
+    render::gRenderer.ReleaseAll();
+    auto device = std::make_unique<render::RecordingDevice>();
+    device_ = device.get();
+    ASSERT_EQ(render::gRenderer.CreateDevice(std::move(device), 1024, 768, true), 1);
+    render::LoadGameResources(render::gRenderer);
+    render::ResetGameScene();
+    shell::SetScreenHandlers(shell::GameScreenHandlers());
+  }
+  void TearDown() override {
+    render::ResetGameScene();
+    DrawFixture::TearDown();
+  }
+  // World x of every draw of the mesh loaded from path in the last frame.
+  std::vector<float> WorldXOf(const char* path) const {
+    std::vector<float> xs;
+    for (const render::GpuCall& c : device_->CallsOf(render::GpuOp::DrawSubset)) {
+      if (c.mesh == path) xs.push_back(c.matrix[3][0]);
+    }
+    return xs;
+  }
+};
+
+TEST_F(KeyToFrame, AMoveKeyShowsInTheNextGameFrame) {
+  gMatch.versus = 0;
+  gAppScreen.store(Playing);
+  gMatch.matchStartTime = clock_.Now();
+  clock_.Advance(2500);
+  // A red-blue pair in the middle of the floor; the queue holds other colours, so every red
+  // and blue block drawn belongs to the falling pair (or to its landing marker).
+  Piece& piece = gMatch.players[0].piece;
+  piece.block[0] = {1, 12, 1};
+  piece.block[1] = {2, 12, 1};
+  piece.colour[0] = Red;
+  piece.colour[1] = Blue;
+  for (Piece& next : gMatch.players[0].queue) next.colour[0] = next.colour[1] = Green;
+
+  device_->ClearCalls();
+  render::DrawGameFrame();
+  std::vector<float> before = WorldXOf("data\\red.x");
+  ASSERT_FALSE(before.empty());
+
+  shell::MainWindowProc(platform::msg::KeyDown, 'A', 1);  // 1P's left: one cell toward -x
+  device_->ClearCalls();
+  render::DrawGameFrame();
+  std::vector<float> after = WorldXOf("data\\red.x");
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t i = 0; i < before.size(); ++i) EXPECT_FLOAT_EQ(after[i], before[i] - 2.0f) << i;
+}
+
+TEST_F(KeyToFrame, AMouseClickReachesTheMenuBeforeTheNextMenuFrame) {
+  gAppScreen.store(Title);
+  shell::MainWindowProc(platform::msg::KeyDown, platform::vk::Down, 1);
+  device_->ClearCalls();
+  menus::DrawMenuScreen();
+  EXPECT_EQ(device_->Texts().back(), "VS MODE");
+  // The left button stands for key code 1: nothing on the title, but bound as 1P's swap.
+  shell::MainWindowProc(platform::msg::LButtonDown, 0, 0);
+  EXPECT_EQ(menus::gMenuCursor, 1);
+  gAppScreen.store(Playing);
+  gMatch.matchStartTime = clock_.Now();
+  clock_.Advance(2500);
+  Piece& piece = gMatch.players[0].piece;
+  piece.block[0] = {0, 12, 1};
+  piece.block[1] = {1, 12, 1};
+  shell::MainWindowProc(platform::msg::LButtonDown, 0, 0);
+  EXPECT_EQ(piece.block[0].x, 1);
+  EXPECT_EQ(piece.block[1].x, 0);
+}
+
+}  // namespace
+}  // namespace velmora::rules
