@@ -274,6 +274,9 @@ TEST_F(MatchFlowTest, AttractDemoStartsAfterMoreThanTenIdleSeconds) {
   EXPECT_EQ(gMatch.opponent, opponent);
   EXPECT_EQ(gMatch.demoStart, idle + 10001);
   EXPECT_EQ(gMatch.matchStartTime, idle + 10001);
+  // The title's tick only starts the demo; the demo's own threads play it after the start delay.
+  EXPECT_EQ(gMatch.players[0].camera.eye, platform::Vec3(3, 55, -47));
+  EXPECT_EQ(gMatch.players[0].lastFallTime, 0u);
   // Both computer players play: after a few seconds both pairs have left the spawn height.
   clock_.Advance(4000);
   Locked([] {
@@ -328,8 +331,8 @@ TEST_F(MatchFlowTest, LeavingTheDemoBetweenMatchesKeepsTheTitle) {
   EXPECT_EQ(gMatch.over, 1);
 }
 
-// A single match left during a deletion pause: the old resolution never writes into the match
-// started next.
+// A single match left during a deletion pause: the old resolution writes nothing more, neither
+// into the left match nor into the one started next.
 TEST_F(MatchFlowTest, LeftResolutionNeverTouchesTheNextMatch) {
   Start(false, 0);
   uint32_t start = clock_.Now();
@@ -339,7 +342,11 @@ TEST_F(MatchFlowTest, LeftResolutionNeverTouchesTheNextMatch) {
   ASSERT_EQ(gMatch.players[0].chainCount, 1);
   ASSERT_EQ(gMatch.players[0].deleteMark[0][0][0], 1);
   Locked([] { SetAppScreen(Title); });
-  clock_.RunUntil(start + 2400);
+  // Past the end of the pause: the left match's records stay as they were when it was left.
+  clock_.RunUntil(start + 3000);
+  EXPECT_EQ(CountKind(0, Red), 4);
+  EXPECT_EQ(gMatch.score, 0u);
+  EXPECT_EQ(gMatch.players[0].lastLockTime, 0u);
   Start(false, 0);
   uint32_t second = clock_.Now();
   PutBlocks(0, {{2, 0, 2, Blue}});
