@@ -14,7 +14,7 @@ namespace velmora::tools {
 inline constexpr int64_t kQuarter = 768;
 inline constexpr int64_t kBar = 4 * kQuarter;
 
-// "C5q D#5e. r h Bb4s": a note name (with # or b) and octave, or r for a rest, then its length:
+// "C5q D#5e. rh Bb4s": a note name (with # or b) and octave, or r for a rest, then its length:
 // w h q e s (whole to sixteenth), a trailing '.' adds half. Returns the length of the phrase;
 // a token it cannot read makes it return -1 (the generator's own scores never have one).
 // Each note sounds for legato times its length, transpose semitones from where it is written.

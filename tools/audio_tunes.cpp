@@ -142,9 +142,9 @@ std::vector<uint8_t> MenuTune() {
   SmfTrack& melody = tracks[1];
   Instrument(melody, kMelody, kElectricPiano, 104, 60, 50, 20);
   // The first quarter is silence that start-up skips; a rising figure leads into the tune.
-  Phrase(melody, kMelody, 0, "r q A4e B4e C5e E5e A5q G5q. E5e D5q B4q", 80);
+  Phrase(melody, kMelody, 0, "rq A4e B4e C5e E5e A5q G5q. E5e D5q B4q", 80);
   Phrase(melody, kMelody, body,
-         "E5q. D5e C5q A4q  C5q A4e C5e F5h  E5q. D5e C5q G4q  D5h. r q "
+         "E5q. D5e C5q A4q  C5q A4e C5e F5h  E5q. D5e C5q G4q  D5h. rq "
          "E5q. D5e C5q E5q  F5q. E5e D5q C5q  D5q F5q A5q. G5e  G#5h E5h "
          "A5q. G5e F5q E5q  D5q. E5e F5q G5q  E5h B4q E5q  C5q. B4e A4h "
          "F5q E5e D5e A5q F5q  G5q. F5e D5q B4q  G#4q B4q E5q G#5q  B5h A5q G#5q",
@@ -159,7 +159,7 @@ std::vector<uint8_t> MenuTune() {
 
   SmfTrack& arp = tracks[3];
   Instrument(arp, kArp, kHarp, 70, 84, 60);
-  Phrase(arp, kArp, 0, "r q A3e C4e E4e A4e C5e E5e", 64, 1.5);
+  Phrase(arp, kArp, 0, "rq A3e C4e E4e A4e C5e E5e", 64, 1.5);
   Arpeggio(arp, kArp, kBar, {intro[1]}, 55, {0, 1, 2, 10, 2, 1, 0, 1}, kQuarter / 2, 64);
   Arpeggio(arp, kArp, body, chords, 57, {0, 1, 2, 10, 2, 1, 0, 1}, kQuarter / 2, 60);
 
@@ -204,7 +204,7 @@ std::vector<uint8_t> PlayTune() {
 
   const std::string lead =
       "E5e E5e G5e E5e B5q A5e G5e  E5e E5e G5e E5e C6q B5e A5e  "
-      "F#5e F#5e A5e F#5e D6q C6e A5e  B5h. r q  "
+      "F#5e F#5e A5e F#5e D6q C6e A5e  B5h. rq  "
       "E5e G5e B5e E6e D6e B5e G5e B5e  C6e B5e G5e E5e G5q C6q  "
       "D6e C6e A5e F#5e A5q D6q  D#6h B5h  "
       "E6q. D6e C6q B5q  A5q. B5e C6q D6q  B5e A5e G5e F#5e E5q G5q  B5q G5q E5h  "
@@ -267,7 +267,7 @@ std::vector<uint8_t> RankInTune() {
 
   SmfTrack& melody = tracks[1];
   Instrument(melody, kMelody, kTrumpet, 108, 64, 50);
-  Phrase(melody, kMelody, 0, "r q G4e G4e C5e E5e G5q", 92);
+  Phrase(melody, kMelody, 0, "rq G4e G4e C5e E5e G5q", 92);
   Phrase(melody, kMelody, body,
          "C5q. G4e C5q E5q  F5q. E5e F5q A5q  G5q. F5e E5q D5q  E5h C5h  "
          "A5q. G5e E5q C5q  F5q A5q C6q A5q  G5q. A5e B5q D6q  D6h B5q G5q",

@@ -73,8 +73,13 @@ std::vector<uint8_t> SmfTrack::Encode() const {
   std::vector<uint8_t> out;
   int64_t now = 0;
   for (const Event* e : sorted) {
-    PutVlq(out, static_cast<uint32_t>(e->tick - now));
-    now = e->tick;
+    int64_t tick = e->tick;
+    if (end_ >= 0 && tick > end_) {
+      if (e->priority != 0) continue;
+      tick = end_;
+    }
+    PutVlq(out, static_cast<uint32_t>(tick - now));
+    now = tick;
     out.insert(out.end(), e->bytes.begin(), e->bytes.end());
   }
   PutVlq(out, static_cast<uint32_t>(std::max<int64_t>(0, end_ - now)));

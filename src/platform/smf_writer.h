@@ -17,7 +17,8 @@ class SmfTrack {
   // A note on at tick and its note off duration ticks later.
   void Note(int64_t tick, uint8_t channel, uint8_t key, uint8_t velocity, int64_t duration);
   void TrackName(int64_t tick, const char* name);
-  // The end of track lands at tick (or after the last event, if that is later).
+  // The track ends at tick: notes still sounding there stop at it, later events are dropped. So
+  // a tune whose length is a whole number of bars loops on the bar line.
   void EndAt(int64_t tick) { end_ = tick; }
 
   // The chunk body: events by tick; at equal ticks note offs come first, then the rest in the
@@ -33,7 +34,7 @@ class SmfTrack {
   };
   void Add(int64_t tick, int priority, std::vector<uint8_t> bytes);
   std::vector<Event> events_;
-  int64_t end_ = 0;
+  int64_t end_ = -1;  // -1: after the last event
 };
 
 // A whole file: format 0 for one track, else format 1.

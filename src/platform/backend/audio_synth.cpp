@@ -112,6 +112,7 @@ bool MidiSynth::Load(const std::vector<std::string>& soundfonts, double sampleRa
 
 void MidiSynth::Keep(const std::vector<Instrument>& instruments) {
   if (!synth_ || font_ < 0) return;
+  std::lock_guard lock(keepMutex_);
   for (const Instrument& inst : instruments) {
     if (std::find(kept_.begin(), kept_.end(), inst) != kept_.end()) continue;
     if (nextKeepChannel_ >= kAllChannels) return;

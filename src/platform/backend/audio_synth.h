@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,7 @@ class MidiSynth {
   fluid_settings_t* settings_ = nullptr;
   fluid_synth_t* synth_ = nullptr;
   int font_ = -1;
+  std::mutex keepMutex_;  // Keep may run on the loader thread and a loading thread at once
   int nextKeepChannel_ = 16;
   std::vector<Instrument> kept_;
 };

@@ -25,6 +25,7 @@ constexpr uint32_t kEventFrames = 64;  // events of a song land on this grid (1.
 constexpr int kEffectChannels = 32;    // effects that may sound at once
 constexpr int kWaveMusicChannel = 0;   // reserved for a WAV played as the music
 constexpr size_t kMaxFileBytes = 64u << 20;
+constexpr uint32_t kStopFadeFrames = kRate / 50;  // 20 ms: a stop is at once but without a click
 
 bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
   std::ifstream in(path, std::ios::binary);
@@ -84,6 +85,7 @@ class SdlAudioEngine final : public AudioEngine {
   bool OpenDevice();
   void LoadSoundfont();
   void Mix(int16_t* out, uint32_t frames);
+  void FadeTail(int16_t* out, uint32_t frames);
   std::unique_ptr<SmfSequencer> MakeSequencer(const Segment& segment) const;
   const Segment* Find(SegmentHandle segment) const;
 
@@ -100,8 +102,9 @@ class SdlAudioEngine final : public AudioEngine {
   };
   std::vector<SongEffect> songEffects_;  // MIDI files played as effects, once over the music
   double tempo_ = 1.0;
+  uint32_t fadeLeft_ = 0;       // frames of the synthesiser's tail still to fade out after a stop
   MidiSynth* synth_ = nullptr;  // set once the soundfont is in
-  std::vector<Instrument> toKeep_;
+  std::vector<std::vector<Instrument>> toKeep_;  // per song, in load order, until the font is in
 
   bool open_ = false;
   bool ownsSdlAudio_ = false;
@@ -151,20 +154,22 @@ void SdlAudioEngine::LoadSoundfont() {
                  fonts.empty() ? "in the system's soundfont folders" : "could be loaded");
     return;
   }
-  // Keep the instruments of every song loaded so far; songs loaded from now on keep theirs
-  // themselves.
-  std::vector<Instrument> batch;
-  for (;;) {
+  // Keep the instruments of the songs loaded so far, song by song. The first song (the title
+  // tune, which start-up plays at once) may sound as soon as its own are in; songs loaded from
+  // now on keep theirs themselves.
+  for (bool first = true;; first = false) {
+    std::vector<Instrument> batch;
     {
       std::lock_guard lock(mutex_);
-      batch.swap(toKeep_);
-      if (batch.empty()) {
+      if (!first) synth_ = synthStore_.get();
+      if (toKeep_.empty()) {
         synth_ = synthStore_.get();
         return;
       }
+      batch = std::move(toKeep_.front());
+      toKeep_.erase(toKeep_.begin());
     }
     synthStore_->Keep(batch);
-    batch.clear();
   }
 }
 
@@ -209,7 +214,7 @@ SegmentHandle SdlAudioEngine::LoadSegment(const std::string& given) {
     segments_.push_back(std::move(segment));
     handle = static_cast<SegmentHandle>(segments_.size() - 1);
     ready = synth_;
-    if (!ready) toKeep_.insert(toKeep_.end(), instruments.begin(), instruments.end());
+    if (!ready && !instruments.empty()) toKeep_.push_back(instruments);
   }
   if (ready) ready->Keep(instruments);
   return handle;
@@ -259,6 +264,7 @@ void SdlAudioEngine::PlayPrimary(SegmentHandle handle) {
       music_ = MakeSequencer(*s);
       musicFresh_ = true;
     } else {
+      if (music_) fadeLeft_ = kStopFadeFrames;
       music_.reset();
       musicFresh_ = false;
       if (synth_) synth_->SoundsOff();
@@ -297,6 +303,7 @@ void SdlAudioEngine::PlaySecondary(SegmentHandle handle) {
 void SdlAudioEngine::StopPrimary() {
   {
     std::lock_guard lock(mutex_);
+    if (music_) fadeLeft_ = kStopFadeFrames;
     music_.reset();
     musicFresh_ = false;
     if (synth_) synth_->SoundsOff();
@@ -316,7 +323,9 @@ void SdlAudioEngine::SetMasterTempo(float factor) {
 // between them. Until the soundfont is in, the music waits (silence) instead of running ahead.
 void SdlAudioEngine::Mix(int16_t* out, uint32_t frames) {
   std::lock_guard lock(mutex_);
-  if (!synth_) {
+  const bool idle = !music_ && songEffects_.empty();
+  if (!synth_ || (idle && fadeLeft_ == 0)) {
+    // Nothing plays: silence, and the reverb's tail of a stopped tune is not heard either.
     std::fill(out, out + 2 * static_cast<size_t>(frames), int16_t{0});
     return;
   }
@@ -338,6 +347,16 @@ void SdlAudioEngine::Mix(int16_t* out, uint32_t frames) {
     done += n;
   }
   std::erase_if(songEffects_, [](const SongEffect& effect) { return effect.seq->Finished(); });
+  if (idle) FadeTail(out, frames);
+}
+
+void SdlAudioEngine::FadeTail(int16_t* out, uint32_t frames) {
+  for (uint32_t i = 0; i < frames; ++i) {
+    const float gain = fadeLeft_ > i ? static_cast<float>(fadeLeft_ - i) / kStopFadeFrames : 0.0f;
+    out[2 * i] = static_cast<int16_t>(out[2 * i] * gain);
+    out[2 * i + 1] = static_cast<int16_t>(out[2 * i + 1] * gain);
+  }
+  fadeLeft_ = fadeLeft_ > frames ? fadeLeft_ - frames : 0;
 }
 
 void SdlAudioEngine::Close() {
@@ -351,6 +370,7 @@ void SdlAudioEngine::Close() {
     std::lock_guard lock(mutex_);
     music_.reset();
     songEffects_.clear();
+    fadeLeft_ = 0;
     segments.swap(segments_);
     synth_ = nullptr;
     toKeep_.clear();
