@@ -1,0 +1,295 @@
+#include "platform/backend/sdl_window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/keys.h"
+
+namespace velmora::platform {
+
+namespace {
+
+struct ScancodeKey {
+  SDL_Scancode scancode;
+  int32_t key;
+};
+
+// Keys whose code is not a letter, digit or keypad digit. The punctuation keys take the codes a
+// US keyboard gives them by position; the keys only a JIS (or ISO) keyboard has take the codes
+// that keyboard gives them.
+constexpr ScancodeKey kNamedKeys[] = {
+    {SDL_SCANCODE_BACKSPACE, vk::Back},
+    {SDL_SCANCODE_TAB, vk::Tab},
+    {SDL_SCANCODE_RETURN, vk::Return},
+    {SDL_SCANCODE_KP_ENTER, vk::Return},
+    {SDL_SCANCODE_LSHIFT, vk::Shift},
+    {SDL_SCANCODE_RSHIFT, vk::Shift},
+    {SDL_SCANCODE_LCTRL, vk::Control},
+    {SDL_SCANCODE_RCTRL, vk::Control},
+    {SDL_SCANCODE_ESCAPE, vk::Escape},
+    {SDL_SCANCODE_SPACE, vk::Space},
+    {SDL_SCANCODE_LEFT, vk::Left},
+    {SDL_SCANCODE_UP, vk::Up},
+    {SDL_SCANCODE_RIGHT, vk::Right},
+    {SDL_SCANCODE_DOWN, vk::Down},
+    {SDL_SCANCODE_F1, vk::F1},
+    {SDL_SCANCODE_KP_MULTIPLY, vk::Multiply},
+    {SDL_SCANCODE_KP_PLUS, vk::Add},
+    {SDL_SCANCODE_KP_MINUS, vk::Subtract},
+    {SDL_SCANCODE_KP_PERIOD, vk::Decimal},
+    {SDL_SCANCODE_KP_DIVIDE, vk::Divide},
+    {SDL_SCANCODE_SEMICOLON, 186},
+    {SDL_SCANCODE_EQUALS, 187},
+    {SDL_SCANCODE_COMMA, 188},
+    {SDL_SCANCODE_MINUS, 189},
+    {SDL_SCANCODE_PERIOD, 190},
+    {SDL_SCANCODE_SLASH, 191},
+    {SDL_SCANCODE_GRAVE, 192},
+    {SDL_SCANCODE_LEFTBRACKET, 219},
+    {SDL_SCANCODE_BACKSLASH, 220},
+    {SDL_SCANCODE_NONUSHASH, 220},
+    {SDL_SCANCODE_INTERNATIONAL3, 220},  // JIS yen key
+    {SDL_SCANCODE_RIGHTBRACKET, 221},
+    {SDL_SCANCODE_APOSTROPHE, 222},
+    {SDL_SCANCODE_NONUSBACKSLASH, 226},
+    {SDL_SCANCODE_INTERNATIONAL1, 226},  // JIS ro key, left of right Shift
+};
+
+int32_t MouseButtonKey(uint8_t button) {
+  switch (button) {
+    case SDL_BUTTON_LEFT:
+      return vk::LButton;
+    case SDL_BUTTON_RIGHT:
+      return vk::RButton;
+    case SDL_BUTTON_MIDDLE:
+      return vk::MButton;
+    default:
+      return 0;
+  }
+}
+
+uint32_t MouseButtonMessage(int32_t key, bool down) {
+  switch (key) {
+    case vk::LButton:
+      return down ? msg::LButtonDown : msg::LButtonUp;
+    case vk::RButton:
+      return down ? msg::RButtonDown : msg::RButtonUp;
+    default:
+      return down ? msg::MButtonDown : msg::MButtonUp;
+  }
+}
+
+// Shift and Control stand for both keys of their pair and are held while either one is. The
+// left and right keys are followed from the events themselves, so the held state is that of the
+// moment of each event, not of the end of the queue.
+uint8_t gPairHeld = 0;  // bit per key: left shift, right shift, left control, right control
+
+bool PairKeyHeld(SDL_Scancode scancode, bool down) {
+  uint8_t& held = gPairHeld;
+  int bit = 0;
+  switch (scancode) {
+    case SDL_SCANCODE_LSHIFT:
+      bit = 1;
+      break;
+    case SDL_SCANCODE_RSHIFT:
+      bit = 2;
+      break;
+    case SDL_SCANCODE_LCTRL:
+      bit = 4;
+      break;
+    case SDL_SCANCODE_RCTRL:
+      bit = 8;
+      break;
+    default:
+      return down;
+  }
+  held = down ? (held | bit) : (held & ~bit);
+  return (bit <= 2) ? (held & 3) != 0 : (held & 12) != 0;
+}
+
+LParam PackPoint(CursorPoint p) {
+  return static_cast<LParam>((static_cast<uint32_t>(p.y & 0xFFFF) << 16) |
+                             static_cast<uint32_t>(p.x & 0xFFFF));
+}
+
+bool ScreenlessDriver(const char* driver) {
+  return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+}  // namespace
+
+int32_t VirtualKeyOfScancode(int scancode) {
+  if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) {
+    return vk::LetterA + (scancode - SDL_SCANCODE_A);
+  }
+  // SDL numbers the digit row 1..9 then 0, and the keypad the same way.
+  if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_9) {
+    return vk::Digit0 + 1 + (scancode - SDL_SCANCODE_1);
+  }
+  if (scancode == SDL_SCANCODE_0) return vk::Digit0;
+  if (scancode >= SDL_SCANCODE_KP_1 && scancode <= SDL_SCANCODE_KP_9) {
+    return vk::Numpad0 + 1 + (scancode - SDL_SCANCODE_KP_1);
+  }
+  if (scancode == SDL_SCANCODE_KP_0) return vk::Numpad0;
+  for (const ScancodeKey& k : kNamedKeys) {
+    if (k.scancode == scancode) return k.key;
+  }
+  return 0;
+}
+
+Letterbox FitBackBuffer(int bufferWidth, int bufferHeight, int windowWidth, int windowHeight) {
+  Letterbox box;
+  if (bufferWidth <= 0 || bufferHeight <= 0 || windowWidth <= 0 || windowHeight <= 0) return box;
+  box.scale = std::min(double(windowWidth) / bufferWidth, double(windowHeight) / bufferHeight);
+  const int shownWidth = int(bufferWidth * box.scale);
+  const int shownHeight = int(bufferHeight * box.scale);
+  box.offsetX = (windowWidth - shownWidth) / 2;
+  // The present centres from the bottom row up; counted from the top the odd pixel is on top.
+  box.offsetY = (windowHeight - shownHeight) - (windowHeight - shownHeight) / 2;
+  return box;
+}
+
+// The cursor as the game sees it: back-buffer pixels, mapped through the full-screen fit.
+class SdlWindow::CursorOnWindow final : public CursorBackend {
+ public:
+  explicit CursorOnWindow(const SdlWindow& owner) : owner_(owner) {}
+
+  CursorPoint Get() override {
+    int x = 0, y = 0;
+    SDL_GetMouseState(&x, &y);
+    return ToBuffer(x, y);
+  }
+  void Set(CursorPoint p) override {
+    Letterbox box = Box();
+    SDL_WarpMouseInWindow(owner_.window_, box.offsetX + int(std::lround(p.x * box.scale)),
+                          box.offsetY + int(std::lround(p.y * box.scale)));
+  }
+  void Show(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+
+  CursorPoint ToBuffer(int windowX, int windowY) const {
+    Letterbox box = Box();
+    return {int(std::floor((windowX - box.offsetX) / box.scale)),
+            int(std::floor((windowY - box.offsetY) / box.scale))};
+  }
+
+ private:
+  Letterbox Box() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(owner_.window_, &w, &h);
+    return FitBackBuffer(owner_.backBufferWidth_, owner_.backBufferHeight_, w, h);
+  }
+  const SdlWindow& owner_;
+};
+
+std::unique_ptr<SdlWindow> SdlWindow::Create(const std::string& title, int backBufferWidth,
+                                             int backBufferHeight, bool fullscreen,
+                                             std::string* error) {
+  // Without a display server to talk to, SDL would pick a screenless driver by itself; the game
+  // only runs on one when SDL_VIDEODRIVER asks for it.
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  const bool driverAsked = asked && *asked;
+  if (!driverAsked && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+    *error = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    return nullptr;
+  }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    *error = std::string("no display (") + SDL_GetError() + ")";
+    return nullptr;
+  }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (ScreenlessDriver(driver) && !driverAsked) {
+    *error = std::string("no display (only SDL's ") + driver + " video driver is available)";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+  SDL_Rect place{SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, backBufferWidth,
+                 backBufferHeight};
+  if (fullscreen) {
+    // Made at the desktop's size and place as well, so that the window covers the display even
+    // where no window manager honours the full-screen request (a bare X server).
+    flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(0, &bounds) == 0) place = bounds;
+  }
+  SDL_Window* window = SDL_CreateWindow(title.c_str(), place.x, place.y, place.w, place.h, flags);
+  if (!window) {
+    *error = std::string("cannot create the window (") + SDL_GetError() + ")";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
+  // Keys are read as keys; no input method is wanted between them and the game.
+  SDL_StopTextInput();
+  return std::unique_ptr<SdlWindow>(new SdlWindow(window, backBufferWidth, backBufferHeight));
+}
+
+SdlWindow::SdlWindow(SDL_Window* window, int backBufferWidth, int backBufferHeight)
+    : window_(window),
+      backBufferWidth_(backBufferWidth),
+      backBufferHeight_(backBufferHeight),
+      cursor_(std::make_unique<CursorOnWindow>(*this)) {}
+
+SdlWindow::~SdlWindow() {
+  SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void SdlWindow::Show() { SDL_ShowWindow(window_); }
+
+CursorBackend& SdlWindow::Cursor() { return *cursor_; }
+
+void SdlWindow::PumpEvents(const WindowMessageSink& sink) {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) Translate(event, sink);
+}
+
+void SdlWindow::Translate(const SDL_Event& event, const WindowMessageSink& sink) {
+  switch (event.type) {
+    case SDL_QUIT:
+      sink(msg::Close, 0, 0);
+      break;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) sink(msg::Close, 0, 0);
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        gPairHeld = 0;
+        ReleaseAllKeys();
+      }
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED) sink(msg::Paint, 0, 0);
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      int32_t key = VirtualKeyOfScancode(event.key.keysym.scancode);
+      if (key == 0) break;
+      bool down = event.type == SDL_KEYDOWN;
+      SetKeyHeld(key, PairKeyHeld(event.key.keysym.scancode, down));
+      sink(down ? msg::KeyDown : msg::KeyUp, static_cast<WParam>(key), 1);
+      break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      int32_t key = MouseButtonKey(event.button.button);
+      if (key == 0) break;
+      bool down = event.type == SDL_MOUSEBUTTONDOWN;
+      SetKeyHeld(key, down);
+      sink(MouseButtonMessage(key, down), down ? static_cast<WParam>(key) : 0,
+           PackPoint(cursor_->ToBuffer(event.button.x, event.button.y)));
+      break;
+    }
+    case SDL_MOUSEMOTION:
+      sink(msg::MouseMove, 0, PackPoint(cursor_->ToBuffer(event.motion.x, event.motion.y)));
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace velmora::platform

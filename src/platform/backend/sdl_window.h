@@ -1,0 +1,76 @@
+// The game's one window on SDL2, and the translation of SDL's events into the window messages
+// the game's handlers take.
+//
+// Main thread only. The window is made hidden, with an OpenGL 3.3 core context in mind (24-bit
+// depth, double buffered), at the back-buffer size when windowed or desktop-sized when full
+// screen (the display mode is never changed); the GL device then draws on it and, in full
+// screen, shows the back buffer scaled to fit with black bars. The cursor the game reads and
+// sets is in back-buffer pixels, whatever the window's size.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/cursor.h"
+#include "platform/messages.h"
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace velmora::platform {
+
+using WindowMessageSink = std::function<int64_t(uint32_t, WParam, LParam)>;
+
+// The virtual-key code of a key by its position (an SDL scancode), as a US or JIS keyboard has
+// it; 0 for a key the game has no code for.
+int32_t VirtualKeyOfScancode(int scancode);
+
+// Where a back buffer of bufferWidth x bufferHeight lands when scaled to fit a window of
+// windowWidth x windowHeight with black bars (the same fit the full-screen present uses).
+struct Letterbox {
+  double scale = 1.0;
+  int offsetX = 0;
+  int offsetY = 0;
+};
+Letterbox FitBackBuffer(int bufferWidth, int bufferHeight, int windowWidth, int windowHeight);
+
+class SdlWindow {
+ public:
+  // Starts SDL's video and makes the hidden window. Null, with *error saying what failed, when
+  // there is no display (SDL found none, or only a screenless driver that SDL_VIDEODRIVER did
+  // not ask for) or the window cannot be made.
+  static std::unique_ptr<SdlWindow> Create(const std::string& title, int backBufferWidth,
+                                           int backBufferHeight, bool fullscreen,
+                                           std::string* error);
+  ~SdlWindow();
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+
+  SDL_Window* Handle() const { return window_; }
+  void Show();
+
+  // Sends every waiting event, translated, to sink and returns when none waits. Keyboard keys
+  // give KeyDown (held keys repeat at the desktop's rate) and KeyUp with lParam 1; mouse buttons
+  // give the button messages; motion gives MouseMove; closing the window gives Close. The held
+  // key table is updated before each key or button message is sent, and released whole when the
+  // window loses the focus.
+  void PumpEvents(const WindowMessageSink& sink);
+  // One event's translation (tests feed events through this).
+  void Translate(const SDL_Event& event, const WindowMessageSink& sink);
+
+  // The cursor in back-buffer pixels, for platform::SetCursorBackend.
+  CursorBackend& Cursor();
+
+ private:
+  SdlWindow(SDL_Window* window, int backBufferWidth, int backBufferHeight);
+  class CursorOnWindow;
+
+  SDL_Window* window_ = nullptr;
+  int backBufferWidth_ = 0;
+  int backBufferHeight_ = 0;
+  std::unique_ptr<CursorOnWindow> cursor_;
+};
+
+}  // namespace velmora::platform

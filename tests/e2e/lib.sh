@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# Harness for end-to-end tests of the real game binary on a private X server.
+#
+# A test script sources this file and calls:
+#   e2e_init BUILD_DIR SOURCE_DIR   checks the tools, makes a scratch folder, arms the clean-up
+#   e2e_start_xvfb                  starts Xvfb on a free display (1280x1024x24) and exports DISPLAY
+#   e2e_fresh_play_folder           a new, empty working folder for the game, with data/ from the
+#                                   build; its path is in $E2E_PLAY
+#   e2e_start_game [VAR=value ...]  starts the game in $E2E_PLAY (stderr in $E2E_PLAY/stderr.txt)
+#   e2e_wait_window                 waits for the "Velmora" window; its id is in $E2E_WINDOW
+#   e2e_key KEY...                  focuses the window and sends the keys (xdotool key names)
+#   e2e_screenshot NAME             writes $E2E_SHOTS/NAME.png of the whole screen
+#   e2e_stop_game [SIGNAL]          sends SIGTERM (or SIGNAL), waits; the exit status is returned
+#   e2e_wait_exit                   waits for the game to end by itself; the exit status is returned
+#   e2e_fail MESSAGE                prints the message and the game's stderr, and exits 1
+# Screenshots go to $E2E_SHOTS: the caller may set it, else a folder in the scratch folder.
+# Everything started here is stopped on exit, and the scratch folder is removed.
+
+E2E_TIMEOUT=${E2E_TIMEOUT:-30}
+
+e2e_fail() {
+  echo "FAIL: $*" >&2
+  if [ -n "${E2E_PLAY:-}" ] && [ -f "$E2E_PLAY/stderr.txt" ]; then
+    echo "--- game's stderr:" >&2
+    tail -20 "$E2E_PLAY/stderr.txt" >&2
+  fi
+  exit 1
+}
+
+e2e_init() {
+  E2E_BUILD=$(cd "$1" && pwd)
+  E2E_SOURCE=$(cd "$2" && pwd)
+  local tool
+  for tool in Xvfb xdotool import xdpyinfo; do
+    command -v "$tool" >/dev/null || e2e_fail "$tool is not installed"
+  done
+  [ -x "$E2E_BUILD/velmora" ] || e2e_fail "no game binary in $E2E_BUILD"
+  [ -d "$E2E_BUILD/data" ] || e2e_fail "no data/ in $E2E_BUILD (build the data target)"
+  E2E_SCRATCH=$(mktemp -d "$E2E_BUILD/e2e.XXXXXX")
+  E2E_SHOTS=${E2E_SHOTS:-$E2E_SCRATCH/shots}
+  mkdir -p "$E2E_SHOTS"
+  E2E_GAME_PID=""
+  E2E_XVFB_PID=""
+  trap e2e_cleanup EXIT
+}
+
+e2e_cleanup() {
+  if [ -n "$E2E_GAME_PID" ] && kill -0 "$E2E_GAME_PID" 2>/dev/null; then
+    kill -KILL "$E2E_GAME_PID" 2>/dev/null
+    wait "$E2E_GAME_PID" 2>/dev/null
+  fi
+  if [ -n "$E2E_XVFB_PID" ]; then
+    kill -TERM "$E2E_XVFB_PID" 2>/dev/null
+    wait "$E2E_XVFB_PID" 2>/dev/null
+  fi
+  [ -n "${E2E_SCRATCH:-}" ] && rm -rf "$E2E_SCRATCH"
+  return 0
+}
+
+# Xvfb must be started with -noreset: without it the server resets whenever its last client
+# (each xdotool call) disconnects.
+e2e_start_xvfb() {
+  local n tries
+  for ((n = 90 + RANDOM % 300, tries = 0; tries < 40; n++, tries++)); do
+    xdpyinfo -display ":$n" >/dev/null 2>&1 && continue  # taken
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$E2E_SCRATCH/xvfb.log" 2>&1 &
+    E2E_XVFB_PID=$!
+    local waited
+    for ((waited = 0; waited < 100; waited++)); do
+      if ! kill -0 "$E2E_XVFB_PID" 2>/dev/null; then break; fi
+      if xdpyinfo -display ":$n" >/dev/null 2>&1; then
+        export DISPLAY=":$n"
+        unset WAYLAND_DISPLAY
+        return 0
+      fi
+      sleep 0.1
+    done
+    kill -TERM "$E2E_XVFB_PID" 2>/dev/null
+    wait "$E2E_XVFB_PID" 2>/dev/null
+    E2E_XVFB_PID=""
+  done
+  e2e_fail "could not start Xvfb on a free display"
+}
+
+e2e_fresh_play_folder() {
+  E2E_PLAY=$(mktemp -d "$E2E_SCRATCH/play.XXXXXX")
+  cp -r "$E2E_BUILD/data" "$E2E_PLAY/data"
+}
+
+e2e_start_game() {
+  (cd "$E2E_PLAY" && exec env SDL_AUDIODRIVER=dummy "$@" "$E2E_BUILD/velmora" \
+    >"$E2E_PLAY/stdout.txt" 2>"$E2E_PLAY/stderr.txt") &
+  E2E_GAME_PID=$!
+}
+
+e2e_wait_window() {
+  E2E_WINDOW=$(timeout "$E2E_TIMEOUT" xdotool search --sync --onlyvisible --name '^Velmora$' \
+    2>/dev/null | head -1)
+  [ -n "$E2E_WINDOW" ] || e2e_fail "no Velmora window within ${E2E_TIMEOUT}s"
+}
+
+# The window's size as "WIDTHxHEIGHT".
+e2e_window_size() {
+  xdotool getwindowgeometry --shell "$E2E_WINDOW" | awk -F= '
+    $1 == "WIDTH" { w = $2 } $1 == "HEIGHT" { h = $2 } END { print w "x" h }'
+}
+
+e2e_key() {
+  xdotool windowfocus --sync "$E2E_WINDOW" || e2e_fail "cannot focus the window"
+  xdotool key --window "$E2E_WINDOW" "$@" || e2e_fail "cannot send keys $*"
+}
+
+e2e_screenshot() {
+  import -window root "$E2E_SHOTS/$1.png" || e2e_fail "cannot take screenshot $1"
+}
+
+e2e_wait_exit() {
+  local waited
+  for ((waited = 0; waited < E2E_TIMEOUT * 10; waited++)); do
+    kill -0 "$E2E_GAME_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$E2E_GAME_PID" 2>/dev/null && e2e_fail "the game did not end within ${E2E_TIMEOUT}s"
+  local status=0
+  wait "$E2E_GAME_PID" || status=$?
+  E2E_GAME_PID=""
+  return "$status"
+}
+
+e2e_stop_game() {
+  kill "-${1:-TERM}" "$E2E_GAME_PID" 2>/dev/null || e2e_fail "the game is not running"
+  e2e_wait_exit
+}

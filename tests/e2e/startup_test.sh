@@ -1,0 +1,132 @@
+#!/usr/bin/env bash
+# The real game on a private X server: it starts windowed or full screen as config.ini says,
+# shows its title, writes score.dat and config.ini when it is told to stop, and refuses to start
+# without a display.
+#   startup_test.sh BUILD_DIR SOURCE_DIR
+set -uo pipefail
+source "$(dirname "$0")/lib.sh"
+e2e_init "$1" "$2"
+e2e_start_xvfb
+
+default_config() {
+  cat <<'INI'
+Fullscreen=1
+WindowWidth=1024
+WindowHeight=768
+UseJoystick=0
+MoveForward=87
+MoveBack=83
+MoveLeft=65
+MoveRight=68
+MoveDown=88
+MoveFall=32
+MoveCW=69
+MoveCCW=81
+MoveSwap=1
+CameraUseMouse=1
+Marker=1
+CameraSpeed=5.000000
+CameraUp=87
+CameraDown=83
+CameraLeft=65
+CameraRight=68
+CameraMove=2
+UseJoystick=1
+MoveForward=0
+MoveBack=1
+MoveLeft=2
+MoveRight=3
+MoveDown=4
+MoveFall=5
+MoveCW=8
+MoveCCW=7
+MoveSwap=9
+CameraUseMouse=1
+Marker=1
+CameraSpeed=5.000000
+CameraUp=11
+CameraDown=12
+CameraLeft=13
+CameraRight=14
+CameraMove=10
+INI
+}
+
+# A fresh table: 50 records of "0", a line feed and 256 zero bytes.
+check_fresh_score_file() {
+  local file=$E2E_PLAY/score.dat
+  [ -f "$file" ] || e2e_fail "score.dat was not written"
+  [ "$(stat -c %s "$file")" -eq 12900 ] || e2e_fail "score.dat is $(stat -c %s "$file") bytes"
+  local expected
+  expected=$(for _ in $(seq 50); do printf '0\n'; head -c 256 /dev/zero; done | md5sum)
+  [ "$(md5sum <"$file")" = "$expected" ] || e2e_fail "score.dat is not a fresh table"
+}
+
+# The screenshot shows a picture, not an empty or single-colour window.
+check_shows_picture() {
+  local colours
+  colours=$(identify -format '%k' "$E2E_SHOTS/$1.png") || e2e_fail "cannot read screenshot $1"
+  [ "$colours" -gt 200 ] || e2e_fail "screenshot $1 has only $colours colours"
+}
+
+echo "== windowed: starts at the size config.ini asks for, shows the title, SIGTERM writes both files"
+e2e_fresh_play_folder
+printf 'Fullscreen=0\nWindowWidth=800\nWindowHeight=800\n' >"$E2E_PLAY/config.ini"
+e2e_start_game
+e2e_wait_window
+size=$(e2e_window_size)
+[ "$size" = "800x600" ] || e2e_fail "windowed size is $size, expected 800x600"
+sleep 2
+e2e_screenshot windowed_title
+check_shows_picture windowed_title
+e2e_stop_game TERM || e2e_fail "exit status $? after SIGTERM"
+check_fresh_score_file
+expected=$(default_config | sed 's/^Fullscreen=1$/Fullscreen=0/; s/^WindowWidth=1024$/WindowWidth=800/;
+  s/^WindowHeight=768$/WindowHeight=600/')
+[ "$(cat "$E2E_PLAY/config.ini")" = "$expected" ] || e2e_fail "config.ini written back differs"
+
+echo "== without config.ini: full screen over the whole display, the defaults written back"
+e2e_fresh_play_folder
+e2e_start_game
+e2e_wait_window
+size=$(e2e_window_size)
+[ "$size" = "1280x1024" ] || e2e_fail "full-screen size is $size, expected 1280x1024"
+sleep 2
+e2e_screenshot fullscreen_title
+check_shows_picture fullscreen_title
+e2e_stop_game INT || e2e_fail "exit status $? after SIGINT"
+[ "$(cat "$E2E_PLAY/config.ini")" = "$(default_config)" ] || e2e_fail "defaults not written"
+check_fresh_score_file
+grep -q $'\r' "$E2E_PLAY/config.ini" && e2e_fail "config.ini has CR line ends"
+
+echo "== Escape on the title ends the game and writes both files"
+e2e_fresh_play_folder
+printf 'Fullscreen=0\n' >"$E2E_PLAY/config.ini"
+e2e_start_game
+e2e_wait_window
+sleep 1
+e2e_key Escape
+e2e_wait_exit || e2e_fail "exit status $? after Escape"
+check_fresh_score_file
+[ "$(head -1 "$E2E_PLAY/config.ini")" = "Fullscreen=0" ] || e2e_fail "config.ini not written"
+
+echo "== SIGHUP quits like closing the window"
+e2e_fresh_play_folder
+printf 'Fullscreen=0\n' >"$E2E_PLAY/config.ini"
+e2e_start_game
+e2e_wait_window
+e2e_stop_game HUP || e2e_fail "exit status $? after SIGHUP"
+check_fresh_score_file
+
+echo "== no display: one line on stderr, exit status 1, nothing written"
+e2e_fresh_play_folder
+status=0
+(cd "$E2E_PLAY" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$E2E_BUILD/velmora" \
+  >"$E2E_PLAY/stdout.txt" 2>"$E2E_PLAY/stderr.txt") || status=$?
+[ "$status" -eq 1 ] || e2e_fail "exit status $status without a display, expected 1"
+lines=$(wc -l <"$E2E_PLAY/stderr.txt")
+[ "$lines" -eq 1 ] || e2e_fail "$lines lines on stderr without a display, expected 1"
+grep -qi display "$E2E_PLAY/stderr.txt" || e2e_fail "the line does not name the display"
+[ -e "$E2E_PLAY/config.ini" ] || [ -e "$E2E_PLAY/score.dat" ] && e2e_fail "files were written"
+
+echo "startup_test: all passed"
