@@ -84,6 +84,8 @@ struct Piece {
 
 using NextQueue = std::array<Piece, kNextQueueLength>;
 
+// A player's view: the eye turns around the target at a fixed distance. The defaults are the view
+// every match starts with.
 struct Camera {
   platform::Vec3 target{2.0f, 20.0f, 2.0f};
   platform::Vec3 eye{3.0f, 55.0f, -47.0f};
@@ -93,6 +95,7 @@ struct PlayerState {
   Board board;
   CellArray<uint32_t> arriveTime{};  // when the block in the cell finishes its drop animation
   CellArray<uint8_t> deleteMark{};   // bit 0: being deleted in the current resolution pass
+                                     // (all clear outside a resolution)
   Piece piece;
   NextQueue queue;
   int32_t level = 0;

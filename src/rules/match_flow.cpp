@@ -136,7 +136,10 @@ void TopOut(int p) {
   if (gMatch.versus != 0) gMatch.winner = 1 - p;
   if (gMatch.demoStart != 0) {
     gMatch.winner = 1 - p;
+    // A thread cancelled meanwhile (the demo left, or shutdown) starts nothing that nobody would
+    // join; the cancellation takes the same mutex.
     std::lock_guard guard(gThreadsMutex);
+    if (platform::Clock::StopRequested()) return;
     gThreads.retired.push_back(std::move(gThreads.demoRestart));
     gThreads.demoRestart = platform::GameClock().Start(DemoRestartThread);
     return;
