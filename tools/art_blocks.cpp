@@ -24,11 +24,11 @@ const Palette kPalettes[kBlockLookCount] = {
     {"Red", {0.86f, 0.12f, 0.10f}, {1.00f, 0.66f, 0.52f}},
     {"Green", {0.16f, 0.66f, 0.16f}, {0.72f, 1.00f, 0.56f}},
     {"Blue", {0.14f, 0.26f, 0.88f}, {0.62f, 0.76f, 1.00f}},
-    {"Yellow", {0.94f, 0.74f, 0.06f}, {0.66f, 0.30f, 0.02f}},
-    {"Mizu", {0.50f, 0.82f, 0.96f}, {0.08f, 0.36f, 0.66f}},
+    {"Yellow", {0.96f, 0.76f, 0.08f}, {0.56f, 0.24f, 0.02f}},
+    {"Mizu", {0.36f, 0.70f, 0.94f}, {0.90f, 0.97f, 1.00f}},
     {"White", {0.90f, 0.90f, 0.92f}, {0.40f, 0.43f, 0.54f}},
     {"All", {0.30f, 0.31f, 0.36f}, {0.92f, 0.92f, 0.96f}},
-    {"Jama", {0.33f, 0.30f, 0.28f}, {0.74f, 0.40f, 0.14f}},
+    {"Jama", {0.33f, 0.30f, 0.28f}, {0.80f, 0.44f, 0.16f}},
 };
 
 // Replaces every convex corner of a counter-clockwise polygon by an arc of the given radius.
@@ -191,7 +191,7 @@ std::vector<ShapePart> EmblemOf(BlockLook look) {
       return wheel;
     }
     case BlockLook::Jama:
-      return {{RoundCorners(Plus(0.21f, 1.0f, 45.0f), 0.05f, 3), 0, 0, false, 0}};
+      return {{RoundCorners(Plus(0.25f, 1.0f, 45.0f), 0.05f, 3), 0, 0, false, 0}};
   }
   return {};
 }

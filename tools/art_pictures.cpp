@@ -45,6 +45,20 @@ float Nebula(float x, float y, uint32_t seed) {
   return SmoothStep(0.42f, 0.85f, n);
 }
 
+// The two nebula layers of a picture painted at a quarter of its size (they hold no detail
+// finer than that) and read back smoothly: r = first layer, g = second.
+Image NebulaLayers(int width, int height, float aspect, uint32_t seed1, uint32_t seed2) {
+  constexpr int kStep = 4;
+  Image low(width / kStep, height / kStep);
+  for (int y = 0; y < low.height; ++y) {
+    for (int x = 0; x < low.width; ++x) {
+      float u = (x + 0.5f) / low.width * aspect, v = (y + 0.5f) / low.height;
+      low.At(x, y) = glm::vec4(Nebula(u, v, seed1), Nebula(u + 3.0f, v + 1.0f, seed2), 0.0f, 1.0f);
+    }
+  }
+  return low;
+}
+
 }  // namespace
 
 Image MakeShadowRamp() {
@@ -92,16 +106,17 @@ Image MakeBubble() {
 Image MakeBackdrop() {
   constexpr int kW = 1024, kH = 768;
   Image img(kW, kH);
+  Image nebula = NebulaLayers(kW, kH, 1.33f, 41u, 77u);
   for (int y = 0; y < kH; ++y) {
     for (int x = 0; x < kW; ++x) {
       float u = (x + 0.5f) / kW, v = (y + 0.5f) / kH;
+      glm::vec4 layers = nebula.Sample(u * nebula.width, v * nebula.height);
       glm::vec3 c = Mix3({0.015f, 0.02f, 0.07f}, {0.04f, 0.06f, 0.16f}, SmoothStep(0.0f, 0.65f, v));
       c = Mix3(c, {0.012f, 0.015f, 0.05f}, SmoothStep(0.65f, 1.0f, v));
       float dx = (u - 0.5f) * 1.33f, dy = v - 0.58f;
       float glow = std::exp(-(dx * dx + dy * dy) / 0.09f);
       c += glm::vec3(0.05f, 0.08f, 0.17f) * glow;
-      float n1 = Nebula(u * 1.33f, v, 41u);
-      float n2 = Nebula(u * 1.33f + 3.0f, v + 1.0f, 77u);
+      float n1 = layers.r, n2 = layers.g;
       c +=
           glm::vec3(0.16f, 0.06f, 0.22f) * n1 * 0.55f + glm::vec3(0.02f, 0.14f, 0.18f) * n2 * 0.45f;
       float vignette = 1.0f - 0.55f * SmoothStep(0.35f, 0.95f, std::sqrt(dx * dx + dy * dy * 1.4f));
@@ -117,6 +132,7 @@ Image MakeMenuBackground() {
   constexpr int kS = 1024;
   constexpr float kSquash = 0.75f;  // shown at 768 of 1024 rows: paint shapes 4/3 as tall
   Image img(kS, kS);
+  Image nebula = NebulaLayers(kS, kS, 1.33f, 123u, 124u);
   for (int y = 0; y < kS; ++y) {
     for (int x = 0; x < kS; ++x) {
       float u = (x + 0.5f) / kS, v = (y + 0.5f) / kS;
@@ -124,7 +140,8 @@ Image MakeMenuBackground() {
       glm::vec3 c = Mix3({0.05f, 0.03f, 0.14f}, {0.02f, 0.05f, 0.16f}, diag);
       float dx = (u - 0.5f) * 1.33f, dy = (v - 0.42f) * kSquash;
       c += glm::vec3(0.10f, 0.07f, 0.22f) * std::exp(-(dx * dx + dy * dy) / 0.12f);
-      c += glm::vec3(0.10f, 0.04f, 0.14f) * Nebula(u * 1.33f, v * kSquash, 123u) * 0.35f;
+      c += glm::vec3(0.10f, 0.04f, 0.14f) * nebula.Sample(u * nebula.width, v * nebula.height).r *
+           0.35f;
       img.At(x, y) = glm::vec4(c, 1.0f);
     }
   }

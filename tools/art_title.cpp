@@ -139,7 +139,9 @@ void PaintLogo(Image& layer, const std::vector<float>& cover, int top, int botto
   const float kOutline = 7.0f, kShadowDrop = 9.0f;
   // Shadow distance: the same field read a few rows higher (it falls down and to the right).
   const int shadowRows = static_cast<int>(kShadowDrop * kStretch), shadowCols = 6;
-  for (int y = 0; y < kSize; ++y) {
+  // The glow fades out within 60 screen pixels of the letters: only those rows are painted.
+  const int margin = static_cast<int>(80 * kStretch);
+  for (int y = std::max(0, top - margin); y < std::min(kSize, bottom + margin); ++y) {
     for (int x = 0; x < kSize; ++x) {
       size_t i = static_cast<size_t>(y) * kSize + x;
       int sy = std::max(0, y - shadowRows), sx = std::max(0, x - shadowCols);

@@ -1,0 +1,137 @@
+// How the generated art reads: the eight kinds stay apart in greyscale (for colour-blind
+// players), the all-colour block carries every colour, and the emblem outlines triangulate.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <vector>
+
+#include "art_blocks.h"
+#include "art_geometry.h"
+#include "art_icons.h"
+
+namespace velmora::tools::art {
+namespace {
+
+float Grey(glm::vec3 c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; }
+
+// Mean greyscale difference of two pictures over the pixels either of them covers; a pixel
+// that only one covers counts against the matte (key grey for the icons, black for views).
+template <typename Pixel>
+float MeanGreyDifference(const std::vector<Pixel>& a, const std::vector<Pixel>& b) {
+  double sum = 0.0;
+  int count = 0;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i].second < 0.5f && b[i].second < 0.5f) continue;
+    sum += std::fabs(a[i].first - b[i].first);
+    ++count;
+  }
+  return count ? static_cast<float>(sum / count) : 0.0f;
+}
+
+using GreyPixel = std::pair<float, float>;  // grey value, coverage
+
+std::vector<GreyPixel> IconGrey(const std::vector<uint8_t>& sheet, int sheetWidth, int icon) {
+  std::vector<GreyPixel> out;
+  for (int y = 0; y < 64; ++y) {
+    for (int x = icon * 64; x < icon * 64 + 64; ++x) {
+      const uint8_t* p = &sheet[(static_cast<size_t>(y) * sheetWidth + x) * 4];
+      bool key = p[0] == kKeyGrey && p[1] == kKeyGrey && p[2] == kKeyGrey;
+      out.push_back({Grey(glm::vec3(p[0], p[1], p[2]) / 255.0f), key ? 0.0f : 1.0f});
+    }
+  }
+  return out;
+}
+
+std::vector<GreyPixel> ViewGrey(const Image& view) {
+  std::vector<GreyPixel> out;
+  for (const glm::vec4& p : view.pixels) out.push_back({Grey(glm::vec3(p) * p.a), p.a});
+  return out;
+}
+
+constexpr float kClearlyApart = 0.04f;  // mean difference in 0..1 grey
+
+TEST(ArtLooks, IconsDifferClearlyInGreyscale) {
+  int w = 0, h = 0;
+  std::vector<uint8_t> sheet = MakeIconSheet(w, h);
+  ASSERT_EQ(w, 512);
+  ASSERT_EQ(h, 64);
+  for (int i = 0; i < kBlockLookCount; ++i) {
+    for (int j = i + 1; j < kBlockLookCount; ++j) {
+      EXPECT_GT(MeanGreyDifference(IconGrey(sheet, w, i), IconGrey(sheet, w, j)), kClearlyApart)
+          << "icons " << i << " and " << j;
+    }
+  }
+}
+
+TEST(ArtLooks, BlocksSeenFromTheGameCameraDifferClearlyInGreyscale) {
+  // The game's camera looks down at about 35 degrees from the front.
+  std::vector<std::vector<GreyPixel>> views;
+  for (int k = 0; k < kBlockLookCount; ++k) {
+    views.push_back(ViewGrey(RenderBlockView(static_cast<BlockLook>(k), 72, 0.0f, 35.0f)));
+  }
+  for (int i = 0; i < kBlockLookCount; ++i) {
+    for (int j = i + 1; j < kBlockLookCount; ++j) {
+      EXPECT_GT(MeanGreyDifference(views[i], views[j]), kClearlyApart)
+          << "blocks " << i << " and " << j;
+    }
+  }
+}
+
+// Hue sector (0..5) of a saturated colour, or -1 for a grey.
+int HueSector(glm::vec3 c) {
+  float hi = std::max({c.r, c.g, c.b}), lo = std::min({c.r, c.g, c.b});
+  if (hi - lo < 0.25f) return -1;
+  float hue = 0.0f;
+  if (hi == c.r)
+    hue = std::fmod((c.g - c.b) / (hi - lo) + 6.0f, 6.0f);
+  else if (hi == c.g)
+    hue = (c.b - c.r) / (hi - lo) + 2.0f;
+  else
+    hue = (c.r - c.g) / (hi - lo) + 4.0f;
+  return static_cast<int>(hue + 0.5f) % 6;
+}
+
+TEST(ArtLooks, AllColourBlockCarriesEveryColourAndOthersOne) {
+  std::set<int> allHues;
+  for (const Material& m : MakeBlock(BlockLook::All).materials)
+    allHues.insert(HueSector(m.diffuse));
+  allHues.erase(-1);
+  EXPECT_GE(allHues.size(), 4u);  // red, yellow, green, cyan/blue ... at a glance "every colour"
+  for (BlockLook single : {BlockLook::Red, BlockLook::Green, BlockLook::Blue}) {
+    std::set<int> hues;
+    for (const Material& m : MakeBlock(single).materials) hues.insert(HueSector(m.diffuse));
+    hues.erase(-1);
+    EXPECT_LE(hues.size(), 1u);
+  }
+}
+
+float Area(const std::vector<glm::vec2>& p) {
+  float a = 0.0f;
+  for (size_t i = 0; i < p.size(); ++i) {
+    const glm::vec2 &u = p[i], &v = p[(i + 1) % p.size()];
+    a += u.x * v.y - v.x * u.y;
+  }
+  return a / 2.0f;
+}
+
+TEST(ArtLooks, EmblemOutlinesTriangulateWithoutGapsOrOverlaps) {
+  for (int k = 0; k < kBlockLookCount; ++k) {
+    for (const ShapePart& part : EmblemOf(static_cast<BlockLook>(k))) {
+      if (part.outline.empty()) continue;  // rings are built as strips
+      SCOPED_TRACE(k);
+      std::vector<std::array<uint32_t, 3>> tris = Triangulate(part.outline);
+      EXPECT_EQ(tris.size(), part.outline.size() - 2);
+      float sum = 0.0f;
+      for (const auto& t : tris) {
+        float a = Area({part.outline[t[0]], part.outline[t[1]], part.outline[t[2]]});
+        EXPECT_GT(a, 0.0f);
+        sum += a;
+      }
+      EXPECT_NEAR(sum, Area(part.outline), 1e-4f);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velmora::tools::art
