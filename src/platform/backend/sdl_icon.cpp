@@ -41,7 +41,7 @@ uint32_t Pack(Rgb c, float alpha) {
 }  // namespace
 
 std::vector<uint32_t> DrawGameIcon() {
-  constexpr float kHalf = 14.5f, kRadius = 6.0f;
+  constexpr float kHalf = 13.5f, kRadius = 6.0f;
   struct Block {
     float cx, cy;
     Rgb colour;

@@ -1,0 +1,205 @@
+#include "platform/backend/sdl_window.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "platform/backend/sdl_icon.h"
+#include "platform/keys.h"
+#include "platform/messages.h"
+
+namespace velmora::platform {
+namespace {
+
+struct KeyCase {
+  SDL_Scancode scancode;
+  int32_t key;
+};
+
+class ScancodeKeys : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(ScancodeKeys, GiveTheVirtualKeyOfTheirPosition) {
+  EXPECT_EQ(VirtualKeyOfScancode(GetParam().scancode), GetParam().key);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ScancodeKeys,
+    ::testing::Values(
+        KeyCase{SDL_SCANCODE_A, 'A'}, KeyCase{SDL_SCANCODE_Z, 'Z'}, KeyCase{SDL_SCANCODE_1, '1'},
+        KeyCase{SDL_SCANCODE_9, '9'}, KeyCase{SDL_SCANCODE_0, '0'},
+        KeyCase{SDL_SCANCODE_SPACE, vk::Space}, KeyCase{SDL_SCANCODE_RETURN, vk::Return},
+        KeyCase{SDL_SCANCODE_ESCAPE, vk::Escape}, KeyCase{SDL_SCANCODE_BACKSPACE, vk::Back},
+        KeyCase{SDL_SCANCODE_RSHIFT, vk::Shift}, KeyCase{SDL_SCANCODE_LCTRL, vk::Control},
+        KeyCase{SDL_SCANCODE_UP, vk::Up}, KeyCase{SDL_SCANCODE_LEFT, vk::Left},
+        KeyCase{SDL_SCANCODE_F1, vk::F1}, KeyCase{SDL_SCANCODE_KP_0, vk::Numpad0},
+        KeyCase{SDL_SCANCODE_KP_5, vk::Numpad0 + 5}, KeyCase{SDL_SCANCODE_KP_9, vk::Numpad0 + 9},
+        KeyCase{SDL_SCANCODE_KP_MULTIPLY, 106}, KeyCase{SDL_SCANCODE_KP_PLUS, 107},
+        KeyCase{SDL_SCANCODE_KP_MINUS, 109}, KeyCase{SDL_SCANCODE_KP_PERIOD, 110},
+        KeyCase{SDL_SCANCODE_KP_DIVIDE, 111}, KeyCase{SDL_SCANCODE_SEMICOLON, 186},
+        KeyCase{SDL_SCANCODE_EQUALS, 187}, KeyCase{SDL_SCANCODE_COMMA, 188},
+        KeyCase{SDL_SCANCODE_MINUS, 189}, KeyCase{SDL_SCANCODE_PERIOD, 190},
+        KeyCase{SDL_SCANCODE_SLASH, 191}, KeyCase{SDL_SCANCODE_GRAVE, 192},
+        KeyCase{SDL_SCANCODE_LEFTBRACKET, 219}, KeyCase{SDL_SCANCODE_BACKSLASH, 220},
+        KeyCase{SDL_SCANCODE_RIGHTBRACKET, 221}, KeyCase{SDL_SCANCODE_APOSTROPHE, 222},
+        KeyCase{SDL_SCANCODE_INTERNATIONAL1, 226}, KeyCase{SDL_SCANCODE_NONUSBACKSLASH, 226},
+        // Keys the game has no code for.
+        KeyCase{SDL_SCANCODE_F2, 0}, KeyCase{SDL_SCANCODE_LGUI, 0},
+        KeyCase{SDL_SCANCODE_UNKNOWN, 0}));
+
+struct FitCase {
+  int windowWidth, windowHeight;
+  double scale;
+  int offsetX, offsetY;
+};
+
+class Fit : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(Fit, BackBufferScaledToFitWithBars) {
+  const FitCase& c = GetParam();
+  Letterbox box = FitBackBuffer(1024, 768, c.windowWidth, c.windowHeight);
+  EXPECT_DOUBLE_EQ(box.scale, c.scale);
+  EXPECT_EQ(box.offsetX, c.offsetX);
+  EXPECT_EQ(box.offsetY, c.offsetY);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, Fit,
+                         ::testing::Values(FitCase{1024, 768, 1.0, 0, 0},
+                                           FitCase{1280, 1024, 1.25, 0, 32},  // bars above, below
+                                           FitCase{1920, 1080, 1.40625, 240, 0},  // at the sides
+                                           FitCase{2048, 1536, 2.0, 0, 0},
+                                           FitCase{1024, 769, 1.0, 0, 1}));
+
+// The real window on SDL's screenless driver, with events fed in by hand.
+class Translation : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    std::string error;
+    window_ = SdlWindow::Create("Velmora", 1024, 768, false, &error);
+    ASSERT_NE(window_, nullptr) << error;
+    ReleaseAllKeys();
+  }
+  void TearDown() override {
+    window_.reset();
+    ReleaseAllKeys();
+  }
+
+  struct Message {
+    uint32_t message;
+    WParam wParam;
+    LParam lParam;
+    bool operator==(const Message&) const = default;
+  };
+  void Feed(const SDL_Event& event) {
+    window_->Translate(event, [this](uint32_t m, WParam w, LParam l) -> int64_t {
+      seen_.push_back({m, w, l});
+      heldAtMessage_.push_back(KeyHeld(static_cast<int32_t>(w)));
+      return 0;
+    });
+  }
+  static SDL_Event Key(bool down, SDL_Scancode scancode, bool repeat = false) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.keysym.scancode = scancode;
+    e.key.repeat = repeat;
+    return e;
+  }
+  static SDL_Event Button(bool down, uint8_t button) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = button;
+    e.button.x = 10;
+    e.button.y = 20;
+    return e;
+  }
+
+  std::unique_ptr<SdlWindow> window_;
+  std::vector<Message> seen_;
+  std::vector<bool> heldAtMessage_;
+};
+
+TEST_F(Translation, KeysGiveKeyMessagesWithLParamOneAndRepeat) {
+  Feed(Key(true, SDL_SCANCODE_A));
+  Feed(Key(true, SDL_SCANCODE_A, true));
+  Feed(Key(false, SDL_SCANCODE_A));
+  Feed(Key(true, SDL_SCANCODE_F2));  // no code: nothing
+  EXPECT_EQ(seen_, (std::vector<Message>{
+                       {msg::KeyDown, 'A', 1}, {msg::KeyDown, 'A', 1}, {msg::KeyUp, 'A', 1}}));
+  EXPECT_EQ(heldAtMessage_, (std::vector<bool>{true, true, false}));
+}
+
+TEST_F(Translation, ShiftIsHeldWhileEitherShiftKeyIs) {
+  Feed(Key(true, SDL_SCANCODE_LSHIFT));
+  Feed(Key(true, SDL_SCANCODE_RSHIFT));
+  Feed(Key(false, SDL_SCANCODE_LSHIFT));
+  EXPECT_TRUE(KeyHeld(vk::Shift));
+  Feed(Key(false, SDL_SCANCODE_RSHIFT));
+  EXPECT_FALSE(KeyHeld(vk::Shift));
+  EXPECT_EQ(seen_.size(), 4u);
+}
+
+TEST_F(Translation, MouseButtonsGiveButtonMessagesAndHeldCodes) {
+  const struct {
+    uint8_t button;
+    int32_t key;
+    uint32_t down, up;
+  } cases[] = {{SDL_BUTTON_LEFT, vk::LButton, msg::LButtonDown, msg::LButtonUp},
+               {SDL_BUTTON_RIGHT, vk::RButton, msg::RButtonDown, msg::RButtonUp},
+               {SDL_BUTTON_MIDDLE, vk::MButton, msg::MButtonDown, msg::MButtonUp}};
+  for (const auto& c : cases) {
+    seen_.clear();
+    Feed(Button(true, c.button));
+    EXPECT_TRUE(KeyHeld(c.key));
+    Feed(Button(false, c.button));
+    EXPECT_FALSE(KeyHeld(c.key));
+    ASSERT_EQ(seen_.size(), 2u);
+    EXPECT_EQ(seen_[0].message, c.down);
+    EXPECT_EQ(seen_[1].message, c.up);
+    EXPECT_EQ(seen_[0].lParam, (20 << 16) | 10);  // a window the size of the back buffer: 1:1
+  }
+  seen_.clear();
+  Feed(Button(true, SDL_BUTTON_X1));
+  EXPECT_TRUE(seen_.empty());
+}
+
+TEST_F(Translation, FocusLossReleasesEveryKey) {
+  Feed(Key(true, SDL_SCANCODE_W));
+  Feed(Key(true, SDL_SCANCODE_LSHIFT));
+  Feed(Button(true, SDL_BUTTON_RIGHT));
+  SDL_Event focus{};
+  focus.type = SDL_WINDOWEVENT;
+  focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  Feed(focus);
+  for (int32_t key : {int32_t{'W'}, vk::Shift, vk::RButton}) EXPECT_FALSE(KeyHeld(key)) << key;
+  // The Shift pair starts afresh: one key up after the loss does not leave Shift held.
+  Feed(Key(true, SDL_SCANCODE_RSHIFT));
+  Feed(Key(false, SDL_SCANCODE_RSHIFT));
+  EXPECT_FALSE(KeyHeld(vk::Shift));
+}
+
+TEST_F(Translation, ClosingTheWindowOrQuittingGivesClose) {
+  SDL_Event close{};
+  close.type = SDL_WINDOWEVENT;
+  close.window.event = SDL_WINDOWEVENT_CLOSE;
+  Feed(close);
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  Feed(quit);
+  EXPECT_EQ(seen_, (std::vector<Message>{{msg::Close, 0, 0}, {msg::Close, 0, 0}}));
+}
+
+TEST(GameIcon, IsTwoOpaqueBlocksOnATransparentGround) {
+  std::vector<uint32_t> icon = DrawGameIcon();
+  ASSERT_EQ(icon.size(), size_t(kIconSize * kIconSize));
+  auto at = [&](int x, int y) { return icon[y * kIconSize + x]; };
+  EXPECT_EQ(at(0, 0) >> 24, 0u);                // corner: transparent
+  EXPECT_EQ(at(32, 17) >> 24, 255u);            // upper block: opaque
+  EXPECT_GT((at(32, 17) >> 16) & 0xFF, 0x80u);  // and red
+  EXPECT_GT(at(32, 47) & 0xFF, 0x80u);          // lower block blue
+  EXPECT_EQ(at(32, 32) >> 24, 0u);              // a gap between them
+}
+
+}  // namespace
+}  // namespace velmora::platform
