@@ -1,9 +1,12 @@
 #include "art_assets.h"
 
 #include <cstdio>
+#include <functional>
+#include <thread>
 
 #include "art_blocks.h"
 #include "art_icons.h"
+#include "art_image.h"
 #include "art_mesh.h"
 #include "art_pictures.h"
 #include "art_stage.h"
@@ -13,6 +16,42 @@ namespace velmora::tools::art {
 
 namespace {
 
+// One finished file held in memory until it is written.
+struct Output {
+  enum class Kind { Text, Png, PngWithAlpha, PngBytes, Jpg, Dds };
+  std::string name;
+  Kind kind = Kind::Text;
+  std::string text;
+  Image image;
+  std::vector<uint8_t> bytes;  // PngBytes: RGBA rows of width x height
+  int width = 0, height = 0;
+};
+
+Output Text(std::string name, std::string text) {
+  Output o;
+  o.name = std::move(name);
+  o.text = std::move(text);
+  return o;
+}
+
+Output Picture(std::string name, Output::Kind kind, Image image) {
+  Output o;
+  o.name = std::move(name);
+  o.kind = kind;
+  o.image = std::move(image);
+  return o;
+}
+
+Output Bytes(std::string name, std::vector<uint8_t> bytes, int width, int height) {
+  Output o;
+  o.name = std::move(name);
+  o.kind = Output::Kind::PngBytes;
+  o.bytes = std::move(bytes);
+  o.width = width;
+  o.height = height;
+  return o;
+}
+
 bool WriteText(const std::string& path, const std::string& text) {
   FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return false;
@@ -20,33 +59,80 @@ bool WriteText(const std::string& path, const std::string& text) {
   return std::fclose(file) == 0 && ok;
 }
 
-void Record(AssetReport& report, const std::string& name, bool ok) {
-  (ok ? report.written : report.failures).push_back(name);
+bool Write(const Output& o, const std::string& path) {
+  switch (o.kind) {
+    case Output::Kind::Text:
+      return WriteText(path, o.text);
+    case Output::Kind::Png:
+      return SavePng(o.image, path, false);
+    case Output::Kind::PngWithAlpha:
+      return SavePng(o.image, path, true);
+    case Output::Kind::PngBytes:
+      return !o.bytes.empty() && SavePngBytes(o.bytes, o.width, o.height, path);
+    case Output::Kind::Jpg:
+      return SaveJpg(o.image, path, 92);
+    case Output::Kind::Dds:
+      return SaveDds(o.image, path);
+  }
+  return false;
+}
+
+using Job = std::function<std::vector<Output>()>;
+
+// Every file of data/ that is ours, grouped into jobs that share nothing, in the order the
+// report lists them.
+std::vector<Job> Jobs() {
+  std::vector<Job> jobs;
+  for (const BlockInfo& info : BlockFiles()) {
+    jobs.push_back([info] {
+      return std::vector<Output>{Text(info.fileName, WriteXFile(MakeBlock(info.look), "Block"))};
+    });
+  }
+  jobs.push_back([] {
+    return std::vector<Output>{Text("stage.x", WriteXFile(MakeStage(), "Stage")),
+                               Text("cen.x", WriteXFile(MakePivotFrame(), "Pivot")),
+                               Picture("stage.png", Output::Kind::Png, MakeStageTexture())};
+  });
+  jobs.push_back(
+      [] { return std::vector<Output>{Picture("bg.jpg", Output::Kind::Jpg, MakeBackdrop())}; });
+  jobs.push_back([] {
+    return std::vector<Output>{Picture("bubble.dds", Output::Kind::Dds, MakeBubble()),
+                               Picture("shadow.png", Output::Kind::Png, MakeShadowRamp()),
+                               Picture("mask.png", Output::Kind::Png, MakeMask())};
+  });
+  jobs.push_back([] {
+    Image background = MakeMenuBackground();
+    std::vector<uint8_t> title = MakeTitlePicture(background);
+    return std::vector<Output>{Picture("titlebg.png", Output::Kind::Png, std::move(background)),
+                               Bytes("title.png", std::move(title), 1024, 1024)};
+  });
+  jobs.push_back([] {
+    int w = 0, h = 0;
+    std::vector<uint8_t> sheet = MakeIconSheet(w, h);
+    return std::vector<Output>{Bytes("blIcons.png", std::move(sheet), w, h)};
+  });
+  return jobs;
 }
 
 }  // namespace
 
 AssetReport GenerateAssets(const std::string& outDir) {
-  AssetReport report;
   const std::string dir = outDir.empty() || outDir.back() == '/' ? outDir : outDir + "/";
-  for (const BlockInfo& info : BlockFiles()) {
-    Mesh mesh = MakeBlock(info.look);
-    Record(report, info.fileName, WriteText(dir + info.fileName, WriteXFile(mesh, "Block")));
+  // The pictures are painted on worker threads; the files are written afterwards on the
+  // calling thread, one by one, so the image libraries are only ever used from one thread.
+  std::vector<Job> jobs = Jobs();
+  std::vector<std::vector<Output>> results(jobs.size());
+  {
+    std::vector<std::jthread> workers;
+    for (size_t i = 0; i < jobs.size(); ++i) {
+      workers.emplace_back([&, i] { results[i] = jobs[i](); });
+    }
   }
-  Record(report, "stage.x", WriteText(dir + "stage.x", WriteXFile(MakeStage(), "Stage")));
-  Record(report, "cen.x", WriteText(dir + "cen.x", WriteXFile(MakePivotFrame(), "Pivot")));
-  Record(report, "stage.png", SavePng(MakeStageTexture(), dir + "stage.png", false));
-  Record(report, "bg.jpg", SaveJpg(MakeBackdrop(), dir + "bg.jpg", 92));
-  Record(report, "bubble.dds", SaveDds(MakeBubble(), dir + "bubble.dds"));
-  Record(report, "shadow.png", SavePng(MakeShadowRamp(), dir + "shadow.png", false));
-  Record(report, "mask.png", SavePng(MakeMask(), dir + "mask.png", false));
-  Image menuBackground = MakeMenuBackground();
-  Record(report, "titlebg.png", SavePng(menuBackground, dir + "titlebg.png", false));
-  std::vector<uint8_t> title = MakeTitlePicture(menuBackground);
-  Record(report, "title.png", !title.empty() && SavePngBytes(title, 1024, 1024, dir + "title.png"));
-  int w = 0, h = 0;
-  std::vector<uint8_t> icons = MakeIconSheet(w, h);
-  Record(report, "blIcons.png", SavePngBytes(icons, w, h, dir + "blIcons.png"));
+  AssetReport report;
+  for (const std::vector<Output>& outputs : results) {
+    for (const Output& o : outputs)
+      (Write(o, dir + o.name) ? report.written : report.failures).push_back(o.name);
+  }
   return report;
 }
 
