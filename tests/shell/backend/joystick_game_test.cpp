@@ -1,0 +1,191 @@
+// A virtual joystick as 2P, through the real poll, window procedure, menus and in-game input:
+// from the title into a versus match, then moving, turning, dropping and turning the camera.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <mutex>
+#include <vector>
+
+#include "menus/menu_keys.h"
+#include "platform/backend/sdl_joystick.h"
+#include "platform/clock.h"
+#include "platform/keys.h"
+#include "platform/random.h"
+#include "platform/sim_clock.h"
+#include "rules/game_state.h"
+#include "rules/match_flow.h"
+#include "rules/match_lock.h"
+#include "rules/services.h"
+#include "shell/input_devices.h"
+#include "shell/window_proc.h"
+
+namespace velmora::shell {
+namespace {
+
+// The 2P defaults: forward 0, back 1, left 2, right 3, down 4, fall 5, counter-clockwise 7,
+// clockwise 8, swap 9, camera on the first stick.
+constexpr int kBack = 1;
+constexpr int kRight = 3;
+constexpr int kFall = 5;
+constexpr int kClockwise = 8;
+constexpr int kSwap = 9;
+
+class JoystickGameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+    if (SDL_NumJoysticks() != 0) GTEST_SKIP() << "a real joystick is attached to this machine";
+    platform::SetGameClock(&clock_);
+    platform::SeedRandom(5);
+    platform::ReleaseAllKeys();
+    rules::ResetProgramState();
+    menus::ResetMenuState();
+    SetScreenHandlers(GameScreenHandlers());
+    for (int i = 0; i < 2; ++i) {
+      int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 16, 1);
+      ASSERT_GE(index, 0) << SDL_GetError();
+      pads_.push_back(SDL_JoystickOpen(index));
+    }
+    ASSERT_EQ(devices_.Open(platform::MakeSdlJoystickBackend()), 1);
+    ASSERT_EQ(devices_.DeviceCount(), 2);
+    rules::SetJoysticks(&devices_);
+  }
+
+  void TearDown() override {
+    rules::SetAppScreen(rules::Title);
+    rules::StopMatchThreads();
+    rules::SetJoysticks(nullptr);
+    devices_.Release();
+    for (SDL_Joystick* j : pads_) SDL_JoystickClose(j);
+    for (int i = SDL_NumJoysticks() - 1; i >= 0; --i) {
+      if (SDL_JoystickIsVirtual(i)) SDL_JoystickDetachVirtual(i);
+    }
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    platform::SetGameClock(nullptr);
+  }
+
+  // One idle pass of the main loop, as far as the joysticks go.
+  void Poll() { devices_.Poll(MainWindowProc); }
+  void Press(int pad, int button, bool down) {
+    SDL_JoystickSetVirtualButton(pads_[pad], button, down ? 1 : 0);
+    Poll();
+  }
+  void Tap(int pad, int button) {
+    Press(pad, button, true);
+    Press(pad, button, false);
+  }
+
+  rules::Piece PieceOf(int p) {
+    std::lock_guard lock(rules::MatchLock());
+    return rules::gMatch.players[p].piece;
+  }
+  platform::Vec3 EyeOf(int p) {
+    std::lock_guard lock(rules::MatchLock());
+    return rules::gMatch.players[p].camera.eye;
+  }
+  int BlocksOn(int p) {
+    std::lock_guard lock(rules::MatchLock());
+    int n = 0;
+    for (auto& column : rules::gMatch.players[p].board.cells)
+      for (auto& level : column)
+        for (int32_t cell : level) n += cell != rules::Empty;
+    return n;
+  }
+
+  // From the title, with 2P's pad alone: "VS MODE", "PLAYER 2", the jama rates as they are,
+  // "NORMAL"; then past the start delay.
+  void StartVersusByPad() {
+    Tap(0, kBack);
+    Tap(0, kFall);
+    ASSERT_EQ(rules::gAppScreen.load(), rules::VersusSelect);
+    Tap(0, kFall);
+    ASSERT_EQ(rules::gAppScreen.load(), rules::JamaRate);
+    Tap(0, kFall);
+    ASSERT_EQ(rules::gAppScreen.load(), rules::LevelSelect);
+    Tap(0, kBack);
+    Tap(0, kFall);
+    ASSERT_EQ(rules::gAppScreen.load(), rules::Playing);
+    {
+      std::lock_guard lock(rules::MatchLock());
+      ASSERT_EQ(rules::gMatch.versus, 1);
+      ASSERT_EQ(rules::gMatch.opponent, 0);
+      ASSERT_EQ(rules::gMatch.gameLevel, rules::Normal);
+    }
+    clock_.Advance(2100);
+  }
+
+  platform::SimClock clock_;
+  InputDevices devices_;
+  std::vector<SDL_Joystick*> pads_;
+};
+
+TEST_F(JoystickGameTest, ThePadDrivesTheMenusAndItsSwapButtonIsEscape) {
+  Tap(0, kBack);
+  EXPECT_EQ(menus::gMenuCursor, 1);
+  Tap(0, kFall);
+  EXPECT_EQ(rules::gAppScreen.load(), rules::VersusSelect);
+  Tap(0, kSwap);
+  EXPECT_EQ(rules::gAppScreen.load(), rules::Title);
+  // The second pad is nobody's while 1P plays on the keyboard.
+  Tap(1, kFall);
+  EXPECT_EQ(rules::gAppScreen.load(), rules::Title);
+}
+
+TEST_F(JoystickGameTest, InAVersusMatchThePadMovesTurnsAndDrops2PsPiece) {
+  StartVersusByPad();
+  rules::Piece start = PieceOf(1);
+  rules::Piece first = PieceOf(0);
+  ASSERT_EQ(start.block[0].x, 0);
+  ASSERT_EQ(start.block[1].x, 1);
+
+  Tap(0, kRight);  // with the starting camera, right is +x
+  rules::Piece moved = PieceOf(1);
+  EXPECT_EQ(moved.block[0].x, 1);
+  EXPECT_EQ(moved.block[1].x, 2);
+  EXPECT_EQ(PieceOf(0).block[0].x, first.block[0].x) << "1P's piece stays";
+
+  Tap(0, kClockwise);
+  rules::Piece turned = PieceOf(1);
+  EXPECT_EQ(turned.block[0].x, 1);
+  EXPECT_EQ(turned.block[0].z, moved.block[0].z);
+  EXPECT_EQ(turned.block[1].x, 1) << "block 1 turned a quarter round block 0";
+  EXPECT_EQ(std::abs(turned.block[1].z - turned.block[0].z), 1);
+
+  ASSERT_EQ(BlocksOn(1), 0);
+  Press(0, kFall, true);  // held: the fall step asks for the button itself
+  clock_.Advance(20);
+  Press(0, kFall, false);
+  EXPECT_EQ(BlocksOn(1), 2) << "the pair dropped and locked";
+  EXPECT_EQ(BlocksOn(0), 0);
+}
+
+TEST_F(JoystickGameTest, TheFirstStickTurns2PsCameraAndTheSecondPadIsIgnored) {
+  StartVersusByPad();
+  platform::Vec3 eye0 = EyeOf(0);
+  platform::Vec3 eye1 = EyeOf(1);
+  SDL_JoystickSetVirtualAxis(pads_[0], 0, 32767);
+  Poll();
+  SDL_JoystickSetVirtualAxis(pads_[0], 0, 0);
+  Poll();
+  platform::Vec3 turned = EyeOf(1);
+  EXPECT_GT(glm::length(turned - eye1), 0.5f) << "2P's camera turned";
+  EXPECT_EQ(EyeOf(0), eye0) << "1P's camera stays";
+
+  rules::Piece before = PieceOf(1);
+  SDL_JoystickSetVirtualAxis(pads_[1], 0, 32767);
+  Tap(1, kRight);
+  Tap(1, kClockwise);
+  SDL_JoystickSetVirtualAxis(pads_[1], 0, 0);
+  Poll();
+  rules::Piece after = PieceOf(1);
+  EXPECT_EQ(after.block[0].x, before.block[0].x);
+  EXPECT_EQ(after.block[1].x, before.block[1].x);
+  EXPECT_EQ(after.block[1].z, before.block[1].z);
+  EXPECT_EQ(EyeOf(1), turned);
+  EXPECT_EQ(EyeOf(0), eye0);
+}
+
+}  // namespace
+}  // namespace velmora::shell
