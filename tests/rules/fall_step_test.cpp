@@ -261,7 +261,7 @@ TEST_F(FallStepTest, DealtColoursByGameLevel) {
         ASSERT_GE(piece.colour[0], Red);
         ASSERT_LE(piece.colour[0], c.colours);
       }
-      highest = std::max({highest, piece.colour[1]});
+      highest = std::max(highest, piece.colour[1]);
       EXPECT_EQ(piece.block[0].x, 0);
       EXPECT_EQ(piece.block[1].x, 1);
       EXPECT_EQ(piece.block[0].z, 1);
