@@ -1,0 +1,49 @@
+// Fuzzes the config.ini reader: any bytes read into settings, written back and read again give
+// the same controls and display mode, and the written file is always its 39 lines.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "rules/game_state.h"
+#include "shell/settings.h"
+
+namespace {
+
+using velmora::rules::Settings;
+
+int CountLines(const std::string& text) {
+  int n = 0;
+  for (char c : text) n += c == '\n';
+  return n;
+}
+
+// The text after the window-size lines: both players' 36 lines.
+std::string_view ControlLines(const std::string& text) {
+  size_t p = 0;
+  for (int i = 0; i < 3; ++i) p = text.find('\n', p) + 1;
+  return std::string_view(text).substr(p);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Settings read;
+  velmora::shell::ReadSettings(std::string_view(reinterpret_cast<const char*>(data), size), read);
+  const std::string written = velmora::shell::FormatSettings(read);
+  if (CountLines(written) != 39 || written.back() != '\n') std::abort();
+
+  // Read back over different start values: every line must be taken again.
+  Settings back;
+  back.Fullscreen = 12345;
+  back.players[0] = velmora::rules::DefaultControls(1);
+  back.players[1] = velmora::rules::DefaultControls(0);
+  velmora::shell::ReadSettings(written, back);
+  const std::string again = velmora::shell::FormatSettings(back);
+  if (back.Fullscreen != read.Fullscreen) std::abort();
+  if (ControlLines(again) != ControlLines(written)) std::abort();
+  if (!(back.WindowScale > 0.0f)) std::abort();
+  return 0;
+}
