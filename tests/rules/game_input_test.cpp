@@ -9,6 +9,7 @@
 #include "menus/ranking.h"
 #include "platform/cursor.h"
 #include "platform/joystick.h"
+#include "platform/random.h"
 #include "rules/match_lock.h"
 
 namespace velmora::rules {
@@ -537,6 +538,49 @@ TEST_F(GameInput, JoystickCameraIgnoredWhenItBelongsToNobodyOrThePlayIsHeld) {
   unchanged("no state");
   Stick(0, pushed);
   EXPECT_NE(gMatch.players[1].camera.eye, Camera{}.eye);
+}
+
+}  // namespace
+}  // namespace velmora::rules
+
+namespace velmora::rules {
+namespace {
+
+// A real match on its own thread with keys arriving between its ticks: the pair never leaves
+// the floor or overlaps a block, whatever the keys do to it while it falls and lands.
+TEST_F(GameInput, KeysDuringARunningMatchKeepThePairOnTheBoard) {
+  platform::SeedRandom(7);
+  gMatch.gameLevel = Easy;
+  {
+    std::lock_guard hold(MatchLock());
+    StartMatch();
+  }
+  clock_.Advance(2000);
+  const int32_t keys[] = {'A', 'E', 'W', 'D', 'Q', 'S', vk::LButton, 'D', 'W', 'E'};
+  int locks = 0;
+  uint32_t lastSpawn = 0;
+  for (int step = 0; step < 600 && !gMatch.over; ++step) {
+    Key(keys[step % 10]);
+    if (step % 7 == 0) platform::SetKeyHeld(vk::Space, step % 14 == 0);
+    clock_.Advance(45);
+    std::lock_guard hold(MatchLock());
+    const Piece& piece = gMatch.players[0].piece;
+    if (piece.spawnTime != lastSpawn) {
+      lastSpawn = piece.spawnTime;
+      ++locks;
+    }
+    for (int b = 0; b < 2; ++b) {
+      const PieceBlock& block = piece.block[b];
+      ASSERT_TRUE(block.x >= 0 && block.x < kBoardWidth && block.z >= 0 && block.z < kBoardDepth)
+          << "step " << step;
+      if (!piece.landed[b]) {
+        EXPECT_EQ(Cell(0, block.x, block.height, block.z), Empty) << "step " << step;
+      }
+    }
+  }
+  platform::SetKeyHeld(vk::Space, false);
+  EXPECT_GT(locks, 5) << "pairs kept coming";
+  EXPECT_GT(sound_.Effects().size(), 10u);
 }
 
 }  // namespace
