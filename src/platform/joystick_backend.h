@@ -34,4 +34,16 @@ class JoystickBackend {
   virtual std::vector<std::string> TakeFailures() = 0;
 };
 
+// The opening rule every back end follows: tries the attached devices 0..attached-1 in order and
+// keeps opening until maxDevices are open; tryOpen(index) opens one and says whether it could.
+// Returns how many opened.
+template <typename TryOpen>
+int OpenFirstDevices(int attached, int maxDevices, TryOpen&& tryOpen) {
+  int opened = 0;
+  for (int i = 0; i < attached && opened < maxDevices; ++i) {
+    if (tryOpen(i)) ++opened;
+  }
+  return opened;
+}
+
 }  // namespace velmora::platform

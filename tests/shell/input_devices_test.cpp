@@ -233,6 +233,36 @@ TEST(InputDevicesOpen, OnlyOnePadOpensTheOneDevice) {
   EXPECT_EQ(devices.JoystickButton(1, 0), 0);
 }
 
+// Which controllers are opened, by which of them can be: at most two, in the order offered.
+TEST(OpenFirstDevices, PassesOverControllersThatCannotBeOpened) {
+  struct Case {
+    std::vector<bool> opens;  // per attached controller
+    std::vector<int> kept;
+  };
+  const Case cases[] = {
+      {{}, {}},
+      {{true}, {0}},
+      {{true, true, true}, {0, 1}},
+      {{false, true}, {1}},
+      {{false, true, true}, {1, 2}},
+      {{true, false, true, true}, {0, 2}},
+      {{false, false, false}, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<int> tried, kept;
+    int n = platform::OpenFirstDevices(static_cast<int>(c.opens.size()), kMaxJoysticks, [&](int i) {
+      tried.push_back(i);
+      if (c.opens[i]) kept.push_back(i);
+      return static_cast<bool>(c.opens[i]);
+    });
+    EXPECT_EQ(kept, c.kept);
+    EXPECT_EQ(n, static_cast<int>(c.kept.size()));
+    if (kept.size() == 2) {
+      EXPECT_EQ(tried.back(), kept.back()) << "stops at two";
+    }
+  }
+}
+
 // The player threads ask for buttons while the main thread polls (run under ThreadSanitizer).
 TEST_F(InputDevicesTest, PlayerThreadsReadButtonsWhileThePollRewritesThem) {
   std::atomic<bool> done{false};

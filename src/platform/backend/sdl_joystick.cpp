@@ -92,17 +92,17 @@ class SdlJoystickBackend final : public JoystickBackend {
       return false;
     }
     started_ = true;
-    int attached = SDL_NumJoysticks();
-    for (int i = 0; i < attached && static_cast<int>(devices_.size()) < maxDevices; ++i) {
+    OpenFirstDevices(SDL_NumJoysticks(), maxDevices, [this](int i) {
       SDL_Joystick* joystick = SDL_JoystickOpen(i);
       if (joystick == nullptr) {
         const char* name = SDL_JoystickNameForIndex(i);
         failures_.push_back("joystick " + std::to_string(i + 1) + " (" + (name ? name : "?") +
                             ") cannot be opened: " + SDL_GetError());
-        continue;
+        return false;
       }
       devices_.push_back({joystick, ChooseAxes(i, SDL_JoystickNumAxes(joystick))});
-    }
+      return true;
+    });
     return true;
   }
 
