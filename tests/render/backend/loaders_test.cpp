@@ -1,0 +1,95 @@
+// The file readers of the drawing back end: .x meshes through assimp, pictures through
+// SDL2_image and the DDS reader, fonts through fontconfig and FreeType.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "fixture_files.h"
+#include "platform/backend/font_freetype.h"
+#include "platform/backend/image_loader_sdl.h"
+#include "platform/backend/mesh_loader_assimp.h"
+
+namespace velmora::platform {
+namespace {
+
+using velmora::testing::FixtureFolder;
+using velmora::testing::InFolder;
+
+TEST(MeshLoader, KeepsPositionsTextureCoordinatesMaterialAndTextureNameAsTheFileHasThem) {
+  FixtureFolder folder("mesh_loader");
+  velmora::testing::WriteCubeX(folder.Path() / "data" / "cube.x", {1.0f, 0.5f, 0.0f},
+                               "data\\cube.png");
+  InFolder in(folder.Path());
+  MeshData mesh;
+  ASSERT_TRUE(LoadMeshFile("data\\cube.x", &mesh));
+  ASSERT_EQ(mesh.subsets.size(), 1u);
+  EXPECT_EQ(mesh.subsets[0].indexCount, 36u);
+  ASSERT_EQ(mesh.materials.size(), 1u);
+  EXPECT_FLOAT_EQ(mesh.materials[0].diffuse.g, 0.5f);
+  EXPECT_FLOAT_EQ(mesh.materials[0].power, 8.0f);
+  EXPECT_EQ(mesh.textureNames[0], "data\\cube.png");
+  // The vertex the file lists with (0.25, 0.75) at (-1, -1, +1) is still there unchanged.
+  bool found = false;
+  for (const MeshVertex& v : mesh.vertices) {
+    if (v.u == 0.25f && v.v == 0.75f) {
+      found = true;
+      EXPECT_EQ(v.x, -1.0f);
+      EXPECT_EQ(v.y, -1.0f);
+      EXPECT_EQ(v.z, 1.0f);
+      EXPECT_EQ(v.nz, 1.0f);
+    }
+  }
+  EXPECT_TRUE(found);
+}
+
+TEST(MeshLoader, MissingAndBrokenFilesFail) {
+  FixtureFolder folder("mesh_broken");
+  std::ofstream(folder.Path() / "data" / "broken.x") << "xof 0303txt 0032\nMesh { 3; oops";
+  InFolder in(folder.Path());
+  MeshData mesh;
+  EXPECT_FALSE(LoadMeshFile("data\\missing.x", &mesh));
+  EXPECT_FALSE(LoadMeshFile("data/broken.x", &mesh));
+}
+
+TEST(ImageLoader, ReadsPngAndDdsAndRefusesOthers) {
+  FixtureFolder folder("images");
+  ASSERT_TRUE(velmora::testing::WritePng(folder.Path() / "data" / "a.png", 3, 2, 0xFF808080u));
+  std::ofstream(folder.Path() / "data" / "text.png") << "not a picture";
+  // A 1 x 1 A8R8G8B8 DDS of 0x80102030, named by its content, not its extension.
+  std::string dds(128, '\0');
+  dds.replace(0, 4, "DDS ");
+  auto put = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) dds[at + i] = char(v >> (8 * i));
+  };
+  put(4, 124), put(12, 1), put(16, 1), put(76, 32), put(80, 0x41), put(88, 32);
+  put(92, 0xFF0000), put(96, 0xFF00), put(100, 0xFF), put(104, 0xFF000000);
+  dds += std::string("\x30\x20\x10\x80", 4);
+  std::ofstream(folder.Path() / "data" / "bubble.bin", std::ios::binary) << dds;
+  InFolder in(folder.Path());
+  render::Image image;
+  ASSERT_TRUE(LoadImageFile("data\\a.png", &image));
+  EXPECT_EQ(image.width, 3);
+  EXPECT_EQ(image.height, 2);
+  EXPECT_EQ(render::TexelAt(image, 2, 1), 0xFF808080u);
+  ASSERT_TRUE(LoadImageFile("data\\bubble.bin", &image));
+  EXPECT_EQ(render::TexelAt(image, 0, 0), 0x80102030u);
+  EXPECT_FALSE(LoadImageFile("data\\text.png", &image));
+  EXPECT_FALSE(LoadImageFile("data\\none.png", &image));
+}
+
+TEST(FontAtlas, FindsASubstituteForTheGameFaceAndRastersItsGlyphs) {
+  GlyphAtlas atlas;
+  ASSERT_TRUE(BuildGlyphAtlas("Rockwell Extra Bold", 30, 0, 600, false, &atlas));
+  EXPECT_FALSE(atlas.file.empty());
+  EXPECT_EQ(atlas.metrics.lineHeight, 30);
+  EXPECT_GT(atlas.metrics.ascent, 15);
+  EXPECT_LT(atlas.metrics.ascent, 30);
+  EXPECT_GT(atlas.metrics.advance['W'], atlas.metrics.advance['I']);
+  const GlyphAtlas::Glyph& a = atlas.glyphs['A'];
+  EXPECT_GT(a.width, 0);
+  EXPECT_LE(a.x + a.width, atlas.width);
+  EXPECT_LE(a.y + a.height, atlas.height);
+}
+
+}  // namespace
+}  // namespace velmora::platform
