@@ -26,7 +26,7 @@ Message Up(int button, int device = 0) {
   return {platform::msg::KeyUp, static_cast<platform::WParam>(button), 0x40 + device};
 }
 
-struct PadSpec {
+struct VirtualPad {
   SDL_JoystickType type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
   int axes = 6;
   int buttons = 16;
@@ -50,8 +50,8 @@ class SdlJoystickTest : public ::testing::Test {
   }
 
   // Attaches virtual pads, then opens InputDevices on the SDL back end.
-  void Attach(const std::vector<PadSpec>& pads) {
-    for (const PadSpec& p : pads) {
+  void Attach(const std::vector<VirtualPad>& pads) {
+    for (const VirtualPad& p : pads) {
       int index = SDL_JoystickAttachVirtual(p.type, p.axes, p.buttons, p.hats);
       ASSERT_GE(index, 0) << SDL_GetError();
       SDL_Joystick* j = SDL_JoystickOpen(index);
@@ -84,7 +84,7 @@ class SdlJoystickTest : public ::testing::Test {
 };
 
 TEST_F(SdlJoystickTest, HatDiagonalsPressBothOfTheirDirections) {
-  Attach({PadSpec{}});
+  Attach({VirtualPad{}});
   struct Case {
     Uint8 hat;
     uint32_t pov;
@@ -109,7 +109,7 @@ TEST_F(SdlJoystickTest, HatDiagonalsPressBothOfTheirDirections) {
 }
 
 TEST_F(SdlJoystickTest, UpThenRightInTwoPassesReleasesUpThenPressesRight) {
-  Attach({PadSpec{}});
+  Attach({VirtualPad{}});
   Hat(0, SDL_HAT_UP);
   EXPECT_EQ(Poll(), (std::vector<Message>{Down(65)}));
   Hat(0, SDL_HAT_RIGHT);
@@ -117,7 +117,7 @@ TEST_F(SdlJoystickTest, UpThenRightInTwoPassesReleasesUpThenPressesRight) {
 }
 
 TEST_F(SdlJoystickTest, AButtonHeldOverSeveralPollsGivesOneKeyDownAndOneKeyUp) {
-  Attach({PadSpec{}});
+  Attach({VirtualPad{}});
   std::vector<Message> all;
   Button(0, 3, true);
   for (int i = 0; i < 4; ++i)
@@ -129,7 +129,7 @@ TEST_F(SdlJoystickTest, AButtonHeldOverSeveralPollsGivesOneKeyDownAndOneKeyUp) {
 }
 
 TEST_F(SdlJoystickTest, TheSecondJoysticksMessagesCarryItsIndex) {
-  Attach({PadSpec{}, PadSpec{}});
+  Attach({VirtualPad{}, VirtualPad{}});
   Button(1, 9, true);
   EXPECT_EQ(Poll(), (std::vector<Message>{Down(9, 1)}));
   EXPECT_EQ(devices_.JoystickButton(1, 9), 0x80);
@@ -137,7 +137,7 @@ TEST_F(SdlJoystickTest, TheSecondJoysticksMessagesCarryItsIndex) {
 }
 
 TEST_F(SdlJoystickTest, OfThreeAttachedJoysticksOnlyTheFirstTwoOpen) {
-  Attach({PadSpec{}, PadSpec{}, PadSpec{}});
+  Attach({VirtualPad{}, VirtualPad{}, VirtualPad{}});
   EXPECT_EQ(devices_.DeviceCount(), 2);
   Button(0, 1, true);
   Button(1, 1, true);
@@ -150,7 +150,7 @@ TEST_F(SdlJoystickTest, OfThreeAttachedJoysticksOnlyTheFirstTwoOpen) {
 TEST_F(SdlJoystickTest, SticksReadMinusAndPlusAThousandAtTheirEnds) {
   struct Case {
     const char* name;
-    PadSpec pad;
+    VirtualPad pad;
     int x, y, z, rz;  // raw axes behind lX, lY, lZ, lRz
   };
   const Case cases[] = {
@@ -181,7 +181,7 @@ TEST_F(SdlJoystickTest, SticksReadMinusAndPlusAThousandAtTheirEnds) {
 }
 
 TEST_F(SdlJoystickTest, AnUnpluggedJoystickKeepsItsLastButtonsAndTheOtherOneGoesOn) {
-  Attach({PadSpec{}, PadSpec{}});
+  Attach({VirtualPad{}, VirtualPad{}});
   Button(0, 5, true);
   Poll();
   SDL_JoystickClose(handles_[0]);
