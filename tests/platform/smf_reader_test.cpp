@@ -105,7 +105,12 @@ TEST(SmfReaderTest, MalformedFilesAreRefused) {
   const Case cases[] = {
       {"empty", {}},
       {"a WAV file", {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'}},
-      {"short header", Bytes(Header(0, 1, 96).begin(), Header(0, 1, 96).begin() + 10)},
+      {"short header",
+       [] {
+         Bytes h = Header(0, 1, 96);
+         h.resize(10);
+         return h;
+       }()},
       {"format 2", File(Header(2, 1, 96), {Track({})})},
       {"zero division", File(Header(0, 1, 0), {Track({})})},
       {"no tracks", Header(0, 0, 96)},
