@@ -174,11 +174,11 @@ std::vector<ShapePart> EmblemOf(BlockLook look) {
           {RoundCorners({{0.74f, 0.0f}, {0.0f, 1.04f}, {-0.74f, 0.0f}, {0.0f, -1.04f}}, 0.1f, 4), 0,
            0, false, 0}};
     case BlockLook::Yellow:
-      return {{RoundCorners(Star(5, 1.1f, 0.47f), 0.07f, 3), 0, 0, false, 0}};
+      return {{RoundCorners(Star(5, 1.1f, 0.47f), 0.08f, 3), 0, 0, false, 0}};
     case BlockLook::Mizu:
       return {{WaveBand(0.36f, 0.15f), 0, 0, true, 0}, {WaveBand(-0.3f, 0.15f), 0, 0, true, 0}};
     case BlockLook::White:
-      return {{RoundCorners(Plus(0.24f, 0.98f, 0.0f), 0.06f, 3), 0, 0, false, 0}};
+      return {{RoundCorners(Plus(0.24f, 0.98f, 0.0f), 0.08f, 3), 0, 0, false, 0}};
     case BlockLook::All: {
       std::vector<ShapePart> wheel;
       for (int i = 0; i < 6; ++i) {
@@ -191,9 +191,21 @@ std::vector<ShapePart> EmblemOf(BlockLook look) {
       return wheel;
     }
     case BlockLook::Jama:
-      return {{RoundCorners(Plus(0.25f, 1.0f, 45.0f), 0.05f, 3), 0, 0, false, 0}};
+      return {{RoundCorners(Plus(0.25f, 1.0f, 45.0f), 0.09f, 3), 0, 0, false, 0}};
   }
   return {};
+}
+
+EmblemSpec EmblemSpecOf(BlockLook look) {
+  EmblemSpec spec;
+  spec.scale = look == BlockLook::All ? 0.66f : 0.56f;
+  if (look == BlockLook::Jama) {  // the mark is buried in the rough stone at its foot
+    spec.sink = 0.05f;
+    spec.height = 0.07f;
+    spec.uCap = 0.5f;
+    spec.uTop = 0.58f;
+  }
+  return spec;
 }
 
 Mesh MakeBlock(BlockLook look) {
@@ -221,14 +233,7 @@ Mesh MakeBlock(BlockLook look) {
   }
   emblemMaterials.push_back(mesh.AddMaterial(MakeMaterial(
       std::string(pal.name) + "Emblem", pal.emblem, jama ? 0.08f : 0.6f, jama ? 8.0f : 36.0f)));
-  EmblemSpec spec;
-  spec.scale = look == BlockLook::All ? 0.66f : 0.56f;
-  if (jama) {
-    spec.sink = 0.05f;
-    spec.height = 0.07f;
-    spec.uCap = 0.5f;
-    spec.uTop = 0.58f;
-  }
+  EmblemSpec spec = EmblemSpecOf(look);
   for (const FaceFrame& face : BoxFaceFrames(glm::vec3(kBlockHalf), true, true)) {
     AddEmblem(mesh, face, EmblemOf(look), emblemMaterials, spec);
   }

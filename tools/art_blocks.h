@@ -29,5 +29,7 @@ inline constexpr float kBlockHalf = 0.96f;
 Mesh MakeBlock(BlockLook look);
 // The raised form each block carries on its top and sides.
 std::vector<ShapePart> EmblemOf(BlockLook look);
+// How that form stands off the faces.
+EmblemSpec EmblemSpecOf(BlockLook look);
 
 }  // namespace velmora::tools::art

@@ -183,10 +183,14 @@ void AddEmblem(Mesh& mesh, const FaceFrame& face, const std::vector<ShapePart>& 
       AddRing(mesh, face, part, spec, material);
       continue;
     }
-    std::vector<glm::vec2> top = Inset(part.outline, spec.chamfer / spec.scale);
+    std::vector<glm::vec2> top = CapOutline(part, spec);
     AddWalls(mesh, face, part.outline, top, part.smoothWalls, false, spec.scale, spec, material);
     AddCap(mesh, face, top, spec.scale, spec.height, spec.uCap, material);
   }
+}
+
+std::vector<glm::vec2> CapOutline(const ShapePart& part, const EmblemSpec& spec) {
+  return Inset(part.outline, spec.chamfer / spec.scale);
 }
 
 std::vector<std::array<uint32_t, 3>> Triangulate(const std::vector<glm::vec2>& polygon) {

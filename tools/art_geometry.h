@@ -60,6 +60,9 @@ struct EmblemSpec {
 void AddEmblem(Mesh& mesh, const FaceFrame& face, const std::vector<ShapePart>& parts,
                const std::vector<uint32_t>& materials, const EmblemSpec& spec);
 
+// The outline of a part's cap: the outline moved inward by the chamfer (in unit units).
+std::vector<glm::vec2> CapOutline(const ShapePart& part, const EmblemSpec& spec);
+
 // Ear-clipping triangulation of a simple counter-clockwise polygon; index triples.
 std::vector<std::array<uint32_t, 3>> Triangulate(const std::vector<glm::vec2>& polygon);
 

@@ -115,20 +115,24 @@ float Area(const std::vector<glm::vec2>& p) {
   return a / 2.0f;
 }
 
-TEST(ArtLooks, EmblemOutlinesTriangulateWithoutGapsOrOverlaps) {
+TEST(ArtLooks, EmblemCapsTriangulateWithoutGapsOrOverlaps) {
   for (int k = 0; k < kBlockLookCount; ++k) {
-    for (const ShapePart& part : EmblemOf(static_cast<BlockLook>(k))) {
+    BlockLook look = static_cast<BlockLook>(k);
+    for (const ShapePart& part : EmblemOf(look)) {
       if (part.outline.empty()) continue;  // rings are built as strips
       SCOPED_TRACE(k);
-      std::vector<std::array<uint32_t, 3>> tris = Triangulate(part.outline);
-      EXPECT_EQ(tris.size(), part.outline.size() - 2);
-      float sum = 0.0f;
-      for (const auto& t : tris) {
-        float a = Area({part.outline[t[0]], part.outline[t[1]], part.outline[t[2]]});
-        EXPECT_GT(a, 0.0f);
-        sum += a;
+      for (const std::vector<glm::vec2>& outline :
+           {part.outline, CapOutline(part, EmblemSpecOf(look))}) {
+        std::vector<std::array<uint32_t, 3>> tris = Triangulate(outline);
+        EXPECT_EQ(tris.size(), outline.size() - 2);
+        float sum = 0.0f;
+        for (const auto& t : tris) {
+          float a = Area({outline[t[0]], outline[t[1]], outline[t[2]]});
+          EXPECT_GT(a, 0.0f);
+          sum += a;
+        }
+        EXPECT_NEAR(sum, Area(outline), 1e-4f);
       }
-      EXPECT_NEAR(sum, Area(part.outline), 1e-4f);
     }
   }
 }
