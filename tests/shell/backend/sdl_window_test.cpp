@@ -71,20 +71,30 @@ INSTANTIATE_TEST_SUITE_P(Windows, Fit,
                                            FitCase{2048, 1536, 2.0, 0, 0},
                                            FitCase{1024, 769, 1.0, 0, 1}));
 
-// The real window on SDL's screenless driver, with events fed in by hand.
+// The real window on SDL's screenless driver, with events fed in by hand. One window serves
+// every test and lives until the process ends: closing SDL's video unloads the GL driver it
+// loaded for the window, whose own allocations would then show up as leaks that are not ours.
 class Translation : public ::testing::Test {
  protected:
+  static SdlWindow* Window() {
+    static SdlWindow* window = [] {
+      setenv("SDL_VIDEODRIVER", "offscreen", 1);
+      std::string error;
+      SdlWindow* made = SdlWindow::Create("Velmora", 1024, 768, false, &error).release();
+      if (!made) ADD_FAILURE() << error;
+      return made;
+    }();
+    return window;
+  }
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    std::string error;
-    window_ = SdlWindow::Create("Velmora", 1024, 768, false, &error);
-    ASSERT_NE(window_, nullptr) << error;
+    ASSERT_NE(Window(), nullptr);
     ReleaseAllKeys();
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    Window()->Translate(focus, [](uint32_t, WParam, LParam) -> int64_t { return 0; });
   }
-  void TearDown() override {
-    window_.reset();
-    ReleaseAllKeys();
-  }
+  void TearDown() override { ReleaseAllKeys(); }
 
   struct Message {
     uint32_t message;
@@ -93,7 +103,7 @@ class Translation : public ::testing::Test {
     bool operator==(const Message&) const = default;
   };
   void Feed(const SDL_Event& event) {
-    window_->Translate(event, [this](uint32_t m, WParam w, LParam l) -> int64_t {
+    Window()->Translate(event, [this](uint32_t m, WParam w, LParam l) -> int64_t {
       seen_.push_back({m, w, l});
       heldAtMessage_.push_back(KeyHeld(static_cast<int32_t>(w)));
       return 0;
@@ -115,7 +125,6 @@ class Translation : public ::testing::Test {
     return e;
   }
 
-  std::unique_ptr<SdlWindow> window_;
   std::vector<Message> seen_;
   std::vector<bool> heldAtMessage_;
 };
