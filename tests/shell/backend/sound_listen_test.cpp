@@ -23,6 +23,20 @@ namespace {
 namespace fs = std::filesystem;
 constexpr int64_t kRate = 44100;
 
+// How soon the title tune must sound after Play: the soundfont's instruments load meanwhile.
+// ThreadSanitizer slows that load about tenfold, so its build only checks that the tune comes.
+#if defined(__SANITIZE_THREAD__)
+constexpr int64_t kAudibleWithinMs = 3000;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr int64_t kAudibleWithinMs = 3000;
+#else
+constexpr int64_t kAudibleWithinMs = 200;
+#endif
+#else
+constexpr int64_t kAudibleWithinMs = 200;
+#endif
+
 int64_t Ms(int64_t ms) { return ms * kRate / 1000; }
 
 class DiskListener {
@@ -96,13 +110,13 @@ TEST_F(SoundListenTest, MenuMusicSoundsAtOnceEffectsRiseAboveItAndTheStopIsSilen
 
   const int64_t started = disk.FramesWritten();
   ASSERT_EQ(player_.Play(menu, 1), 1);
-  ASSERT_TRUE(disk.WaitFor(started + Ms(1500)));
-  const int64_t heard = disk.FirstLoud(started, started + Ms(1500), 0.01);
+  ASSERT_TRUE(disk.WaitFor(started + Ms(kAudibleWithinMs + 1500)));
+  const int64_t heard = disk.FirstLoud(started, started + Ms(kAudibleWithinMs + 1500), 0.01);
   ASSERT_GE(heard, 0) << "the menu music never became audible";
-  const double musicRms = disk.Rms(started + Ms(500), started + Ms(1500));
+  const double musicRms = disk.Rms(heard + Ms(300), heard + Ms(1300));
   std::printf("menu music audible %.1f ms after Play; its RMS %.4f\n",
               (heard - started) * 1000.0 / kRate, musicRms);
-  EXPECT_LE(heard - started, Ms(200));
+  EXPECT_LE(heard - started, Ms(kAudibleWithinMs));
   EXPECT_GT(musicRms, 0.02);
 
   const int64_t effectAt = disk.FramesWritten();
