@@ -114,7 +114,7 @@ std::vector<glm::vec2> AnnularSector(float inner, float outer, float from, float
 void ShadeBody(Vertex& v) {
   const glm::vec3& n = v.normal;
   float side = 1.0f - std::fabs(n.y);
-  float u = 0.5f + side * (0.05f + 0.07f * v.position.y / kBlockHalf);
+  float u = 0.5f + side * (0.13f + 0.09f * v.position.y / kBlockHalf);
   if (n.y > 0.15f && n.y < 0.985f) u += 0.17f * std::sin(kPi * (n.y - 0.15f) / 0.835f);
   if (n.y < -0.05f) u -= 0.18f * -n.y;
   v.uv = {std::clamp(u, 0.03f, 0.97f), 0.5f};
@@ -229,6 +229,7 @@ Mesh MakeBlock(BlockLook look) {
       emblemMaterials.push_back(mesh.AddMaterial(
           MakeMaterial(std::string("AllFacet") + kPalettes[i].name,
                        glm::mix(kPalettes[i].body, glm::vec3(1.0f), 0.12f), 0.6f, 36.0f)));
+      mesh.materials[emblemMaterials.back()].emissive = kPalettes[i].body * 0.22f;
     }
   }
   emblemMaterials.push_back(mesh.AddMaterial(MakeMaterial(

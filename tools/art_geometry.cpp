@@ -176,7 +176,12 @@ void AddRoundedBox(Mesh& mesh, const RoundedBoxSpec& spec) {
 }
 
 void AddEmblem(Mesh& mesh, const FaceFrame& face, const std::vector<ShapePart>& parts,
-               const std::vector<uint32_t>& materials, const EmblemSpec& spec) {
+               const std::vector<uint32_t>& materials, const EmblemSpec& faceless) {
+  EmblemSpec spec = faceless;
+  float lift = spec.uSideLift * (1.0f - std::fabs(face.normal.y));
+  spec.uBase += lift;
+  spec.uTop += lift;
+  spec.uCap += lift;
   for (const ShapePart& part : parts) {
     uint32_t material = materials[std::min<size_t>(part.materialSlot, materials.size() - 1)];
     if (part.outline.empty()) {
