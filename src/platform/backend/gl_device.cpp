@@ -75,4 +75,8 @@ bool OffscreenGlDevice::ReadPresented(render::GpuDevice* device, std::vector<uin
   return gl && gl->ReadPresented(argb, width, height);
 }
 
+void OffscreenGlDevice::Finish(render::GpuDevice* device) {
+  if (dynamic_cast<GlDevice*>(device)) glFinish();
+}
+
 }  // namespace velmora::platform

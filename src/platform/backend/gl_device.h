@@ -38,6 +38,8 @@ class OffscreenGlDevice {
   // Waits for all drawing to finish. False when device is not an off-screen GL device.
   static bool ReadPresented(render::GpuDevice* device, std::vector<uint32_t>* argb, int* width,
                             int* height);
+  // Waits until everything drawn and presented so far is finished (for timing a frame).
+  static void Finish(render::GpuDevice* device);
 };
 
 }  // namespace velmora::platform

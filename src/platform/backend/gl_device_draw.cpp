@@ -49,41 +49,74 @@ void* Offset(int bytes) { return reinterpret_cast<void*>(static_cast<intptr_t>(b
 
 }  // namespace
 
+bool GlDevice::UniformChanged(GLint location, const float* values, int count) {
+  if (location < 0) return false;
+  if (location >= kCachedUniforms) return true;
+  CachedUniform& cached = uniformCache_[size_t(location)];
+  if (cached.known && std::equal(values, values + count, cached.values.begin())) return false;
+  cached.known = true;
+  std::copy(values, values + count, cached.values.begin());
+  return true;
+}
+
+void GlDevice::SetFloats(GLint location, const float* values, int count) {
+  if (!UniformChanged(location, values, count)) return;
+  if (count == 16) glUniformMatrix4fv(location, 1, GL_FALSE, values);
+  if (count == 9) glUniformMatrix3fv(location, 1, GL_FALSE, values);
+  if (count == 4) glUniform4fv(location, 1, values);
+  if (count == 3) glUniform3fv(location, 1, values);
+  if (count == 1) glUniform1f(location, values[0]);
+}
+
+void GlDevice::SetInt(GLint location, int value) {
+  const float asFloat = float(value);
+  if (UniformChanged(location, &asFloat, 1)) glUniform1i(location, value);
+}
+
+// Sends only what changed since the last draw: a frame of the game draws a few hundred meshes
+// that differ in little more than their world matrix.
 void GlDevice::UseSceneProgram(bool hasNormal, bool hasVertexColour) {
   UseBackBuffer();
   glDisable(GL_SCISSOR_TEST);
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
   glUseProgram(scene_.program);
-  glUniformMatrix4fv(scene_.world, 1, GL_FALSE, glm::value_ptr(world_));
+  SetFloats(scene_.world, glm::value_ptr(world_), 16);
+  if (!normalSource_.known || normalSource_.values != WorldValues()) {
+    normalSource_.known = true;
+    normalSource_.values = WorldValues();
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(world_)));
+    glUniformMatrix3fv(scene_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+  }
   const Mat4 viewProjection = MatrixMultiply(view_, projection_);
-  glUniformMatrix4fv(scene_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-  const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(world_)));
-  glUniformMatrix3fv(scene_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-  const Vec3 eye = Vec3TransformCoord(Vec3(0.0f), MatrixInverse(view_));
-  glUniform3f(scene_.eye, eye.x, eye.y, eye.z);
-  glUniform1i(scene_.hasNormal, hasNormal);
-  glUniform1i(scene_.hasVertexColour, hasVertexColour);
-  SetColour(scene_.matDiffuse, material_.diffuse);
-  SetColour(scene_.matAmbient, material_.ambient);
-  SetColour(scene_.matSpecular, material_.specular);
-  SetColour(scene_.matEmissive, material_.emissive);
-  glUniform1f(scene_.matPower, material_.power);
-  glUniform1i(scene_.lightOn, lightOn_ && light_.type == render::kLightDirectional);
-  glUniform3f(scene_.lightDirection, light_.direction.x, light_.direction.y, light_.direction.z);
-  SetColour(scene_.lightDiffuse, light_.diffuse);
-  SetColour(scene_.lightSpecular, light_.specular);
-  SetColour(scene_.lightAmbient, light_.ambient);
-  SetColour(scene_.globalAmbient, FromArgb(kGlobalAmbient));
+  if (UniformChanged(scene_.viewProjection, glm::value_ptr(viewProjection), 16)) {
+    glUniformMatrix4fv(scene_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    const Vec3 eye = Vec3TransformCoord(Vec3(0.0f), MatrixInverse(view_));
+    glUniform3f(scene_.eye, eye.x, eye.y, eye.z);
+  }
+  SetInt(scene_.hasNormal, hasNormal);
+  SetInt(scene_.hasVertexColour, hasVertexColour);
+  SetFloats(scene_.matDiffuse, &material_.diffuse.r, 4);
+  SetFloats(scene_.matAmbient, &material_.ambient.r, 4);
+  SetFloats(scene_.matSpecular, &material_.specular.r, 4);
+  SetFloats(scene_.matEmissive, &material_.emissive.r, 4);
+  SetFloats(scene_.matPower, &material_.power, 1);
+  SetInt(scene_.lightOn, lightOn_ && light_.type == render::kLightDirectional);
+  SetFloats(scene_.lightDirection, &light_.direction.x, 3);
+  SetFloats(scene_.lightDiffuse, &light_.diffuse.r, 4);
+  SetFloats(scene_.lightSpecular, &light_.specular.r, 4);
+  SetFloats(scene_.lightAmbient, &light_.ambient.r, 4);
+  const render::ColourValue ambient = FromArgb(kGlobalAmbient);
+  SetFloats(scene_.globalAmbient, &ambient.r, 4);
   const Texture* texture = Find<Texture>(texture_);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, texture ? texture->id : whiteTexture_);
-  glUniform1i(scene_.sampler, 0);
-  glUniform1i(scene_.hasTexture, texture != nullptr);
-  glUniform1i(scene_.colourOp, GLint(colourOp_));
-  glUniform1i(scene_.colourArg1, GLint(colourArg1_));
-  glUniform1i(scene_.colourArg2, GLint(colourArg2_));
-  glUniform1i(scene_.texCoordCount, GLint(texCoordCount_));
+  SetInt(scene_.sampler, 0);
+  SetInt(scene_.hasTexture, texture != nullptr);
+  SetInt(scene_.colourOp, GLint(colourOp_));
+  SetInt(scene_.colourArg1, GLint(colourArg1_));
+  SetInt(scene_.colourArg2, GLint(colourArg2_));
+  SetInt(scene_.texCoordCount, GLint(texCoordCount_));
 }
 
 bool GlDevice::DrawSubset(render::GpuHandle handle, int subset) {

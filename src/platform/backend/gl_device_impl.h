@@ -9,6 +9,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <array>
 #include <unordered_map>
 #include <variant>
 #include <vector>
@@ -76,6 +77,11 @@ class GlDevice final : public render::GpuDevice {
     GlyphAtlas atlas;
   };
   using Object = std::variant<Texture, Mesh, Buffer, Font>;
+  static constexpr int kCachedUniforms = 64;
+  struct CachedUniform {
+    bool known = false;
+    std::array<float, 16> values{};
+  };
   struct ScreenVertex {
     float x, y, z, u, v, r, g, b, a;
   };
@@ -90,6 +96,10 @@ class GlDevice final : public render::GpuDevice {
   bool MakeFramebuffers();
   void UseBackBuffer();
   void UseSceneProgram(bool hasNormal, bool hasVertexColour);
+  // The scene program's uniforms as last sent, by location.
+  bool UniformChanged(GLint location, const float* values, int count);
+  void SetFloats(GLint location, const float* values, int count);
+  void SetInt(GLint location, int value);
   void DrawScreenQuads(const std::vector<ScreenVertex>& vertices, GLuint texture,
                        bool coverageOnly);
   void Show();
@@ -110,6 +120,13 @@ class GlDevice final : public render::GpuDevice {
   SceneProgram scene_;
   ScreenProgram screen_;
 
+  std::array<CachedUniform, kCachedUniforms> uniformCache_{};
+  CachedUniform normalSource_;  // the world matrix the normal matrix was last made from
+  std::array<float, 16> WorldValues() const {
+    std::array<float, 16> values;
+    std::copy(&world_[0][0], &world_[0][0] + 16, values.begin());
+    return values;
+  }
   std::unordered_map<render::GpuHandle, Object> objects_;
   render::GpuHandle nextHandle_ = 1;
 

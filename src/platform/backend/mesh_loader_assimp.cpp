@@ -16,6 +16,7 @@ namespace {
 // The .x file is already in the game's left-handed space with its own winding and texture
 // orientation; converting to left-handed undoes assimp's import conversion.
 constexpr unsigned kImportFlags = aiProcess_ConvertToLeftHanded | aiProcess_Triangulate |
+                                  aiProcess_JoinIdenticalVertices | aiProcess_ImproveCacheLocality |
                                   aiProcess_GenSmoothNormals | aiProcess_PreTransformVertices |
                                   aiProcess_SortByPType;
 
