@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -82,7 +83,7 @@ class SdlAudioEngine final : public AudioEngine {
     static_cast<SdlAudioEngine*>(self)->Mix(reinterpret_cast<int16_t*>(stream),
                                             static_cast<uint32_t>(bytes) / 4);
   }
-  bool OpenDevice();
+  OpenResult OpenDevice();
   void LoadSoundfont();
   void Mix(int16_t* out, uint32_t frames);
   void FadeTail(int16_t* out, uint32_t frames);
@@ -112,28 +113,40 @@ class SdlAudioEngine final : public AudioEngine {
   std::thread loader_;
 };
 
-bool SdlAudioEngine::OpenDevice() {
+// The real device if one opens, else SDL's silent dummy driver (whatever the environment asked
+// for; its choice is back in force for the next Open). One line on stderr when the real one
+// fails.
+OpenResult SdlAudioEngine::OpenDevice() {
+  std::string reason;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-    if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, 2, kDeviceFrames, nullptr, 0) == 0) return true;
-    std::fprintf(stderr, "Velmora: no audio device (%s); the game plays silently\n",
-                 Mix_GetError());
+    if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, 2, kDeviceFrames, nullptr, 0) == 0) {
+      return OpenResult::kOk;
+    }
+    reason = Mix_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   } else {
-    std::fprintf(stderr, "Velmora: no audio (%s); the game plays silently\n", SDL_GetError());
+    reason = SDL_GetError();
   }
-  SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-  if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, 2, kDeviceFrames, nullptr, 0) == 0) return true;
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  return false;
+  SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+  const bool initialised = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+  OpenResult result = OpenResult::kNoPerformance;
+  if (initialised) {
+    if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, 2, kDeviceFrames, nullptr, 0) == 0) {
+      result = OpenResult::kOk;
+    } else {
+      result = OpenResult::kNoAudio;
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+  }
+  std::fprintf(stderr, "Velmora: no audio device (%s); the game plays silently\n", reason.c_str());
+  return result;
 }
 
 OpenResult SdlAudioEngine::Open() {
   Close();
-  if (!OpenDevice()) {
-    std::fprintf(stderr, "Velmora: the silent audio device failed too (%s)\n", SDL_GetError());
-    return SDL_WasInit(SDL_INIT_AUDIO) ? OpenResult::kNoAudio : OpenResult::kNoPerformance;
-  }
+  const OpenResult device = OpenDevice();
+  if (device != OpenResult::kOk) return device;
   ownsSdlAudio_ = true;
   Mix_AllocateChannels(kEffectChannels + 1);
   Mix_ReserveChannels(1);

@@ -1,0 +1,89 @@
+// The real engine where the machine lets it down: no usable audio driver, files that are not
+// sound. Runs on SDL's dummy and disk drivers, so no sound card is needed.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "audio_generate.h"
+#include "platform/backend/sdl_audio.h"
+
+namespace velmora::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SoundEngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::current_path() / ("sound_engine_" + std::to_string(getpid()));
+    std::string error;
+    ASSERT_TRUE(tools::WriteGameAudio(folder_, &error)) << error;
+  }
+  void TearDown() override {
+    unsetenv("SDL_AUDIODRIVER");
+    fs::remove_all(folder_);
+  }
+  std::string Path(const char* name) const { return (folder_ / name).string(); }
+  fs::path folder_;
+};
+
+TEST_F(SoundEngineTest, UnusableDriverFallsBackToSilenceWithOneLine) {
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  auto engine = MakeSdlAudioEngine();
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(engine->Open(), OpenResult::kOk);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_NE(said.find("no audio device"), std::string::npos) << said;
+  // Everything still works, silently.
+  const SegmentHandle tune = engine->LoadSegment(Path("menubgm.mid"));
+  const SegmentHandle move = engine->LoadSegment(Path("mov.wav"));
+  EXPECT_GE(tune, 0);
+  EXPECT_GE(move, 0);
+  engine->PlayPrimary(tune);
+  engine->PlaySecondary(move);
+  engine->SetMasterTempo(1.5f);
+  engine->StopPrimary();
+  engine->Close();
+}
+
+TEST_F(SoundEngineTest, SegmentsKnowTheirKindLengthAndLoop) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  auto engine = MakeSdlAudioEngine();
+  EXPECT_EQ(engine->LoadSegment(Path("menubgm.mid")), -1) << "nothing loads before Open";
+  ASSERT_EQ(engine->Open(), OpenResult::kOk);
+  const auto write = [&](const char* name, const std::string& bytes) {
+    std::ofstream(folder_ / name, std::ios::binary).write(bytes.data(), bytes.size());
+  };
+  write("short.mid", std::string("MThd\0\0\0\6\0\0", 10));
+  write("noise.wav", std::string("RIFF\x10\0\0\0WAVEjunkjunk", 20));
+  struct Case {
+    const char* name;
+    bool loads;
+    int64_t length;  // music time; -1: not checked
+  };
+  const Case cases[] = {
+      {"menubgm.mid", true, 18 * 3072},  {"playbgm.mid", true, 17 * 3072},
+      {"rankinbgm.mid", true, 9 * 3072}, {"cursor.wav", true, 92},  // 60 ms at 768 a half second
+      {"missing.wav", false, 0},         {"short.mid", false, 0},
+      {"noise.wav", false, 0},
+  };
+  for (const Case& c : cases) {
+    const SegmentHandle s = engine->LoadSegment(Path(c.name));
+    EXPECT_EQ(s >= 0, c.loads) << c.name;
+    if (c.loads) EXPECT_EQ(engine->SegmentLength(s), c.length) << c.name;
+  }
+  // A path with backslashes, as the game's own names have them, finds the same file.
+  std::string windowsPath = Path("fall.wav");
+  std::replace(windowsPath.begin(), windowsPath.end(), '/', '\\');
+  EXPECT_GE(engine->LoadSegment(windowsPath), 0);
+  EXPECT_EQ(engine->SegmentLength(99), 0);
+  engine->Close();
+  EXPECT_EQ(engine->LoadSegment(Path("menubgm.mid")), -1) << "nothing loads after Close";
+}
+
+}  // namespace
+}  // namespace velmora::platform
