@@ -26,7 +26,13 @@ void UploadTexture(GLuint id, int width, int height, const uint8_t* rgba) {
 GlDevice::GlDevice(SDL_Window* window, SDL_GLContext context, bool ownsWindow, bool offscreen)
     : window_(window), context_(context), ownsWindow_(ownsWindow), offscreen_(offscreen) {}
 
+bool GlDevice::ContextAlive() const {
+  return SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_GL_GetCurrentContext() == context_;
+}
+
 GlDevice::~GlDevice() {
+  // After SDL has shut its video down the context is gone with it; there is nothing to free.
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
   SDL_GL_MakeCurrent(window_, context_);
   for (auto& [handle, object] : objects_) DeleteObject(object);
   objects_.clear();
@@ -134,7 +140,7 @@ void GlDevice::Release(render::GpuHandle handle) {
   auto it = objects_.find(handle);
   if (it == objects_.end()) return;
   if (texture_ == handle) texture_ = 0;
-  DeleteObject(it->second);
+  if (ContextAlive()) DeleteObject(it->second);
   objects_.erase(it);
 }
 

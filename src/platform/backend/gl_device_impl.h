@@ -86,6 +86,8 @@ class GlDevice final : public render::GpuDevice {
     float x, y, z, u, v, r, g, b, a;
   };
 
+  // False once SDL video or this context has gone (a late release then only forgets).
+  bool ContextAlive() const;
   render::GpuHandle Add(Object object);
   template <typename T>
   T* Find(render::GpuHandle handle) {
