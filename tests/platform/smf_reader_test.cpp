@@ -27,11 +27,11 @@ Bytes Header(uint16_t format, uint16_t tracks, uint16_t division) {
 }
 
 Bytes Chunk(const char* id, const Bytes& body) {
-  Bytes out(id, id + 4);
+  Bytes out;
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(id[i]));
   const auto n = static_cast<uint32_t>(body.size());
-  out.insert(out.end(), {static_cast<uint8_t>(n >> 24), static_cast<uint8_t>(n >> 16),
-                         static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n)});
-  out.insert(out.end(), body.begin(), body.end());
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(n >> shift));
+  for (uint8_t b : body) out.push_back(b);
   return out;
 }
 

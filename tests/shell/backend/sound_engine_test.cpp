@@ -74,7 +74,9 @@ TEST_F(SoundEngineTest, SegmentsKnowTheirKindLengthAndLoop) {
   for (const Case& c : cases) {
     const SegmentHandle s = engine->LoadSegment(Path(c.name));
     EXPECT_EQ(s >= 0, c.loads) << c.name;
-    if (c.loads) EXPECT_EQ(engine->SegmentLength(s), c.length) << c.name;
+    if (c.loads) {
+      EXPECT_EQ(engine->SegmentLength(s), c.length) << c.name;
+    }
   }
   // A path with backslashes, as the game's own names have them, finds the same file.
   std::string windowsPath = Path("fall.wav");
