@@ -95,7 +95,7 @@ bool MidiSynth::Load(const std::vector<std::string>& soundfonts, double sampleRa
   fluid_settings_setnum(settings_, "synth.sample-rate", sampleRate);
   fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
   fluid_settings_setint(settings_, "synth.midi-channels", kAllChannels);
-  fluid_settings_setnum(settings_, "synth.gain", 0.5);
+  fluid_settings_setnum(settings_, "synth.gain", 0.42);  // leaves the effects headroom
   fluid_settings_setint(settings_, "synth.cpu-cores", 1);
   synth_ = new_fluid_synth(settings_);
   if (!synth_) return false;

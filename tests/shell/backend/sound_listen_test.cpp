@@ -100,7 +100,12 @@ class SoundListenTest : public ::testing::Test {
 };
 
 TEST_F(SoundListenTest, MenuMusicSoundsAtOnceEffectsRiseAboveItAndTheStopIsSilent) {
+  const auto openStart = std::chrono::steady_clock::now();
   ASSERT_EQ(player_.Open(platform::MakeSdlAudioEngine()), 0);
+  const double openMs =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - openStart)
+          .count();
+  std::printf("Open took %.1f ms (the soundfont loads on its own thread)\n", openMs);
   const SoundId menu = Load("menubgm.mid");
   const SoundId enter = Load("enter.wav");
   ASSERT_EQ(menu, 0);
