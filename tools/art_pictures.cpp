@@ -83,13 +83,13 @@ Image MakeBubble() {
       float r = std::sqrt(px * px + py * py) / 0.94f;
       float edge = std::clamp((1.0f - r) * kSize * 0.47f, 0.0f, 1.0f);  // anti-aliased rim
       if (edge <= 0.0f) continue;
-      float rim = std::pow(std::clamp(r, 0.0f, 1.0f), 6.0f);
+      float rim = std::pow(std::clamp(r, 0.0f, 1.0f), 4.0f);
       float angle = std::atan2(py, px);
       // Thin-film colours sliding round the rim.
       glm::vec3 film(0.5f + 0.5f * std::cos(angle * 1.0f + 0.0f),
                      0.5f + 0.5f * std::cos(angle + 2.1f), 0.5f + 0.5f * std::cos(angle + 4.2f));
-      glm::vec3 colour = Mix3({0.80f, 0.94f, 1.0f}, Mix3(film, glm::vec3(1.0f), 0.45f), rim);
-      float alpha = 0.10f + 0.75f * rim;
+      glm::vec3 colour = Mix3({0.86f, 0.97f, 1.0f}, Mix3(film, glm::vec3(1.0f), 0.55f), rim);
+      float alpha = 0.38f + 0.62f * rim;
       float hx = px + 0.36f, hy = py - 0.40f;  // main highlight, upper left as shown
       float high = std::exp(-(hx * hx * 1.3f + hy * hy * 2.2f) / 0.025f);
       float lx = px - 0.42f, ly = py + 0.46f;  // small reflection, lower right
