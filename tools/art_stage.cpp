@@ -91,11 +91,11 @@ void Compact(Mesh& mesh) {
 }
 
 // Stone and gold as lit by the game's overhead light: sides receive about 60 % of the top.
-const glm::vec3 kStone(0.17f, 0.19f, 0.29f);
-const glm::vec3 kStoneLight(0.26f, 0.29f, 0.42f);
+const glm::vec3 kStone(0.20f, 0.22f, 0.34f);
+const glm::vec3 kStoneLight(0.30f, 0.34f, 0.50f);
 const glm::vec3 kGold(0.92f, 0.70f, 0.30f);
 const glm::vec3 kGlow(0.35f, 0.75f, 1.0f);
-constexpr float kSideLight = 0.62f;
+constexpr float kSideLight = 0.74f;
 
 glm::vec3 Marble(float x, float y, uint32_t seed) {
   float n = FractalNoise(x, y, 4, seed);
