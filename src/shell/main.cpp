@@ -87,7 +87,10 @@ std::unique_ptr<platform::SdlWindow> StartUp() {
 
   // The device prints its own line when no OpenGL 3.3 core context can be made.
   auto device = platform::CreateGlDevice(window->Handle(), width, height, windowed);
-  if (!device) return nullptr;
+  if (!device) {
+    platform::SetCursorBackend(nullptr);
+    return nullptr;
+  }
   render::gRenderer.CreateDevice(std::move(device), width, height, windowed);
   render::LoadGameResources(render::gRenderer);
 
