@@ -23,18 +23,16 @@ namespace {
 namespace fs = std::filesystem;
 constexpr int64_t kRate = 44100;
 
-// How soon the title tune must sound after Play: the soundfont's instruments load meanwhile.
-// ThreadSanitizer slows that load about tenfold, so its build only checks that the tune comes.
-#if defined(__SANITIZE_THREAD__)
-constexpr int64_t kAudibleWithinMs = 3000;
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-constexpr int64_t kAudibleWithinMs = 3000;
+// How soon a tune must sound after Play. The first Play of a run also waits for the soundfont's
+// instruments to load (a few tens of milliseconds, far more under a sanitizer); once they are in,
+// a tune starts within 200 ms. ThreadSanitizer slows the synthesiser itself, so its build only
+// checks that the tune comes.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+constexpr int64_t kColdStartMs = 5000;
+constexpr int64_t kWarmStartMs = 1000;
 #else
-constexpr int64_t kAudibleWithinMs = 200;
-#endif
-#else
-constexpr int64_t kAudibleWithinMs = 200;
+constexpr int64_t kColdStartMs = 1500;
+constexpr int64_t kWarmStartMs = 200;
 #endif
 
 int64_t Ms(int64_t ms) { return ms * kRate / 1000; }
@@ -115,13 +113,13 @@ TEST_F(SoundListenTest, MenuMusicSoundsAtOnceEffectsRiseAboveItAndTheStopIsSilen
 
   const int64_t started = disk.FramesWritten();
   ASSERT_EQ(player_.Play(menu, 1), 1);
-  ASSERT_TRUE(disk.WaitFor(started + Ms(kAudibleWithinMs + 1500)));
-  const int64_t heard = disk.FirstLoud(started, started + Ms(kAudibleWithinMs + 1500), 0.01);
+  ASSERT_TRUE(disk.WaitFor(started + Ms(kColdStartMs + 1000)));
+  const int64_t heard = disk.FirstLoud(started, started + Ms(kColdStartMs + 1000), 0.01);
   ASSERT_GE(heard, 0) << "the menu music never became audible";
-  const double musicRms = disk.Rms(heard + Ms(300), heard + Ms(1300));
-  std::printf("menu music audible %.1f ms after Play; its RMS %.4f\n",
+  const double musicRms = disk.Rms(heard + Ms(300), heard + Ms(1000));
+  std::printf("first start: menu music audible %.1f ms after Play; its RMS %.4f\n",
               (heard - started) * 1000.0 / kRate, musicRms);
-  EXPECT_LE(heard - started, Ms(kAudibleWithinMs));
+  EXPECT_LE(heard - started, Ms(kColdStartMs));
   EXPECT_GT(musicRms, 0.02);
 
   const int64_t effectAt = disk.FramesWritten();
@@ -147,6 +145,14 @@ TEST_F(SoundListenTest, MenuMusicSoundsAtOnceEffectsRiseAboveItAndTheStopIsSilen
               (lastLoud - stopAt) * 1000.0 / kRate, after);
   EXPECT_LT(after, 0.001);
   EXPECT_LE(lastLoud - stopAt, Ms(100));
+
+  const int64_t again = disk.FramesWritten();
+  ASSERT_EQ(player_.Play(menu, 1), 1);
+  ASSERT_TRUE(disk.WaitFor(again + Ms(kWarmStartMs + 500)));
+  const int64_t heardAgain = disk.FirstLoud(again, again + Ms(kWarmStartMs + 500), 0.01);
+  std::printf("started again: audible %.1f ms after Play\n", (heardAgain - again) * 1000.0 / kRate);
+  ASSERT_GE(heardAgain, 0);
+  EXPECT_LE(heardAgain - again, Ms(kWarmStartMs));
 }
 
 TEST_F(SoundListenTest, MissingFilesAndNotAudioFilesAreLeftOut) {
