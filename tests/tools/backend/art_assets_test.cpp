@@ -9,6 +9,7 @@
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -26,18 +27,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kFirstRun = "art_test_data/first";
-const std::string kSecondRun = "art_test_data/second";
+// Per process, so that test processes run side by side never share a folder.
+const std::string kOwnFolder = "art_test_data/" + std::to_string(getpid());
+const std::string kFirstRun = kOwnFolder + "/first";
+const std::string kSecondRun = kOwnFolder + "/second";
 
 class GeneratedAssets : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    for (const std::string& dir : {kFirstRun, kSecondRun}) {
-      fs::remove_all(dir);
-      fs::create_directories(dir);
-      AssetReport report = GenerateAssets(dir);
-      ASSERT_TRUE(report.failures.empty()) << report.failures.front();
-    }
+  // One run per test process feeds every test; only the determinism test makes a second.
+  static void SetUpTestSuite() { Generate(kFirstRun); }
+  static void TearDownTestSuite() { fs::remove_all(kOwnFolder); }
+  static void Generate(const std::string& dir) {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    AssetReport report = GenerateAssets(dir);
+    ASSERT_TRUE(report.failures.empty()) << report.failures.front();
   }
   static std::string Path(const std::string& name) { return kFirstRun + "/" + name; }
 };
@@ -220,6 +224,7 @@ TEST_F(GeneratedAssets, BubbleIsUncompressedArgbWithAlpha) {
 }
 
 TEST_F(GeneratedAssets, TwoRunsWriteIdenticalBytes) {
+  Generate(kSecondRun);
   size_t files = 0;
   for (const auto& entry : fs::directory_iterator(kFirstRun)) {
     std::string name = entry.path().filename().string();
