@@ -130,8 +130,15 @@ AssetReport GenerateAssets(const std::string& outDir) {
   }
   AssetReport report;
   for (const std::vector<Output>& outputs : results) {
-    for (const Output& o : outputs)
-      (Write(o, dir + o.name) ? report.written : report.failures).push_back(o.name);
+    for (const Output& o : outputs) {
+      if (Write(o, dir + o.name)) {
+        report.written.push_back(o.name);
+      } else if (o.kind == Output::Kind::PngBytes && o.bytes.empty()) {
+        report.failures.push_back(o.name + " (no bold sans font found through fontconfig)");
+      } else {
+        report.failures.push_back(o.name);
+      }
+    }
   }
   return report;
 }
