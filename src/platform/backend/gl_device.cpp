@@ -51,6 +51,10 @@ std::unique_ptr<render::GpuDevice> OffscreenGlDevice::Create(int backBufferWidth
                  SDL_GetError());
     return nullptr;
   }
+  // Holds the GL library for the rest of the process, so that closing one off-screen device
+  // does not unload the driver under the next one.
+  static const bool libraryHeld = SDL_GL_LoadLibrary(nullptr) == 0;
+  (void)libraryHeld;
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);

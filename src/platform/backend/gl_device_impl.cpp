@@ -48,10 +48,9 @@ GlDevice::~GlDevice() {
   glDeleteTextures(1, &presentColour_);
   glDeleteRenderbuffers(1, &backDepth_);
   SDL_GL_DeleteContext(context_);
-  if (ownsWindow_) {
-    SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  }
+  // SDL video stays up for the next off-screen device of the process (tests make many); the
+  // process's own exit takes it down.
+  if (ownsWindow_) SDL_DestroyWindow(window_);
 }
 
 bool GlDevice::MakeFramebuffers() {

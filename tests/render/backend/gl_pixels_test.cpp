@@ -13,6 +13,16 @@
 #include "render/resources.h"
 #include "rules/game_state.h"
 
+// Mesa's software rasteriser runs its own worker threads in a library that ThreadSanitizer does
+// not see into, so its locking inside the driver looks like races. Only the driver is excused.
+extern "C" const char* __tsan_default_suppressions() { return "race:swrast_dri.so\n"; }
+
+// The same driver, fontconfig's process-wide configuration and assimp's .x parser when it gives
+// up on a broken file keep small allocations that the game cannot free.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:swrast_dri.so\nleak:libEGL_mesa.so\nleak:libfontconfig.so\nleak:libassimp.so\n";
+}
+
 namespace velmora::render {
 namespace {
 
