@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "audio_generate.h"
+#include "platform/backend/audio_synth.h"
 #include "platform/backend/sdl_audio.h"
 
 namespace velmora::platform {
@@ -85,6 +86,61 @@ TEST_F(SoundEngineTest, SegmentsKnowTheirKindLengthAndLoop) {
   EXPECT_EQ(engine->SegmentLength(99), 0);
   engine->Close();
   EXPECT_EQ(engine->LoadSegment(Path("menubgm.mid")), -1) << "nothing loads after Close";
+}
+
+class SoundfontSearch : public SoundEngineTest {
+ protected:
+  void SetUp() override {
+    SoundEngineTest::SetUp();
+    const char* old = std::getenv("XDG_DATA_DIRS");
+    hadDirs_ = old != nullptr;
+    if (old) oldDirs_ = old;
+  }
+  void TearDown() override {
+    if (hadDirs_) {
+      setenv("XDG_DATA_DIRS", oldDirs_.c_str(), 1);
+    } else {
+      unsetenv("XDG_DATA_DIRS");
+    }
+    SoundEngineTest::TearDown();
+  }
+  fs::path Font(const char* base, const char* sub, const char* name) {
+    const fs::path path = folder_ / base / sub / name;
+    fs::create_directories(path.parent_path());
+    std::ofstream(path) << "not really a soundfont";
+    return path;
+  }
+  bool hadDirs_ = false;
+  std::string oldDirs_;
+};
+
+TEST_F(SoundfontSearch, LooksInEveryDataFolderBestFontFirst) {
+  const fs::path tim = Font("a", "sounds/sf2", "TimGM6mb.sf2");
+  const fs::path fluid = Font("b", "soundfonts", "FluidR3_GM.sf2");
+  Font("b", "sounds/sf2", "Other.sf2");
+  fs::create_directories(folder_ / "a" / "sounds" / "sf2" / "default-GM.sf2");  // a folder
+  setenv("XDG_DATA_DIRS", ((folder_ / "a").string() + "::" + (folder_ / "b").string()).c_str(), 1);
+  EXPECT_EQ(FindGeneralMidiSoundfonts(), (std::vector<std::string>{fluid, tim}));
+  setenv("XDG_DATA_DIRS", (folder_ / "nothing").c_str(), 1);
+  EXPECT_TRUE(FindGeneralMidiSoundfonts().empty());
+}
+
+TEST_F(SoundfontSearch, WithoutASoundfontTheMusicIsSilentAndTheEffectsStillPlay) {
+  setenv("XDG_DATA_DIRS", (folder_ / "nothing").c_str(), 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  auto engine = MakeSdlAudioEngine();
+  ::testing::internal::CaptureStderr();
+  ASSERT_EQ(engine->Open(), OpenResult::kOk);
+  const SegmentHandle tune = engine->LoadSegment(Path("menubgm.mid"));
+  const SegmentHandle fall = engine->LoadSegment(Path("fall.wav"));
+  engine->PlayPrimary(tune);
+  engine->PlaySecondary(fall);
+  engine->Close();  // joins the soundfont's loader
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_GE(tune, 0);
+  EXPECT_GE(fall, 0);
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_NE(said.find("soundfont"), std::string::npos) << said;
 }
 
 }  // namespace
