@@ -114,7 +114,7 @@ std::vector<glm::vec2> AnnularSector(float inner, float outer, float from, float
 void ShadeBody(Vertex& v) {
   const glm::vec3& n = v.normal;
   float side = 1.0f - std::fabs(n.y);
-  float u = 0.5f + side * (0.13f + 0.09f * v.position.y / kBlockHalf);
+  float u = 0.5f + side * (0.2f + 0.08f * v.position.y / kBlockHalf);
   if (n.y > 0.15f && n.y < 0.985f) u += 0.17f * std::sin(kPi * (n.y - 0.15f) / 0.835f);
   if (n.y < -0.05f) u -= 0.18f * -n.y;
   v.uv = {std::clamp(u, 0.03f, 0.97f), 0.5f};

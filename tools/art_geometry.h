@@ -55,7 +55,7 @@ struct EmblemSpec {
   float uBase = 0.34f;    // shading ramp at the foot of the walls (the crease)
   float uTop = 0.66f;     // at the cap's rim (a highlight)
   float uCap = 0.56f;
-  float uSideLift = 0.12f;  // added on upright faces, which the overhead light leaves darker
+  float uSideLift = 0.19f;  // added on upright faces, which the overhead light leaves darker
 };
 
 void AddEmblem(Mesh& mesh, const FaceFrame& face, const std::vector<ShapePart>& parts,

@@ -185,7 +185,7 @@ Mesh MakeStage() {
     box.half = layer.half;
     box.radius = layer.radius;
     box.roundSegments = 2;
-    box.flatSegments = 6;
+    box.flatSegments = 2;
     box.material = material;
     AddRoundedBox(mesh, box);
     MapLayer(mesh, first, layer);
@@ -233,7 +233,7 @@ Mesh MakePivotFrame() {
       bar.centre = at;
       bar.centre[axis] -= s[axis] * (kArm - kThick);
       bar.radius = kThick * 0.8f;
-      bar.roundSegments = 2;
+      bar.roundSegments = 1;
       bar.material = material;
       bar.finish = shade;
       AddRoundedBox(mesh, bar);
@@ -242,7 +242,7 @@ Mesh MakePivotFrame() {
     knot.centre = at;
     knot.half = glm::vec3(kThick * 1.45f);
     knot.radius = kThick * 1.4f;
-    knot.roundSegments = 3;
+    knot.roundSegments = 2;
     knot.material = material;
     knot.finish = shade;
     AddRoundedBox(mesh, knot);
