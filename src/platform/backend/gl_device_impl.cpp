@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/backend/image_loader_sdl.h"
+#include "render/present_fit.h"
 
 namespace velmora::platform {
 
@@ -316,16 +317,16 @@ void GlDevice::Show() {
   }
   int windowWidth = 0, windowHeight = 0;
   SDL_GL_GetDrawableSize(window_, &windowWidth, &windowHeight);
-  // Scaled to fit, keeping the shape, with black bars where the window's shape differs.
-  const double scale = std::min(double(windowWidth) / width_, double(windowHeight) / height_);
-  const int shownWidth = int(width_ * scale), shownHeight = int(height_ * scale);
-  const int left = (windowWidth - shownWidth) / 2, bottom = (windowHeight - shownHeight) / 2;
+  const render::Rect fit = render::FitToWindow(width_, height_, windowWidth, windowHeight);
+  const int shownWidth = fit.right - fit.left, shownHeight = fit.bottom - fit.top;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, presentFramebuffer_);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glViewport(0, 0, windowWidth, windowHeight);
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT);
-  glBlitFramebuffer(0, 0, width_, height_, left, bottom, left + shownWidth, bottom + shownHeight,
+  // The window's rows count from the bottom.
+  const int bottom = windowHeight - fit.bottom;
+  glBlitFramebuffer(0, 0, width_, height_, fit.left, bottom, fit.right, bottom + shownHeight,
                     GL_COLOR_BUFFER_BIT,
                     shownWidth == width_ && shownHeight == height_ ? GL_NEAREST : GL_LINEAR);
   SDL_GL_SwapWindow(window_);
