@@ -1,5 +1,6 @@
 // The real engine where the machine lets it down: no usable audio driver, files that are not
 // sound. Runs on SDL's dummy and disk drivers, so no sound card is needed.
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -86,6 +87,25 @@ TEST_F(SoundEngineTest, SegmentsKnowTheirKindLengthAndLoop) {
   EXPECT_EQ(engine->SegmentLength(99), 0);
   engine->Close();
   EXPECT_EQ(engine->LoadSegment(Path("menubgm.mid")), -1) << "nothing loads after Close";
+}
+
+// Pieces land, blocks vanish and jama falls at once on two boards: every copy sounds, and
+// past the channels there are the newest ones replace the oldest instead of being dropped.
+TEST_F(SoundEngineTest, EffectsOverlapAndTheOldestMakesRoom) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  auto engine = MakeSdlAudioEngine();
+  ASSERT_EQ(engine->Open(), OpenResult::kOk);
+  const SegmentHandle over = engine->LoadSegment(Path("gameover.wav"));
+  ASSERT_GE(over, 0);
+  for (int i = 0; i < 5; ++i) engine->PlaySecondary(over);
+  EXPECT_EQ(Mix_Playing(-1), 5);
+  for (int i = 0; i < 40; ++i) engine->PlaySecondary(over);
+  EXPECT_EQ(Mix_Playing(-1), 32);
+  engine->PlayPrimary(over);  // a WAV as the music: its own channel, looping
+  EXPECT_EQ(Mix_Playing(-1), 33);
+  engine->StopPrimary();
+  EXPECT_EQ(Mix_Playing(-1), 32);
+  engine->Close();
 }
 
 class SoundfontSearch : public SoundEngineTest {
