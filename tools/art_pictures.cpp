@@ -59,6 +59,36 @@ Image NebulaLayers(int width, int height, float aspect, uint32_t seed1, uint32_t
   return low;
 }
 
+// Faint floating blocks on the menu background: rounded squares with a lighter rim, larger
+// ones softer; squash is how much the picture is flattened on screen.
+void AddFloatingSquares(Image& img, float squash) {
+  for (int i = 0; i < 26; ++i) {
+    float cx = Hash01(i, 11, 3u) * img.width, cy = Hash01(i, 12, 3u) * img.height;
+    float half = 18.0f + std::pow(Hash01(i, 13, 3u), 2.0f) * 90.0f;
+    float turn = (Hash01(i, 14, 3u) - 0.5f) * 0.9f;
+    float softness = 1.0f + half * 0.06f;
+    float strength = 0.05f + 0.07f * Hash01(i, 15, 3u);
+    glm::vec3 tint = Mix3({0.45f, 0.35f, 0.95f}, {0.30f, 0.75f, 1.0f}, Hash01(i, 16, 3u));
+    int reach = static_cast<int>(half * 1.6f + 4), reachY = static_cast<int>(reach / squash);
+    for (int y = static_cast<int>(cy) - reachY; y <= static_cast<int>(cy) + reachY; ++y) {
+      for (int x = static_cast<int>(cx) - reach; x <= static_cast<int>(cx) + reach; ++x) {
+        if (x < 0 || y < 0 || x >= img.width || y >= img.height) continue;
+        float px = x + 0.5f - cx, py = (y + 0.5f - cy) * squash;
+        float rx = px * std::cos(turn) + py * std::sin(turn),
+              ry = -px * std::sin(turn) + py * std::cos(turn);
+        float corner = half * 0.28f;
+        glm::vec2 q =
+            glm::max(glm::abs(glm::vec2(rx, ry)) - glm::vec2(half - corner), glm::vec2(0.0f));
+        float d = glm::length(q) - corner;  // signed distance to the rounded square
+        float fill = std::clamp(0.5f - d / softness, 0.0f, 1.0f) * 0.35f;
+        float rim = std::exp(-(d * d) / (softness * softness * 2.0f));
+        glm::vec4& p = img.At(x, y);
+        p = glm::vec4(glm::vec3(p) + tint * strength * (fill + rim), 1.0f);
+      }
+    }
+  }
+}
+
 }  // namespace
 
 Image MakeShadowRamp() {
@@ -145,33 +175,7 @@ Image MakeMenuBackground() {
       img.At(x, y) = glm::vec4(c, 1.0f);
     }
   }
-  // Faint floating blocks: rounded squares with a lighter rim, larger ones softer.
-  for (int i = 0; i < 26; ++i) {
-    float cx = Hash01(i, 11, 3u) * kS, cy = Hash01(i, 12, 3u) * kS;
-    float half = 18.0f + std::pow(Hash01(i, 13, 3u), 2.0f) * 90.0f;
-    float turn = (Hash01(i, 14, 3u) - 0.5f) * 0.9f;
-    float softness = 1.0f + half * 0.06f;
-    float strength = 0.05f + 0.07f * Hash01(i, 15, 3u);
-    glm::vec3 tint = Mix3({0.45f, 0.35f, 0.95f}, {0.30f, 0.75f, 1.0f}, Hash01(i, 16, 3u));
-    int reach = static_cast<int>(half * 1.6f + 4);
-    for (int y = static_cast<int>(cy) - reach * 4 / 3; y <= static_cast<int>(cy) + reach * 4 / 3;
-         ++y) {
-      for (int x = static_cast<int>(cx) - reach; x <= static_cast<int>(cx) + reach; ++x) {
-        if (x < 0 || y < 0 || x >= kS || y >= kS) continue;
-        float px = x + 0.5f - cx, py = (y + 0.5f - cy) * kSquash;
-        float rx = px * std::cos(turn) + py * std::sin(turn),
-              ry = -px * std::sin(turn) + py * std::cos(turn);
-        float corner = half * 0.28f;
-        glm::vec2 q =
-            glm::max(glm::abs(glm::vec2(rx, ry)) - glm::vec2(half - corner), glm::vec2(0.0f));
-        float d = glm::length(q) - corner;  // signed distance to the rounded square
-        float fill = std::clamp(0.5f - d / softness, 0.0f, 1.0f) * 0.35f;
-        float rim = std::exp(-(d * d) / (softness * softness * 2.0f));
-        glm::vec4& p = img.At(x, y);
-        p = glm::vec4(glm::vec3(p) + tint * strength * (fill + rim), 1.0f);
-      }
-    }
-  }
+  AddFloatingSquares(img, kSquash);
   AddStars(img, 9u, 260, 1.0f / kSquash, 0.45f);
   for (int y = 0; y < kS; ++y) {
     for (int x = 0; x < kS; ++x) {
