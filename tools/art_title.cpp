@@ -133,6 +133,26 @@ std::vector<float> DistanceTo(const std::vector<float>& coverage, bool inside) {
   return grid;
 }
 
+// Colour inside the letters at (x, y), t = 0 at their top to 1 at the baseline: gold that warms
+// towards orange at the foot, a glossy band across the upper half and a bevel lit from the
+// upper left along the edges (inside = distance to the letters' outside).
+glm::vec3 LetterFill(const std::vector<float>& inside, int x, int y, float t) {
+  glm::vec3 fill = glm::mix(glm::vec3(1.0f, 0.96f, 0.70f), glm::vec3(1.0f, 0.62f, 0.12f), t);
+  fill = glm::mix(fill, glm::vec3(0.93f, 0.36f, 0.06f), SmoothStep(0.6f, 1.0f, t));
+  if (t < 0.46f) fill = glm::mix(fill, glm::vec3(1.0f), 0.25f * SmoothStep(0.1f, 0.46f, t));
+  auto depth = [&](int xx, int yy) {
+    xx = std::clamp(xx, 0, kSize - 1);
+    yy = std::clamp(yy, 0, kSize - 1);
+    return std::min(inside[static_cast<size_t>(yy) * kSize + xx], 8.0f);
+  };
+  float gx = depth(x + 1, y) - depth(x - 1, y), gy = depth(x, y + 1) - depth(x, y - 1);
+  float bevel = std::clamp(-(gx * -0.7f + gy * -0.7f) * 0.5f, -1.0f, 1.0f);
+  float edgeZone = 1.0f - SmoothStep(2.0f, 8.0f, inside[static_cast<size_t>(y) * kSize + x]);
+  return glm::clamp(fill * (1.0f - 0.35f * edgeZone * std::max(0.0f, -bevel)) +
+                        glm::vec3(0.35f * edgeZone * std::max(0.0f, bevel)),
+                    0.0f, 1.0f);
+}
+
 void PaintLogo(Image& layer, const std::vector<float>& cover, int top, int bottom) {
   std::vector<float> outside = DistanceTo(cover, true);
   std::vector<float> inside = DistanceTo(cover, false);
@@ -161,24 +181,8 @@ void PaintLogo(Image& layer, const std::vector<float>& cover, int top, int botto
            std::clamp(kOutline - 2.0f + 0.5f - outside[i], 0.0f, 1.0f) * 0.9f);
       over({0.10f, 0.03f, 0.16f}, std::clamp(kOutline - 3.5f + 0.5f - outside[i], 0.0f, 1.0f));
       if (cover[i] > 0.0f) {
-        // Fill: gold that warms towards orange at the foot of the letters, with a bevel lit
-        // from the upper left and a glossy band across the upper half.
         float t = std::clamp((y - top) / static_cast<float>(bottom - top), 0.0f, 1.0f);
-        glm::vec3 fill = glm::mix(glm::vec3(1.0f, 0.96f, 0.70f), glm::vec3(1.0f, 0.62f, 0.12f), t);
-        fill = glm::mix(fill, glm::vec3(0.93f, 0.36f, 0.06f), SmoothStep(0.6f, 1.0f, t));
-        if (t < 0.46f) fill = glm::mix(fill, glm::vec3(1.0f), 0.25f * SmoothStep(0.1f, 0.46f, t));
-        auto depth = [&](int xx, int yy) {
-          xx = std::clamp(xx, 0, kSize - 1);
-          yy = std::clamp(yy, 0, kSize - 1);
-          return std::min(inside[static_cast<size_t>(yy) * kSize + xx], 8.0f);
-        };
-        float gx = depth(x + 1, y) - depth(x - 1, y), gy = depth(x, y + 1) - depth(x, y - 1);
-        float bevel = std::clamp(-(gx * -0.7f + gy * -0.7f) * 0.5f, -1.0f, 1.0f);
-        float edgeZone = 1.0f - SmoothStep(2.0f, 8.0f, inside[i]);
-        fill = glm::clamp(fill * (1.0f - 0.35f * edgeZone * std::max(0.0f, -bevel)) +
-                              glm::vec3(0.35f * edgeZone * std::max(0.0f, bevel)),
-                          0.0f, 1.0f);
-        over(fill, cover[i]);
+        over(LetterFill(inside, x, y, t), cover[i]);
       }
       layer.At(x, y) = px;
     }
