@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
+#include <utility>
 
 namespace velmora::shell {
 
@@ -77,11 +77,15 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
   return true;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& bytes) {
+bool ReadWholeFile(const std::string& path, std::string& bytes, size_t maxBytes) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  std::string content(maxBytes, '\0');
+  in.read(content.data(), static_cast<std::streamsize>(maxBytes));
+  if (in.bad()) return false;
+  content.resize(static_cast<size_t>(in.gcount()));
+  bytes = std::move(content);
+  return true;
 }
 
 }  // namespace velmora::shell

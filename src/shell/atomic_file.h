@@ -3,6 +3,7 @@
 // temporary file is renamed over the old one. Main thread only (shutdown).
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -13,7 +14,10 @@ namespace velmora::shell {
 // result is false.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes);
 
-// The whole content of the file at path, or false when it cannot be opened or read.
-bool ReadWholeFile(const std::string& path, std::string& bytes);
+// The content of the file at path, at most maxBytes of it (the game's files are a few kilobytes;
+// the limit keeps a stray huge file or device from filling memory). False when it cannot be
+// opened or read.
+constexpr size_t kMaxReadBytes = size_t{1} << 20;
+bool ReadWholeFile(const std::string& path, std::string& bytes, size_t maxBytes = kMaxReadBytes);
 
 }  // namespace velmora::shell

@@ -78,6 +78,20 @@ TEST(AtomicFile, ReadWholeFileReportsAMissingFile) {
   folder.Write("some", std::string("a\0b", 3));
   EXPECT_TRUE(ReadWholeFile(folder.File("some"), bytes));
   EXPECT_EQ(bytes, std::string("a\0b", 3));
+  EXPECT_TRUE(ReadWholeFile(folder.File("some"), bytes, 2));
+  EXPECT_EQ(bytes, std::string("a\0", 2));
+}
+
+TEST(AtomicFile, FolderInThePlaceOfTheFileIsNeitherReadNorReplaced) {
+  testing::TempFolder folder;
+  std::filesystem::create_directory(folder.Path() / "config.ini");
+  std::string bytes = "kept";
+  EXPECT_FALSE(ReadWholeFile(folder.File("config.ini"), bytes) && !bytes.empty());
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(WriteFileAtomically(folder.File("config.ini"), "x"));
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(std::filesystem::is_directory(folder.Path() / "config.ini"));
+  EXPECT_EQ(folder.EntryCount(), 1);
 }
 
 }  // namespace
