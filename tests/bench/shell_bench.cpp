@@ -1,0 +1,71 @@
+// The game's two files: reading and writing config.ini and score.dat in memory, and one
+// atomic save of score.dat into the working directory.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "menus/ranking.h"
+#include "rules/game_state.h"
+#include "shell/atomic_file.h"
+#include "shell/settings.h"
+
+namespace {
+
+using namespace velmora;
+
+void BM_ReadSettings(benchmark::State& state) {
+  const std::string text = shell::FormatSettings(rules::Settings{});
+  for (auto _ : state) {
+    rules::Settings s;
+    shell::ReadSettings(text, s);
+    benchmark::DoNotOptimize(s);
+  }
+}
+BENCHMARK(BM_ReadSettings);
+
+void BM_FormatSettings(benchmark::State& state) {
+  rules::Settings s;
+  for (auto _ : state) benchmark::DoNotOptimize(shell::FormatSettings(s));
+}
+BENCHMARK(BM_FormatSettings);
+
+menus::RankingTable FilledTable() {
+  menus::RankingTable table{};
+  for (int level = 0; level < menus::kRankingLevels; ++level) {
+    for (int i = 0; i < menus::kRankingEntries; ++i) {
+      table.score[level][i] = 1000000u - 1000u * i;
+      std::snprintf(table.name[level][i], menus::kRankingNameSize, "PLAYER %d-%d", level, i);
+    }
+  }
+  return table;
+}
+
+void BM_ReadRanking(benchmark::State& state) {
+  const std::string bytes = menus::FormatRanking(FilledTable());
+  menus::RankingTable table{};
+  for (auto _ : state) {
+    menus::ReadRanking(bytes, table);
+    benchmark::DoNotOptimize(table);
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+}
+BENCHMARK(BM_ReadRanking);
+
+void BM_FormatRanking(benchmark::State& state) {
+  const menus::RankingTable table = FilledTable();
+  for (auto _ : state) benchmark::DoNotOptimize(menus::FormatRanking(table));
+}
+BENCHMARK(BM_FormatRanking);
+
+// Temporary file, write, flush to disk and rename: the cost the game pays once at shutdown.
+void BM_AtomicSaveRanking(benchmark::State& state) {
+  const std::string bytes = menus::FormatRanking(FilledTable());
+  const std::string path = "shell_bench_score.dat";
+  for (auto _ : state) benchmark::DoNotOptimize(shell::WriteFileAtomically(path, bytes));
+  std::remove(path.c_str());
+}
+BENCHMARK(BM_AtomicSaveRanking)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
