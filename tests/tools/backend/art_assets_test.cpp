@@ -66,6 +66,10 @@ TEST_F(GeneratedAssets, MeshesLoadWithMaterialsTextureNamesAndRampCoordinates) {
   };
   for (const MeshCase& c : cases) {
     SCOPED_TRACE(c.file);
+    std::ifstream text(Path(c.file));
+    std::string header;
+    std::getline(text, header);
+    EXPECT_EQ(header, "xof 0303txt 0032");
     const aiScene* scene = aiImportFile(Path(c.file).c_str(), aiProcess_ConvertToLeftHanded);
     ASSERT_NE(scene, nullptr) << aiGetErrorString();
     EXPECT_GE(scene->mNumMaterials, c.minMaterials);
