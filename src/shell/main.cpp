@@ -14,8 +14,6 @@
 #include <mutex>
 #include <string>
 
-#include "menus/menu_screens.h"
-#include "menus/rank_in.h"
 #include "menus/ranking.h"
 #include "platform/backend/gl_device.h"
 #include "platform/backend/sdl_audio.h"
@@ -27,13 +25,13 @@
 #include "platform/quit.h"
 #include "platform/random.h"
 #include "platform/real_clock.h"
-#include "render/game_scene.h"
 #include "render/renderer.h"
 #include "render/resources.h"
 #include "rules/game_state.h"
 #include "rules/match_flow.h"
 #include "rules/match_lock.h"
 #include "rules/services.h"
+#include "shell/idle_pass.h"
 #include "shell/input_devices.h"
 #include "shell/settings.h"
 #include "shell/sound_player.h"
@@ -109,25 +107,6 @@ std::unique_ptr<platform::SdlWindow> StartUp() {
   }
   gSoundPlayer.Play(rules::gSounds.menuMusic, 1);
   return window;
-}
-
-void IdlePass() {
-  gInputDevices.Poll(ToWindowProc);
-  switch (rules::gAppScreen.load()) {
-    case rules::Playing:
-      render::DrawGameFrame();
-      break;
-    case rules::RankIn:
-      menus::DrawRankInScreen();
-      break;
-    default:
-      menus::DrawMenuScreen();
-      break;
-  }
-  if (rules::gAppScreen.load() == rules::Title) {
-    std::lock_guard<std::mutex> lock(rules::MatchLock());
-    rules::PlayerTick(0);
-  }
 }
 
 void RunMessageLoop(platform::SdlWindow& window) {
