@@ -1,0 +1,185 @@
+#!/usr/bin/env bash
+# The real game on a private X server, played from the keyboard and mouse as a player would:
+# the title menu, a single-mode match with moves, turns, a swap and a drop, the pause, back to the
+# title; the options screen, where 1P's FORWARD is bound to another key that then moves the pair;
+# and Escape on the title, which writes config.ini with the new binding.
+#   play_test.sh BUILD_DIR SOURCE_DIR
+# Set E2E_SHOTS to a folder to keep the screenshots of every step.
+set -uo pipefail
+source "$(dirname "$0")/lib.sh"
+e2e_init "$1" "$2"
+e2e_start_xvfb
+
+# The stage with the landing marker of the falling pair, in window pixels (1024 x 768 window).
+STAGE_CROP=240x160+392+560
+
+# Starts the game windowed in a fresh folder and waits for its title screen. A start that dies
+# before its window shows is reported and tried again, twice at most.
+start_windowed_game() {
+  local try
+  for try in 1 2 3; do
+    e2e_fresh_play_folder
+    printf 'Fullscreen=0\n' >"$E2E_PLAY/config.ini"
+    e2e_start_game
+    E2E_WINDOW=$(timeout "$E2E_TIMEOUT" xdotool search --sync --onlyvisible --name '^Velmora$' \
+      2>/dev/null | head -1)
+    sleep 3
+    if [ -n "$E2E_WINDOW" ] && kill -0 "$E2E_GAME_PID" 2>/dev/null; then return 0; fi
+    local status=0
+    kill -KILL "$E2E_GAME_PID" 2>/dev/null
+    wait "$E2E_GAME_PID" 2>/dev/null || status=$?
+    E2E_GAME_PID=""
+    echo "WARNING: start $try of the game ended before its title (status $status):" >&2
+    tail -3 "$E2E_PLAY/stderr.txt" >&2
+  done
+  e2e_fail "the game did not start"
+}
+
+# Screenshots are written with the fastest PNG compression: the default one takes seconds, long
+# enough for the title's ten idle seconds to start the attract demo between two steps.
+screen_shot() {
+  import -window root -quality 10 "$E2E_SHOTS/$1.png" || e2e_fail "cannot take screenshot $1"
+}
+
+# The window alone, for comparing parts of the picture.
+window_shot() {
+  import -window "$E2E_WINDOW" -quality 10 "$E2E_SHOTS/$1.png" || e2e_fail "cannot take window shot $1"
+}
+
+# Number of pixels that differ clearly between two window shots.
+differing_pixels() {
+  compare -fuzz 15% -metric AE "$E2E_SHOTS/$1.png" "$E2E_SHOTS/$2.png" null: 2>&1 | cut -d' ' -f1
+}
+
+# Height in pixels of the box around what changed on the stage between two window shots. The
+# marker's breathing changes a few rows; the marker moving one cell forward or back spans more.
+stage_change_height() {
+  local a=$E2E_SHOTS/$1.png b=$E2E_SHOTS/$2.png d=$E2E_SCRATCH/stage_diff.png
+  compare -fuzz 40% \( "$a" -crop "$STAGE_CROP" +repage \) \( "$b" -crop "$STAGE_CROP" +repage \) \
+    -compose Src -highlight-color white -lowlight-color black "$d" 2>/dev/null
+  convert "$d" -trim -format '%h' info: 2>/dev/null || echo 0
+}
+
+stage_change_width() {
+  local a=$E2E_SHOTS/$1.png b=$E2E_SHOTS/$2.png d=$E2E_SCRATCH/stage_diff.png
+  compare -fuzz 40% \( "$a" -crop "$STAGE_CROP" +repage \) \( "$b" -crop "$STAGE_CROP" +repage \) \
+    -compose Src -highlight-color white -lowlight-color black "$d" 2>/dev/null
+  convert "$d" -trim -format '%w' info: 2>/dev/null || echo 0
+}
+
+# Mean brightness of a window shot, 0..100.
+brightness() {
+  convert "$E2E_SHOTS/$1.png" -colorspace Gray -format '%[fx:int(100*mean)]' info:
+}
+
+# A key held long enough for the 5 ms tick to see it (the drop is polled, not a key message).
+hold_key() {
+  xdotool windowfocus --sync "$E2E_WINDOW" || e2e_fail "cannot focus the window"
+  xdotool keydown --window "$E2E_WINDOW" "$1" && sleep 0.15 && xdotool keyup --window "$E2E_WINDOW" "$1"
+}
+
+click_left() {
+  xdotool windowfocus --sync "$E2E_WINDOW" || e2e_fail "cannot focus the window"
+  xdotool mousemove --window "$E2E_WINDOW" 900 700 click 1 || e2e_fail "cannot click"
+}
+
+# Prints a measured figure and checks it: expect NAME VALUE OP LIMIT MESSAGE.
+expect() {
+  echo "   $1: $2 (want $3 $4)"
+  [ "$2" "$3" "$4" ] || e2e_fail "$5"
+}
+
+step() {
+  sleep "${2:-0.3}"
+  window_shot "w_$1"
+  screen_shot "$1"
+}
+
+echo "== title: down to VS MODE and back"
+start_windowed_game
+step 01_title 0
+e2e_key Down
+step 02_title_vs_mode
+expect "title change" "$(differing_pixels w_01_title w_02_title_vs_mode)" -gt 300 "VS MODE not shown"
+e2e_key Up
+step 03_title_single_mode
+expect "title change" "$(differing_pixels w_01_title w_03_title_single_mode)" -lt 50 \
+  "Up did not bring back SINGLE MODE"
+
+echo "== SINGLE MODE, EASY: a match with moves, turns, a swap and a drop"
+e2e_key Return
+step 04_game_level
+e2e_key Return
+step 05_ready 0.5
+sleep 2.2  # the start delay: keys count only after 2 s
+step 06_playing 0
+e2e_key d
+step 07_moved_right 0.15
+expect "marker change width" "$(stage_change_width w_06_playing w_07_moved_right)" -ge 40 \
+  "the marker did not follow the pair to the right"
+e2e_key e
+step 08_turned_clockwise 0.15
+e2e_key q q
+step 09_turned_back_and_on 0.15
+click_left
+step 10_swapped 0.15
+e2e_key s
+step 11_moved_back 0.15
+expect "marker change height" "$(stage_change_height w_10_swapped w_11_moved_back)" -ge 14 \
+  "the marker did not follow the pair back"
+hold_key space
+step 12_dropped 1.0
+expect "picture change" "$(differing_pixels w_11_moved_back w_12_dropped)" -gt 300 "no drop"
+
+echo "== F1 twice: pause and go on"
+e2e_key F1
+step 13_paused 0.3
+expect "brightness" "$(brightness w_13_paused)" -le 3 "the pause does not hide the board"
+e2e_key F1
+step 14_resumed 0.3
+expect "brightness" "$(brightness w_14_resumed)" -gt 3 "F1 did not resume"
+
+echo "== Escape: back to the title"
+e2e_key Escape
+step 15_back_on_title 0.5
+expect "change from the first title" "$(differing_pixels w_01_title w_15_back_on_title)" -lt 50 \
+  "Escape did not lead back to the title at SINGLE MODE"
+
+echo "== OPTION: 1P FORWARD bound to I"
+e2e_key Down Down Down
+step 16_title_option
+e2e_key Return
+step 17_options
+e2e_key Down Down
+step 18_options_forward
+e2e_key Return
+step 19_capturing_forward
+e2e_key i
+step 20_forward_is_i
+e2e_key Escape
+step 21_title_again
+
+echo "== the new key moves the pair forward, the old one does not"
+e2e_key Return Return
+sleep 2.7
+step 22_playing_again 0
+e2e_key w
+step 23_old_forward 0.15
+expect "marker change height" "$(stage_change_height w_22_playing_again w_23_old_forward)" -lt 14 \
+  "W still moves the pair forward"
+e2e_key i
+step 24_new_forward 0.15
+expect "marker change height" "$(stage_change_height w_23_old_forward w_24_new_forward)" -ge 14 \
+  "I does not move the pair forward"
+e2e_key Escape
+step 25_title_last 0.5
+
+echo "== Escape on the title: the game ends and config.ini holds the new binding"
+e2e_key Escape
+e2e_wait_exit || e2e_fail "exit status $? after Escape"
+[ "$(sed -n 5p "$E2E_PLAY/config.ini")" = "MoveForward=73" ] ||
+  e2e_fail "config.ini line 5 is '$(sed -n 5p "$E2E_PLAY/config.ini")', expected MoveForward=73"
+[ "$(sed -n 22,23p "$E2E_PLAY/config.ini" | tr '\n' ' ')" = "UseJoystick=1 MoveForward=0 " ] ||
+  e2e_fail "2P's controls changed"
+
+echo "play_test: all passed"
