@@ -585,3 +585,31 @@ TEST_F(GameInput, KeysDuringARunningMatchKeepThePairOnTheBoard) {
 
 }  // namespace
 }  // namespace velmora::rules
+
+namespace velmora::rules {
+namespace {
+
+TEST_F(GameInput, LeavingAMatchRestartsTheTitleIdlePeriod) {
+  gMatch.gameLevel = Easy;
+  {
+    std::lock_guard hold(MatchLock());
+    StartMatch();
+  }
+  clock_.Advance(3000);
+  Key(vk::Escape);
+  ASSERT_EQ(gAppScreen.load(), Title);
+  uint32_t left = clock_.Now();
+  while (clock_.Now() - left < 10000) {
+    clock_.Advance(16);
+    std::lock_guard hold(MatchLock());
+    PlayerTick(0);
+    ASSERT_EQ(gAppScreen.load(), Title) << clock_.Now() - left << " ms after leaving";
+  }
+  clock_.Advance(16);
+  std::lock_guard hold(MatchLock());
+  PlayerTick(0);
+  EXPECT_EQ(gAppScreen.load(), Playing) << "the demo starts after 10 s without a key";
+}
+
+}  // namespace
+}  // namespace velmora::rules
