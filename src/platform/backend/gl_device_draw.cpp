@@ -45,6 +45,28 @@ VertexLayout LayoutOf(uint32_t fvf) {
   return layout;
 }
 
+// Weights of (arg1, arg2, arg1 x arg2, arg1 + arg2) for a stage-0 colour operation. A disabled
+// stage passes the lit colour through, which is argument 2 when that is the lit colour (the
+// game leaves it at "current").
+std::array<float, 4> OpWeights(uint32_t op) {
+  switch (op) {
+    case render::kOpSelectArg1:
+      return {1, 0, 0, 0};
+    case render::kOpSelectArg2:
+      return {0, 1, 0, 0};
+    case render::kOpModulate:
+      return {0, 0, 1, 0};
+    case render::kOpModulate2x:
+      return {0, 0, 2, 0};
+    case render::kOpModulate4x:
+      return {0, 0, 4, 0};
+    case render::kOpAdd:
+      return {0, 0, 0, 1};
+    default:
+      return {0, 1, 0, 0};
+  }
+}
+
 void* Offset(int bytes) { return reinterpret_cast<void*>(static_cast<intptr_t>(bytes)); }
 
 }  // namespace
@@ -65,6 +87,7 @@ void GlDevice::SetFloats(GLint location, const float* values, int count) {
   if (count == 9) glUniformMatrix3fv(location, 1, GL_FALSE, values);
   if (count == 4) glUniform4fv(location, 1, values);
   if (count == 3) glUniform3fv(location, 1, values);
+  if (count == 2) glUniform2fv(location, 1, values);
   if (count == 1) glUniform1f(location, values[0]);
 }
 
@@ -112,11 +135,13 @@ void GlDevice::UseSceneProgram(bool hasNormal, bool hasVertexColour) {
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, texture ? texture->id : whiteTexture_);
   SetInt(scene_.sampler, 0);
-  SetInt(scene_.hasTexture, texture != nullptr);
-  SetInt(scene_.colourOp, GLint(colourOp_));
-  SetInt(scene_.colourArg1, GLint(colourArg1_));
-  SetInt(scene_.colourArg2, GLint(colourArg2_));
-  SetInt(scene_.texCoordCount, GLint(texCoordCount_));
+  const std::array<float, 4> weights = OpWeights(colourOp_);
+  SetFloats(scene_.opWeights, weights.data(), 4);
+  const float argIsTexture[2] = {colourArg1_ == render::kArgTexture ? 1.0f : 0.0f,
+                                 colourArg2_ == render::kArgTexture ? 1.0f : 0.0f};
+  SetFloats(scene_.argIsTexture, argIsTexture, 2);
+  const float useV = texCoordCount_ == render::kTexCoordCount1 ? 0.0f : 1.0f;
+  SetFloats(scene_.useV, &useV, 1);
 }
 
 bool GlDevice::DrawSubset(render::GpuHandle handle, int subset) {
@@ -190,7 +215,7 @@ void GlDevice::DrawScreenQuads(const std::vector<ScreenVertex>& vertices, GLuint
   glUseProgram(screen_.program);
   glUniform2f(screen_.viewport, float(width_), float(height_));
   glUniform1i(screen_.sampler, 0);
-  glUniform1i(screen_.coverageOnly, coverageOnly);
+  glUniform1f(screen_.coverageOnly, coverageOnly ? 1.0f : 0.0f);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, texture);
   glBindVertexArray(screenVertexArray_);

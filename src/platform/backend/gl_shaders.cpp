@@ -56,27 +56,25 @@ void main() {
 }
 )";
 
+// The stage-0 colour operation arrives as weights (worked out on the CPU from the operation and
+// its arguments), so every pixel runs the same straight-line code: colour = wSelect1 x arg1 +
+// wSelect2 x arg2 + wProduct x arg1 x arg2 + wSum x (arg1 + arg2), where an argument is the
+// texture or the lit colour. Without a texture the device binds a white one.
 constexpr const char* kSceneFragment = R"(#version 330 core
 in vec4 vDiffuse;
 in vec3 vSpecular;
 in vec2 vTexCoord;
-uniform bool uHasTexture;
 uniform sampler2D uSampler;
-uniform int uColourOp, uColourArg1, uColourArg2, uTexCoordCount;
+uniform vec4 uOpWeights;   // select arg1, select arg2, product, sum
+uniform vec2 uArgIsTexture;  // arg1, arg2: 1 = texture, 0 = lit colour
+uniform float uUseV;       // 0 when only u reaches the sampler
 out vec4 fragColour;
-vec4 Argument(int which, vec4 texel) { return which == 2 ? texel : vDiffuse; }
 void main() {
-  vec2 coord = uTexCoordCount == 1 ? vec2(vTexCoord.x, 0.0) : vTexCoord;
-  vec4 texel = uHasTexture ? texture(uSampler, coord) : vec4(1.0);
-  vec4 a1 = Argument(uColourArg1, texel);
-  vec4 a2 = Argument(uColourArg2, texel);
-  vec3 colour = vDiffuse.rgb;
-  if (uColourOp == 2) colour = a1.rgb;
-  else if (uColourOp == 3) colour = a2.rgb;
-  else if (uColourOp == 4) colour = a1.rgb * a2.rgb;
-  else if (uColourOp == 5) colour = a1.rgb * a2.rgb * 2.0;
-  else if (uColourOp == 6) colour = a1.rgb * a2.rgb * 4.0;
-  else if (uColourOp == 7) colour = a1.rgb + a2.rgb;
+  vec4 texel = texture(uSampler, vec2(vTexCoord.x, vTexCoord.y * uUseV));
+  vec3 a1 = mix(vDiffuse.rgb, texel.rgb, uArgIsTexture.x);
+  vec3 a2 = mix(vDiffuse.rgb, texel.rgb, uArgIsTexture.y);
+  vec3 colour = uOpWeights.x * a1 + uOpWeights.y * a2 + uOpWeights.z * a1 * a2 +
+                uOpWeights.w * (a1 + a2);
   fragColour = vec4(clamp(colour + vSpecular, 0.0, 1.0), texel.a * vDiffuse.a);
 }
 )";
@@ -101,11 +99,11 @@ constexpr const char* kScreenFragment = R"(#version 330 core
 in vec2 vTexCoord;
 in vec4 vColour;
 uniform sampler2D uSampler;
-uniform bool uCoverageOnly;
+uniform float uCoverageOnly;
 out vec4 fragColour;
 void main() {
   vec4 texel = texture(uSampler, vTexCoord);
-  fragColour = uCoverageOnly ? vec4(vColour.rgb, vColour.a * texel.r) : texel * vColour;
+  fragColour = mix(texel * vColour, vec4(vColour.rgb, vColour.a * texel.r), uCoverageOnly);
 }
 )";
 
@@ -175,12 +173,10 @@ bool BuildSceneProgram(SceneProgram* out) {
   p.lightSpecular = at("uLightSpecular");
   p.lightAmbient = at("uLightAmbient");
   p.globalAmbient = at("uGlobalAmbient");
-  p.hasTexture = at("uHasTexture");
   p.sampler = at("uSampler");
-  p.colourOp = at("uColourOp");
-  p.colourArg1 = at("uColourArg1");
-  p.colourArg2 = at("uColourArg2");
-  p.texCoordCount = at("uTexCoordCount");
+  p.opWeights = at("uOpWeights");
+  p.argIsTexture = at("uArgIsTexture");
+  p.useV = at("uUseV");
   *out = p;
   return true;
 }

@@ -15,8 +15,7 @@ struct SceneProgram {
   GLint matDiffuse = -1, matAmbient = -1, matSpecular = -1, matEmissive = -1, matPower = -1;
   GLint lightOn = -1, lightDirection = -1, lightDiffuse = -1, lightSpecular = -1, lightAmbient = -1,
         globalAmbient = -1;
-  GLint hasTexture = -1, sampler = -1, colourOp = -1, colourArg1 = -1, colourArg2 = -1,
-        texCoordCount = -1;
+  GLint sampler = -1, opWeights = -1, argIsTexture = -1, useV = -1;
 };
 
 struct ScreenProgram {
