@@ -1,0 +1,130 @@
+// The scene program's reproduction of the game's lighting and texture-stage states, on a quad
+// that fills the view: each state's colour checked on the real OpenGL device off screen.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "fixture_files.h"
+#include "platform/backend/gl_device.h"
+#include "render/renderer.h"
+#include "render/resources.h"
+
+namespace velmora::render {
+namespace {
+
+using velmora::testing::FixtureFolder;
+using velmora::testing::InFolder;
+
+int Channel(uint32_t argb, int shift) { return int((argb >> shift) & 0xFF); }
+
+class StageOps : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // A uniform picture of (0.8, 0.4, 0.2), and one whose four rows differ.
+    ASSERT_TRUE(velmora::testing::WritePng(folder.Path() / "data" / "flat.png", 2, 2, 0xFFCC6633));
+    std::vector<uint32_t> rows = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
+    ASSERT_TRUE(WriteRows(folder.Path() / "data" / "rows.png", rows));
+    in = std::make_unique<InFolder>(folder.Path());
+    ASSERT_EQ(renderer.CreateDevice(platform::OffscreenGlDevice::Create(256, 192), 256, 192, true),
+              1);
+    renderer.SetCamera(0, 0, 0, 0, 0, 1, 0, 1, 0);
+  }
+  void TearDown() override {
+    renderer.ReleaseAll();
+    in.reset();
+  }
+  static bool WriteRows(const std::filesystem::path& path, const std::vector<uint32_t>& rows) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint32_t*>(rows.data()), 1, int(rows.size()), 32, 4, SDL_PIXELFORMAT_ARGB8888);
+    const bool ok = s && IMG_SavePNG(s, path.string().c_str()) == 0;
+    if (s) SDL_FreeSurface(s);
+    return ok;
+  }
+  // A quad of the given material and picture filling the view 10 units ahead.
+  ModelId Quad(const Material& material, const char* picture) {
+    const ModelId id =
+        renderer.CreateVertexModel(4, 6, sizeof(QuadVertex), kFvfXyz | kFvfTex1, material, picture);
+    void* data = nullptr;
+    const QuadVertex corners[4] = {
+        {-20, -20, 10, 0, 1}, {20, -20, 10, 1, 1}, {20, 20, 10, 1, 0}, {-20, 20, 10, 0, 0}};
+    const uint16_t indices[6] = {0, 1, 3, 1, 2, 3};
+    EXPECT_EQ(renderer.LockModelVertices(id, &data), 1);
+    std::memcpy(data, corners, sizeof(corners));
+    renderer.UnlockModelVertices(id);
+    EXPECT_EQ(renderer.LockModelIndices(id, &data), 1);
+    std::memcpy(data, indices, sizeof(indices));
+    renderer.UnlockModelIndices(id);
+    return id;
+  }
+  // Draws the quad over a black screen with the given stage-0 colour operation and returns the
+  // presented picture.
+  std::vector<uint32_t> Draw(ModelId quad, uint32_t colourOp, uint32_t texCoordCount) {
+    renderer.ClearScreen(0xFF000000);
+    renderer.BeginDraw();
+    renderer.SetStageState(0, kStageColorOp, colourOp);
+    renderer.SetStageState(0, kStageColorArg1, kArgTexture);
+    renderer.SetStageState(0, kStageColorArg2, kArgCurrent);
+    renderer.SetStageState(0, kStageTextureTransformFlags, texCoordCount);
+    renderer.DrawVertexModel(quad, platform::MatrixIdentity());
+    renderer.EndDraw();
+    renderer.PresentFrame(nullptr, nullptr);
+    std::vector<uint32_t> argb;
+    int w = 0, h = 0;
+    EXPECT_TRUE(platform::OffscreenGlDevice::ReadPresented(renderer.Device(), &argb, &w, &h));
+    return argb;
+  }
+
+  FixtureFolder folder{"stage_ops"};
+  std::unique_ptr<InFolder> in;
+  Renderer renderer;
+};
+
+TEST_F(StageOps, ColourOperationsCombineTheTextureWithTheLitColour) {
+  // No normals: the lit colour is emissive + ambient x global ambient (0.5) = 0.25 + 0.25.
+  Material material;
+  material.diffuse = {0, 0, 0, 1};
+  material.ambient = {0.5f, 0.5f, 0.5f, 1};
+  material.emissive = {0.25f, 0.25f, 0.25f, 1};
+  const ModelId quad = Quad(material, "data\\flat.png");
+  struct Case {
+    uint32_t op;
+    int r, g, b;
+  };
+  const Case cases[] = {
+      {kOpSelectArg1, 204, 102, 51},   // the texture
+      {kOpSelectArg2, 128, 128, 128},  // the lit colour
+      {kOpModulate, 102, 51, 26},
+      {kOpModulate2x, 204, 102, 51},
+  };
+  for (const Case& c : cases) {
+    const uint32_t centre = Draw(quad, c.op, kTexCoordCount2)[96 * 256 + 128];
+    EXPECT_NEAR(Channel(centre, 16), c.r, 3) << c.op;
+    EXPECT_NEAR(Channel(centre, 8), c.g, 3) << c.op;
+    EXPECT_NEAR(Channel(centre, 0), c.b, 3) << c.op;
+  }
+}
+
+TEST_F(StageOps, OneTextureCoordinateIgnoresV) {
+  Material material;
+  material.diffuse = {1, 1, 1, 1};
+  material.emissive = {1, 1, 1, 1};
+  const ModelId quad = Quad(material, "data\\rows.png");
+  const std::vector<uint32_t> both = Draw(quad, kOpSelectArg1, kTexCoordCount2);
+  EXPECT_NE(both[10 * 256 + 128], both[180 * 256 + 128]);  // top and bottom rows differ
+  const std::vector<uint32_t> uOnly = Draw(quad, kOpSelectArg1, kTexCoordCount1);
+  EXPECT_EQ(uOnly[10 * 256 + 128], uOnly[180 * 256 + 128]);
+  EXPECT_EQ(uOnly[10 * 256 + 5], uOnly[96 * 256 + 250]);
+}
+
+TEST_F(StageOps, DiffuseAlphaBlendsOverWhatIsBehind) {
+  Material material;
+  material.diffuse = {1, 1, 1, 0.5f};
+  material.emissive = {1, 1, 1, 1};
+  const ModelId quad = Quad(material, "NONE");
+  const uint32_t centre = Draw(quad, kOpSelectArg2, kTexCoordCount2)[96 * 256 + 128];
+  EXPECT_NEAR(Channel(centre, 16), 128, 3);  // white at half over black
+  EXPECT_NEAR(Channel(centre, 0), 128, 3);
+}
+
+}  // namespace
+}  // namespace velmora::render
