@@ -118,15 +118,32 @@ e2e_wait_window
 e2e_stop_game HUP || e2e_fail "exit status $? after SIGHUP"
 check_fresh_score_file
 
+# A display nobody serves, for the case of a DISPLAY that cannot be opened.
+unserved_display() {
+  local n
+  for ((n = 500; n < 600; n++)); do
+    xdpyinfo -display ":$n" >/dev/null 2>&1 || { echo ":$n"; return; }
+  done
+}
+
+# The game started with the given environment changes must fail at once: status 1, one line on
+# stderr that names the display, and neither file written.
+check_refuses_to_start() {
+  local what=$1 status=0
+  shift
+  e2e_fresh_play_folder
+  (cd "$E2E_PLAY" && env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$@" "$E2E_BUILD/velmora" \
+    >"$E2E_PLAY/stdout.txt" 2>"$E2E_PLAY/stderr.txt") || status=$?
+  [ "$status" -eq 1 ] || e2e_fail "exit status $status $what, expected 1"
+  local lines
+  lines=$(wc -l <"$E2E_PLAY/stderr.txt")
+  [ "$lines" -eq 1 ] || e2e_fail "$lines lines on stderr $what, expected 1"
+  grep -qi display "$E2E_PLAY/stderr.txt" || e2e_fail "the line does not name the display"
+  [ -e "$E2E_PLAY/config.ini" ] || [ -e "$E2E_PLAY/score.dat" ] && e2e_fail "files were written"
+}
+
 echo "== no display: one line on stderr, exit status 1, nothing written"
-e2e_fresh_play_folder
-status=0
-(cd "$E2E_PLAY" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$E2E_BUILD/velmora" \
-  >"$E2E_PLAY/stdout.txt" 2>"$E2E_PLAY/stderr.txt") || status=$?
-[ "$status" -eq 1 ] || e2e_fail "exit status $status without a display, expected 1"
-lines=$(wc -l <"$E2E_PLAY/stderr.txt")
-[ "$lines" -eq 1 ] || e2e_fail "$lines lines on stderr without a display, expected 1"
-grep -qi display "$E2E_PLAY/stderr.txt" || e2e_fail "the line does not name the display"
-[ -e "$E2E_PLAY/config.ini" ] || [ -e "$E2E_PLAY/score.dat" ] && e2e_fail "files were written"
+check_refuses_to_start "without a display" -u DISPLAY
+check_refuses_to_start "with a display nobody serves" DISPLAY="$(unserved_display)"
 
 echo "startup_test: all passed"

@@ -192,12 +192,19 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const std::string& title, int backB
   // only runs on one when SDL_VIDEODRIVER asks for it.
   const char* asked = std::getenv("SDL_VIDEODRIVER");
   const bool driverAsked = asked && *asked;
-  if (!driverAsked && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
-    *error = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
-    return nullptr;
+  if (!driverAsked) {
+    const bool x11 = std::getenv("DISPLAY") != nullptr;
+    if (!x11 && !std::getenv("WAYLAND_DISPLAY")) {
+      *error = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+      return nullptr;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 ? "x11" : "wayland");
   }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    *error = std::string("no display (") + SDL_GetError() + ")";
+    const char* display = std::getenv("DISPLAY");
+    if (!display) display = std::getenv("WAYLAND_DISPLAY");
+    *error = std::string("no display (cannot open ") + (display ? display : "one") + ": " +
+             SDL_GetError() + ")";
     return nullptr;
   }
   const char* driver = SDL_GetCurrentVideoDriver();
