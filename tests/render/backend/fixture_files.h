@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -75,11 +76,13 @@ inline bool WritePng(const std::filesystem::path& path, int width, int height, u
   return ok;
 }
 
-// A folder of its own under the working directory, removed again at the end of the test.
+// A folder of its own under the working directory, removed again at the end of the test. The
+// process id keeps tests that ctest runs side by side apart.
 class FixtureFolder {
  public:
   explicit FixtureFolder(const std::string& name)
-      : path_(std::filesystem::current_path() / ("fixture_" + name)) {
+      : path_(std::filesystem::current_path() /
+              ("fixture_" + name + "_" + std::to_string(::getpid()))) {
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_ / "data");
   }
