@@ -54,10 +54,6 @@ void InstallQuitSignals() {
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
 }
 
-int64_t ToWindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) {
-  return MainWindowProc(message, wParam, lParam);
-}
-
 void Fail(const std::string& what) { std::fprintf(stderr, "velmora: %s\n", what.c_str()); }
 
 // Start-up in the game's order. The COM initialisation that opened the original start-up has no
@@ -112,7 +108,7 @@ std::unique_ptr<platform::SdlWindow> StartUp() {
 void RunMessageLoop(platform::SdlWindow& window) {
   while (!platform::QuitRequested()) {
     if (gSignalled.exchange(false)) SendMessage(platform::msg::Close, 0, 0);
-    window.PumpEvents(ToWindowProc);
+    window.PumpEvents(MainWindowProc);
     if (platform::QuitRequested()) break;
     IdlePass();
   }
