@@ -23,7 +23,7 @@ void RecordingDevice::SetImageSize(const std::string& path, int width, int heigh
 
 void RecordingDevice::SetMeshSubsets(const std::string& path, std::vector<Material> materials,
                                      std::vector<std::string> textureNames) {
-  meshSpecs_[path] = MeshSpec{std::move(materials), std::move(textureNames)};
+  meshRecipes_[path] = MeshRecipe{std::move(materials), std::move(textureNames)};
 }
 
 std::vector<GpuCall> RecordingDevice::CallsOf(GpuOp op) const {
@@ -95,13 +95,13 @@ bool RecordingDevice::LoadMesh(const std::string& path, LoadedMesh* out) {
   Record(GpuOp::LoadMesh).name = path;
   if (failing_.count(path)) return false;
   out->mesh = NewHandle(path);
-  auto spec = meshSpecs_.find(path);
-  if (spec == meshSpecs_.end()) {
+  auto recipe = meshRecipes_.find(path);
+  if (recipe == meshRecipes_.end()) {
     out->materials = {WhiteMaterial()};
     out->textureNames = {""};
   } else {
-    out->materials = spec->second.materials;
-    out->textureNames = spec->second.textureNames;
+    out->materials = recipe->second.materials;
+    out->textureNames = recipe->second.textureNames;
   }
   return true;
 }

@@ -121,7 +121,7 @@ class RecordingDevice : public GpuDevice {
                Colour colour) override;
 
  private:
-  struct MeshSpec {
+  struct MeshRecipe {
     std::vector<Material> materials;
     std::vector<std::string> textureNames;
   };
@@ -132,7 +132,7 @@ class RecordingDevice : public GpuDevice {
   std::vector<GpuCall> calls_;
   std::set<std::string> failing_;
   std::map<std::string, std::pair<int, int>> imageSizes_;
-  std::map<std::string, MeshSpec> meshSpecs_;
+  std::map<std::string, MeshRecipe> meshRecipes_;
   std::map<GpuHandle, std::string> live_;
   std::map<GpuHandle, int> fontHeights_;
   GpuHandle nextHandle_ = 1;
