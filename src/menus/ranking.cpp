@@ -19,13 +19,17 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // A decimal integer after optional white space, as the score was written: an optional sign and
 // digits. Values that do not fit 32 bits are clamped to -2^31 .. 2^32 - 1, and the result keeps
 // the bits of the number as written (a negative score is the unsigned score with the same bits).
-// On failure only the white space is consumed and value is untouched.
+// On failure the white space and a lone sign are consumed, as formatted input does, and value is
+// untouched.
 bool ReadScore(std::string_view bytes, size_t& pos, uint32_t& value) {
   while (pos < bytes.size() && IsSpace(bytes[pos])) ++pos;
   size_t p = pos;
   bool negative = false;
   if (p < bytes.size() && (bytes[p] == '-' || bytes[p] == '+')) negative = bytes[p++] == '-';
-  if (p >= bytes.size() || !IsDigit(bytes[p])) return false;
+  if (p >= bytes.size() || !IsDigit(bytes[p])) {
+    pos = p;
+    return false;
+  }
   constexpr int64_t kLimit = int64_t{1} << 33;
   int64_t magnitude = 0;
   for (; p < bytes.size() && IsDigit(bytes[p]); ++p) {

@@ -173,6 +173,10 @@ TEST_F(Ranking, DamagedFileTakesWhatCanBeRead) {
   ReadRanking(Record("x", "who"), gRanking);
   EXPECT_EQ(gRanking.score[0][0], 42u);
   EXPECT_STREQ(gRanking.name[0][0], "x\nwho");
+  // A lone sign is taken up like the start of a number, so the name after it stays aligned.
+  ReadRanking(Record("-", "dash"), gRanking);
+  EXPECT_EQ(gRanking.score[0][0], 42u);
+  EXPECT_STREQ(gRanking.name[0][0], "dash");
   // A name cut short by the end of the file fills only what the file holds.
   std::memset(gRanking.name[0][1], 'q', 10);
   ReadRanking(Record("9", "nine") + "5\nshort", gRanking);
