@@ -254,6 +254,23 @@ TEST_F(SceneTest, SingleModeHeadsUpTexts) {
   EXPECT_FALSE(Drew("3 COMBO!!"));
 }
 
+TEST_F(SceneTest, ScoresAboveTheSignedRangeStillPrintAsTenDigits) {
+  gMatch.score = 3000000000u;
+  DrawFrame();
+  EXPECT_TRUE(Drew("3000000000"));
+}
+
+TEST_F(SceneTest, CorruptCellKindsAndOffBoardPiecesDrawNothingStray) {
+  rules::gSettings.players[0].Marker = 1;
+  gMatch.players[0].board.cells[0][0][0] = 9;  // would be the stage mesh's id
+  gMatch.players[0].piece.block[0] = {5, 10, -3};
+  gMatch.players[0].piece.colour[0] = rules::Red;
+  gMatch.players[0].piece.landed[1] = 1;
+  DrawFrame();
+  EXPECT_EQ(MeshDraws("data\\stage.x").size(), 1u);  // only the stage itself
+  EXPECT_EQ(BlockDraws(rules::Red).size(), 1u);      // the block, but no marker
+}
+
 TEST_F(SceneTest, CountdownSlidesInShowsAndFades) {
   struct Case {
     int32_t sinceStart;

@@ -113,6 +113,21 @@ TEST_F(RendererTest, FailedLoadsReturnMinusOneAndTakeNoSlot) {
   EXPECT_EQ(renderer.DrawMesh(5, 1, 1, 1, 0, 0, 0, 0, 0, 0, 1, false), 0);
 }
 
+TEST_F(RendererTest, IdsOutsideTheTablesAndEmptySourcesDrawNothing) {
+  RecordingDevice* device = Start();
+  int w, h;
+  renderer.LoadTexture("data\\mask.png", &w, &h, 0);
+  renderer.BindTexture(0, 0);
+  // An id past the cache unbinds rather than reading beyond it.
+  EXPECT_EQ(renderer.BindTexture(0, 1000), 1);
+  EXPECT_EQ(device->CallsOf(GpuOp::SetTexture).back().name, "");
+  renderer.BeginSprites();
+  EXPECT_EQ(renderer.DrawSprite(1000, {0, 0, 1, 1}, {0, 0, 1, 1}, 0xFFFFFFFF), 0);
+  EXPECT_EQ(renderer.DrawSprite(0, {0, 0, 1024, 768}, {5, 5, 5, 9}, 0xFFFFFFFF), 0);
+  EXPECT_EQ(device->CountOf(GpuOp::DrawSprite), 0);
+  EXPECT_EQ(renderer.LoadTexture(std::string(300, 'a'), &w, &h, 0), -1);
+}
+
 TEST_F(RendererTest, AFullMeshTableRefusesMoreMeshes) {
   Start();
   for (int i = 0; i < kMeshSlots; ++i) ASSERT_EQ(renderer.LoadMesh("m" + std::to_string(i)), i);
