@@ -66,10 +66,78 @@ void GameFrame(benchmark::State& state, bool versus) {
   rules::ResetProgramState();
 }
 
+// Start-up of the drawing side: a fresh device, every resource of the game, and one frame
+// through both programs, as the game does before its first frame shows.
+void BM_StartUp(benchmark::State& state) {
+  for (auto _ : state) {
+    Renderer renderer;
+    if (!renderer.CreateDevice(platform::OffscreenGlDevice::Create(1024, 768), 1024, 768, true)) {
+      state.SkipWithError("no off-screen OpenGL device");
+      return;
+    }
+    benchmark::DoNotOptimize(LoadGameResources(renderer));
+    renderer.ClearScreen(0);
+    renderer.BeginDraw();
+    renderer.DrawVertexModel(kBackgroundQuad, platform::Mat4(1.0f));
+    renderer.DrawString(kSmallFont, "0123", Rect{0, 0, 200, 40}, 0, 0xFFFFFFFFu);
+    renderer.EndDraw();
+    renderer.PresentFrame(nullptr, nullptr);
+    platform::OffscreenGlDevice::Finish(renderer.Device());
+  }
+}
+
+// The parts of start-up on a fresh device each: what the device alone costs (context, buffers,
+// programs), then each kind of resource the game loads.
+enum class StartUpPart { Device, Meshes, Textures, Fonts };
+
+void LoadPart(GpuDevice& device, StartUpPart part) {
+  constexpr const char* kMeshes[] = {"data/red.x",   "data/green.x", "data/blue.x", "data/yellow.x",
+                                     "data/mizu.x",  "data/white.x", "data/all.x",  "data/jama.x",
+                                     "data/stage.x", "data/cen.x"};
+  constexpr const char* kImages[] = {"data/bg.jpg",     "data/bubble.dds",  "data/shadow.png",
+                                     "data/mask.png",   "data/titlebg.png", "data/title.png",
+                                     "data/blIcons.png"};
+  if (part == StartUpPart::Meshes) {
+    for (const char* path : kMeshes) {
+      LoadedMesh mesh;
+      benchmark::DoNotOptimize(device.LoadMesh(path, &mesh));
+    }
+  }
+  if (part == StartUpPart::Textures) {
+    for (const char* path : kImages) benchmark::DoNotOptimize(device.LoadTexture(path, 0));
+  }
+  if (part == StartUpPart::Fonts) {
+    benchmark::DoNotOptimize(device.CreateFont(30, 0, 600, false, "Rockwell Extra Bold"));
+    benchmark::DoNotOptimize(device.CreateFont(40, 0, 600, false, "Rockwell Extra Bold"));
+  }
+}
+
+void StartUpPartBench(benchmark::State& state, StartUpPart part) {
+  for (auto _ : state) {
+    std::unique_ptr<GpuDevice> device = platform::OffscreenGlDevice::Create(1024, 768);
+    if (!device || !device->Configure(1024, 768, true)) {
+      state.SkipWithError("no off-screen OpenGL device");
+      return;
+    }
+    LoadPart(*device, part);
+    platform::OffscreenGlDevice::Finish(device.get());
+  }
+}
+
+void BM_StartUpDevice(benchmark::State& state) { StartUpPartBench(state, StartUpPart::Device); }
+void BM_StartUpMeshes(benchmark::State& state) { StartUpPartBench(state, StartUpPart::Meshes); }
+void BM_StartUpTextures(benchmark::State& state) { StartUpPartBench(state, StartUpPart::Textures); }
+void BM_StartUpFonts(benchmark::State& state) { StartUpPartBench(state, StartUpPart::Fonts); }
+
 void BM_EmptyFrame(benchmark::State& state) { EmptyFrame(state); }
 void BM_GameFrameSingle(benchmark::State& state) { GameFrame(state, false); }
 void BM_GameFrameVersus(benchmark::State& state) { GameFrame(state, true); }
 
+BENCHMARK(BM_StartUp)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StartUpDevice)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StartUpMeshes)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StartUpTextures)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StartUpFonts)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameFrameSingle)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameFrameVersus)->Unit(benchmark::kMillisecond);

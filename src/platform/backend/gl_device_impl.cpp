@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/backend/gl_mip_chain.h"
 #include "platform/backend/image_loader_sdl.h"
 #include "render/present_fit.h"
 
@@ -11,11 +12,20 @@ namespace velmora::platform {
 
 namespace {
 
+// The whole mip chain, each level made from the one before it.
 void UploadTexture(GLuint id, int width, int height, const uint8_t* rgba) {
   glBindTexture(GL_TEXTURE_2D, id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-  glGenerateMipmap(GL_TEXTURE_2D);
+  MipLevel level;
+  for (int n = 1; width > 1 || height > 1; ++n) {
+    level = HalveLevel(width, height, rgba);
+    glTexImage2D(GL_TEXTURE_2D, n, GL_RGBA8, level.width, level.height, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, level.rgba.data());
+    width = level.width;
+    height = level.height;
+    rgba = level.rgba.data();
+  }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
