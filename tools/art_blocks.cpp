@@ -84,28 +84,19 @@ std::vector<glm::vec2> Plus(float halfWidth, float length, float degrees) {
   return p;
 }
 
-// A band that follows one wave of water, thick by 2 * halfWidth.
+// A band that follows waves of water, thick by 2 * halfWidth. The crests and troughs are its
+// only corners, so a few points carry the whole wave.
 std::vector<glm::vec2> WaveBand(float y0, float halfWidth) {
-  constexpr int kSteps = 28;
-  auto centre = [&](float x) { return glm::vec2(x, y0 + 0.17f * std::sin(kPi * 1.55f * x)); };
+  constexpr int kSteps = 3;
   std::vector<glm::vec2> lower, upper;
   for (int i = 0; i <= kSteps; ++i) {
     float x = -0.96f + 1.92f * i / kSteps;
-    glm::vec2 d = centre(x + 0.01f) - centre(x - 0.01f);
-    glm::vec2 n = glm::normalize(glm::vec2(-d.y, d.x));
-    lower.push_back(centre(x) - n * halfWidth);
-    upper.push_back(centre(x) + n * halfWidth);
+    float y = y0 + (i % 2 ? -0.16f : 0.16f);
+    lower.push_back({x, y - halfWidth});
+    upper.push_back({x, y + halfWidth});
   }
   std::vector<glm::vec2> p = lower;
   for (int i = kSteps; i >= 0; --i) p.push_back(upper[i]);
-  return p;
-}
-
-std::vector<glm::vec2> AnnularSector(float inner, float outer, float from, float to) {
-  constexpr int kSteps = 10;
-  std::vector<glm::vec2> p;
-  for (int i = 0; i <= kSteps; ++i) p.push_back(Polar(outer, from + (to - from) * i / kSteps));
-  for (int i = kSteps; i >= 0; --i) p.push_back(Polar(inner, from + (to - from) * i / kSteps));
   return p;
 }
 
@@ -163,35 +154,46 @@ const std::vector<BlockInfo>& BlockFiles() {
   return files;
 }
 
+// Outlines are kept to a dozen or so points: a block is drawn about 30 pixels wide, and every
+// point costs three triangles on each of the five faces.
 std::vector<ShapePart> EmblemOf(BlockLook look) {
+  ShapePart part;
   switch (look) {
     case BlockLook::Red:
-      return {{{}, 0.94f, 0.54f, true, 0}};
+      part.ringOuter = 0.94f;
+      part.ringInner = 0.54f;
+      part.smoothWalls = true;
+      part.ringSegments = 8;
+      return {part};
     case BlockLook::Green:
-      return {{RoundCorners(Regular(3, 1.12f, 90.0f, {0.0f, -0.14f}), 0.14f, 5), 0, 0, false, 0}};
+      part.outline = RoundCorners(Regular(3, 1.12f, 90.0f, {0.0f, -0.14f}), 0.16f, 2);
+      return {part};
     case BlockLook::Blue:
-      return {
-          {RoundCorners({{0.74f, 0.0f}, {0.0f, 1.04f}, {-0.74f, 0.0f}, {0.0f, -1.04f}}, 0.1f, 4), 0,
-           0, false, 0}};
+      part.outline =
+          RoundCorners({{0.74f, 0.0f}, {0.0f, 1.04f}, {-0.74f, 0.0f}, {0.0f, -1.04f}}, 0.1f, 1);
+      return {part};
     case BlockLook::Yellow:
-      return {{RoundCorners(Star(5, 1.1f, 0.47f), 0.08f, 3), 0, 0, false, 0}};
-    case BlockLook::Mizu:
-      return {{WaveBand(0.36f, 0.15f), 0, 0, true, 0}, {WaveBand(-0.3f, 0.15f), 0, 0, true, 0}};
-    case BlockLook::White:
-      return {{RoundCorners(Plus(0.24f, 0.98f, 0.0f), 0.08f, 3), 0, 0, false, 0}};
-    case BlockLook::All: {
-      std::vector<ShapePart> wheel;
-      for (int i = 0; i < 6; ++i) {
-        float from = 90.0f + 60.0f * i + 3.0f;
-        wheel.push_back({AnnularSector(0.34f, 1.0f, from, from + 54.0f), 0, 0, false, i});
-      }
-      std::vector<glm::vec2> hub;
-      for (int i = 0; i < 32; ++i) hub.push_back(Polar(0.24f, 360.0f * i / 32));
-      wheel.push_back({hub, 0, 0, true, 6});
-      return wheel;
+      part.outline = Star(5, 1.1f, 0.47f);
+      return {part};
+    case BlockLook::Mizu: {
+      ShapePart lower = part;
+      part.outline = WaveBand(0.36f, 0.15f);
+      lower.outline = WaveBand(-0.3f, 0.15f);
+      return {part, lower};
     }
+    case BlockLook::White:
+      part.outline = Plus(0.24f, 0.98f, 0.0f);
+      return {part};
+    case BlockLook::All:
+      // Six coloured sectors, one per kind, round a light hub.
+      part.outline = Regular(12, 1.0f, 90.0f, {0.0f, 0.0f});
+      part.smoothWalls = true;
+      part.slices = 6;
+      part.hubRadius = 0.3f;
+      return {part};
     case BlockLook::Jama:
-      return {{RoundCorners(Plus(0.25f, 1.0f, 45.0f), 0.09f, 3), 0, 0, false, 0}};
+      part.outline = Plus(0.25f, 1.0f, 45.0f);
+      return {part};
   }
   return {};
 }
@@ -217,8 +219,9 @@ Mesh MakeBlock(BlockLook look) {
   RoundedBoxSpec box;
   box.half = glm::vec3(kBlockHalf);
   box.radius = jama ? 0.13f : 0.24f;
-  box.flatSegments = jama ? 10 : 2;
-  box.roundSegments = jama ? 2 : 3;
+  box.flatSegments = 1;
+  box.roundSegments = 1;
+  box.simpleBottom = true;
   box.material = body;
   box.finish = jama ? RoughStone : ShadeBody;
   AddRoundedBox(mesh, box);

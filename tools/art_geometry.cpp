@@ -20,6 +20,32 @@ std::vector<float> AxisGrid(float half, float radius, int flat, int round) {
   return g;
 }
 
+// The border of a face's grid, walked the way that face's quads wind.
+template <typename Surface>
+std::vector<Vertex> GridRim(const std::vector<float>& gb, const std::vector<float>& gc,
+                            const Surface& surface) {
+  std::vector<Vertex> rim;
+  size_t w = gb.size(), h = gc.size();
+  for (size_t i = 0; i + 1 < w; ++i) rim.push_back(surface(gb[i], gc[0]));
+  for (size_t j = 0; j + 1 < h; ++j) rim.push_back(surface(gb[w - 1], gc[j]));
+  for (size_t i = w - 1; i > 0; --i) rim.push_back(surface(gb[i], gc[h - 1]));
+  for (size_t j = h - 1; j > 0; --j) rim.push_back(surface(gb[0], gc[j]));
+  return rim;
+}
+
+// Closes the underside with a fan from a point on the box's lowest plane, so the box keeps its
+// full height; the rim keeps the sides' normals, so the bevels shade on without a seam.
+void AddBottomFan(Mesh& mesh, const std::vector<Vertex>& rim, const RoundedBoxSpec& spec) {
+  Vertex centre{spec.centre - glm::vec3(0.0f, spec.half.y, 0.0f), {0.0f, -1.0f, 0.0f}, {}};
+  if (spec.finish) spec.finish(centre);
+  uint32_t hub = mesh.AddVertex(centre);
+  uint32_t first = static_cast<uint32_t>(mesh.vertices.size());
+  for (const Vertex& v : rim) mesh.AddVertex(v);
+  uint32_t n = static_cast<uint32_t>(rim.size());
+  for (uint32_t k = 0; k < n; ++k)
+    mesh.AddTriangle(hub, first + k, first + (k + 1) % n, spec.material);
+}
+
 float Cross2(glm::vec2 a, glm::vec2 b) { return a.x * b.y - a.y * b.x; }
 
 bool InTriangle(glm::vec2 p, glm::vec2 a, glm::vec2 b, glm::vec2 c) {
@@ -55,11 +81,13 @@ void AddCap(Mesh& mesh, const FaceFrame& face, const std::vector<glm::vec2>& pol
     mesh.AddTriangle(first + t[0], first + t[1], first + t[2], material);
 }
 
-// Walls from the outline at the foot to the inset outline at the cap, one quad per edge.
+// Walls from the outline at the foot to the inset outline at the cap, one quad per edge; only
+// the `count` edges from edge `from` on when count is given.
 void AddWalls(Mesh& mesh, const FaceFrame& face, const std::vector<glm::vec2>& base,
               const std::vector<glm::vec2>& top, bool smooth, bool inward, float scale,
-              const EmblemSpec& spec, uint32_t material) {
+              const EmblemSpec& spec, uint32_t material, size_t from = 0, size_t count = 0) {
   size_t n = base.size();
+  if (count == 0) count = n;
   auto wallNormal = [&](glm::vec2 out2) {
     if (inward) out2 = -out2;
     glm::vec3 out3 = face.right * out2.x + face.up * out2.y;
@@ -70,8 +98,8 @@ void AddWalls(Mesh& mesh, const FaceFrame& face, const std::vector<glm::vec2>& b
     glm::vec2 b = OutwardNormal(base[i], base[(i + 1) % n]);
     return glm::normalize(a + b);
   };
-  for (size_t i = 0; i < n; ++i) {
-    size_t j = (i + 1) % n;
+  for (size_t e = from; e < from + count; ++e) {
+    size_t i = e % n, j = (e + 1) % n;
     glm::vec2 edgeOut = OutwardNormal(base[i], base[j]);
     glm::vec3 ni = wallNormal(smooth ? vertexOut(i) : edgeOut);
     glm::vec3 nj = wallNormal(smooth ? vertexOut(j) : edgeOut);
@@ -96,7 +124,7 @@ std::vector<glm::vec2> Circle(float radius, int segments, bool clockwise) {
 
 void AddRing(Mesh& mesh, const FaceFrame& face, const ShapePart& part, const EmblemSpec& spec,
              uint32_t material) {
-  constexpr int kSegments = 48;
+  const int kSegments = std::max(part.ringSegments, 3);
   float c = spec.chamfer / spec.scale;
   std::vector<glm::vec2> outer = Circle(part.ringOuter, kSegments, false);
   std::vector<glm::vec2> outerTop = Circle(part.ringOuter - c, kSegments, false);
@@ -115,6 +143,32 @@ void AddRing(Mesh& mesh, const FaceFrame& face, const ShapePart& part, const Emb
     uint32_t j = static_cast<uint32_t>((i + 1) % kSegments);
     mesh.AddQuad(first + 2 * i, first + 2 * j, first + 2 * j + 1, first + 2 * i + 1, material);
   }
+}
+
+// A wheel's sectors share one outline and one set of walls; only the cap is cut, so a colour
+// wheel costs hardly more than a plain raised disc.
+void AddWheel(Mesh& mesh, const FaceFrame& face, const ShapePart& part, const EmblemSpec& spec,
+              const std::vector<uint32_t>& materials, const std::vector<glm::vec2>& top) {
+  auto material = [&](int slot) {
+    return materials[std::min<size_t>(static_cast<size_t>(slot), materials.size() - 1)];
+  };
+  const size_t n = part.outline.size(), slices = static_cast<size_t>(part.slices);
+  const size_t edges = n / slices;
+  std::vector<glm::vec2> hub;
+  for (size_t s = 0; s < slices; ++s)
+    hub.push_back(glm::normalize(top[s * edges]) * part.hubRadius);
+  for (size_t s = 0; s < slices; ++s) {
+    uint32_t m = material(part.materialSlot + static_cast<int>(s));
+    AddWalls(mesh, face, part.outline, top, part.smoothWalls, false, spec.scale, spec, m, s * edges,
+             edges);
+    std::vector<glm::vec2> sector;
+    for (size_t k = 0; k <= edges; ++k) sector.push_back(top[(s * edges + k) % n]);
+    sector.push_back(hub[(s + 1) % slices]);
+    sector.push_back(hub[s]);
+    AddCap(mesh, face, sector, spec.scale, spec.height, spec.uCap, m);
+  }
+  AddCap(mesh, face, hub, spec.scale, spec.height, spec.uCap,
+         material(part.materialSlot + part.slices));
 }
 
 }  // namespace
@@ -140,25 +194,31 @@ void AddRoundedBox(Mesh& mesh, const RoundedBoxSpec& spec) {
   glm::vec3 inner = spec.half - glm::vec3(spec.radius);
   for (int axis = 0; axis < 3; ++axis) {
     for (int sign = -1; sign <= 1; sign += 2) {
-      if (axis == 1 && sign < 0 && !spec.withBottom) continue;
+      const bool bottom = axis == 1 && sign < 0;
+      if (bottom && !spec.withBottom) continue;
       int b = (axis + 1) % 3, c = (axis + 2) % 3;
       std::vector<float> gb =
           AxisGrid(spec.half[b], spec.radius, spec.flatSegments, spec.roundSegments);
       std::vector<float> gc =
           AxisGrid(spec.half[c], spec.radius, spec.flatSegments, spec.roundSegments);
+      auto surface = [&](float vb, float vc) {
+        glm::vec3 p(0.0f);
+        p[axis] = sign * spec.half[axis];
+        p[b] = vb;
+        p[c] = vc;
+        glm::vec3 q = glm::clamp(p, -inner, inner);
+        glm::vec3 n = glm::normalize(p - q);
+        Vertex v{spec.centre + q + n * spec.radius, n, {0.5f, 0.5f}};
+        if (spec.finish) spec.finish(v);
+        return v;
+      };
+      if (bottom && spec.simpleBottom) {
+        AddBottomFan(mesh, GridRim(gb, gc, surface), spec);
+        continue;
+      }
       uint32_t first = static_cast<uint32_t>(mesh.vertices.size());
       for (float vc : gc) {
-        for (float vb : gb) {
-          glm::vec3 p(0.0f);
-          p[axis] = sign * spec.half[axis];
-          p[b] = vb;
-          p[c] = vc;
-          glm::vec3 q = glm::clamp(p, -inner, inner);
-          glm::vec3 n = glm::normalize(p - q);
-          Vertex v{spec.centre + q + n * spec.radius, n, {0.5f, 0.5f}};
-          if (spec.finish) spec.finish(v);
-          mesh.AddVertex(v);
-        }
+        for (float vb : gb) mesh.AddVertex(surface(vb, vc));
       }
       uint32_t w = static_cast<uint32_t>(gb.size());
       for (uint32_t j = 0; j + 1 < gc.size(); ++j) {
@@ -170,6 +230,34 @@ void AddRoundedBox(Mesh& mesh, const RoundedBoxSpec& spec) {
             mesh.AddQuad(v00, v00 + 1, v00 + w + 1, v00 + w, spec.material);
           }
         }
+      }
+    }
+  }
+}
+
+void AddSoftBox(Mesh& mesh, glm::vec3 centre, glm::vec3 half, float soften, uint32_t material,
+                const std::function<void(Vertex&)>& finish) {
+  for (int axis = 0; axis < 3; ++axis) {
+    for (int sign = -1; sign <= 1; sign += 2) {
+      int b = (axis + 1) % 3, c = (axis + 2) % 3;
+      glm::vec3 normal(0.0f);
+      normal[axis] = static_cast<float>(sign);
+      // Corners in the order that faces outwards for this side.
+      const float sb[4] = {-1, 1, 1, -1}, sc[4] = {-1, -1, 1, 1};
+      uint32_t idx[4];
+      for (int k = 0; k < 4; ++k) {
+        glm::vec3 dir = normal;
+        dir[b] = sb[k];
+        dir[c] = sc[k];
+        glm::vec3 lean = dir - normal;
+        Vertex v{centre + dir * half, glm::normalize(normal + lean * soften), {0.5f, 0.5f}};
+        if (finish) finish(v);
+        idx[k] = mesh.AddVertex(v);
+      }
+      if (sign > 0) {
+        mesh.AddQuad(idx[0], idx[3], idx[2], idx[1], material);
+      } else {
+        mesh.AddQuad(idx[0], idx[1], idx[2], idx[3], material);
       }
     }
   }
@@ -189,6 +277,10 @@ void AddEmblem(Mesh& mesh, const FaceFrame& face, const std::vector<ShapePart>& 
       continue;
     }
     std::vector<glm::vec2> top = CapOutline(part, spec);
+    if (part.slices > 0 && part.outline.size() % static_cast<size_t>(part.slices) == 0) {
+      AddWheel(mesh, face, part, spec, materials, top);
+      continue;
+    }
     AddWalls(mesh, face, part.outline, top, part.smoothWalls, false, spec.scale, spec, material);
     AddCap(mesh, face, top, spec.scale, spec.height, spec.uCap, material);
   }

@@ -31,12 +31,21 @@ struct RoundedBoxSpec {
   int flatSegments = 1;   // subdivisions of each face's flat part
   int roundSegments = 3;  // facets between a face and the 45 degree line of its edges
   bool withBottom = true;
+  // The underside as one flat fan over the sides' lower rim instead of a rounded face of its
+  // own: the camera rarely sees it, but it may pitch far enough to, so it is never left open.
+  bool simpleBottom = false;
   uint32_t material = 0;
   // Called for every vertex once its position and normal are set; sets uv (and may move it).
   std::function<void(Vertex&)> finish;
 };
 
 void AddRoundedBox(Mesh& mesh, const RoundedBoxSpec& spec);
+
+// A plain box of 12 triangles whose corner normals lean towards the corner by `soften` (0 = flat
+// faces, 1 = every corner normal along its diagonal), so that thin bars and knots light as if
+// rounded at no cost in triangles.
+void AddSoftBox(Mesh& mesh, glm::vec3 centre, glm::vec3 half, float soften, uint32_t material,
+                const std::function<void(Vertex&)>& finish);
 
 // One raised piece of an emblem, in the emblem's unit square (about -1..1 each way).
 struct ShapePart {
@@ -45,6 +54,12 @@ struct ShapePart {
   float ringInner = 0.0f;
   bool smoothWalls = false;  // outline approximates a curve: walls shade smoothly
   int materialSlot = 0;      // index into the materials handed to AddEmblem
+  int ringSegments = 8;      // ring: corners of its polygons
+  // A wheel: one raised outline whose cap is cut into `slices` coloured sectors round a hub of
+  // radius hubRadius (emblem material, the slot after the sectors'); sector i takes material
+  // slot materialSlot + i and an equal share of the outline's edges.
+  int slices = 0;
+  float hubRadius = 0.0f;
 };
 
 struct EmblemSpec {

@@ -184,8 +184,8 @@ Mesh MakeStage() {
     box.centre = layer.centre;
     box.half = layer.half;
     box.radius = layer.radius;
-    box.roundSegments = 2;
-    box.flatSegments = 2;
+    box.roundSegments = 1;
+    box.flatSegments = 1;
     box.material = material;
     AddRoundedBox(mesh, box);
     MapLayer(mesh, first, layer);
@@ -223,29 +223,19 @@ Mesh MakePivotFrame() {
     if (v.normal.y > 0.2f && v.normal.y < 0.98f) u += 0.12f;
     v.uv = {std::clamp(u, 0.05f, 0.95f), 0.5f};
   };
+  // Each bracket is three bars and a knot of 12 triangles: at 1.92 times this size a bar is a
+  // couple of pixels thick, so softened normals read as rounding.
   for (int corner = 0; corner < 8; ++corner) {
     glm::vec3 s(corner & 1 ? 1.0f : -1.0f, corner & 2 ? 1.0f : -1.0f, corner & 4 ? 1.0f : -1.0f);
     glm::vec3 at = s * kCorner;
     for (int axis = 0; axis < 3; ++axis) {
-      RoundedBoxSpec bar;
-      bar.half = glm::vec3(kThick);
-      bar.half[axis] = kArm;
-      bar.centre = at;
-      bar.centre[axis] -= s[axis] * (kArm - kThick);
-      bar.radius = kThick * 0.8f;
-      bar.roundSegments = 1;
-      bar.material = material;
-      bar.finish = shade;
-      AddRoundedBox(mesh, bar);
+      glm::vec3 half(kThick);
+      half[axis] = kArm;
+      glm::vec3 centre = at;
+      centre[axis] -= s[axis] * (kArm - kThick);
+      AddSoftBox(mesh, centre, half, 0.6f, material, shade);
     }
-    RoundedBoxSpec knot;
-    knot.centre = at;
-    knot.half = glm::vec3(kThick * 1.45f);
-    knot.radius = kThick * 1.4f;
-    knot.roundSegments = 2;
-    knot.material = material;
-    knot.finish = shade;
-    AddRoundedBox(mesh, knot);
+    AddSoftBox(mesh, at, glm::vec3(kThick * 1.45f), 1.0f, material, shade);
   }
   return mesh;
 }
