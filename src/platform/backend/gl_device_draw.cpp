@@ -132,6 +132,8 @@ void GlDevice::UseSceneProgram(bool hasNormal, bool hasVertexColour) {
   const render::ColourValue ambient = FromArgb(kGlobalAmbient);
   SetFloats(scene_.globalAmbient, &ambient.r, 4);
   const Texture* texture = Find<Texture>(texture_);
+  // Alpha is texel alpha x diffuse alpha; when both are 1 blending would give the source itself.
+  SetBlending(!(texture ? texture->opaque : true) || hasVertexColour || material_.diffuse.a < 1.0f);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, texture ? texture->id : whiteTexture_);
   SetInt(scene_.sampler, 0);
@@ -209,13 +211,15 @@ bool GlDevice::EndSprites() {
 }
 
 void GlDevice::DrawScreenQuads(const std::vector<ScreenVertex>& vertices, GLuint texture,
-                               bool coverageOnly) {
+                               bool coverageOnly, bool opaque) {
   UseBackBuffer();
+  SetBlending(!opaque);
   glDisable(GL_DEPTH_TEST);
   glUseProgram(screen_.program);
-  glUniform2f(screen_.viewport, float(width_), float(height_));
-  glUniform1i(screen_.sampler, 0);
-  glUniform1f(screen_.coverageOnly, coverageOnly ? 1.0f : 0.0f);
+  if (screenCoverageOnly_ != int(coverageOnly)) {
+    screenCoverageOnly_ = int(coverageOnly);
+    glUniform1f(screen_.coverageOnly, coverageOnly ? 1.0f : 0.0f);
+  }
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, texture);
   glBindVertexArray(screenVertexArray_);
@@ -250,7 +254,7 @@ bool GlDevice::DrawSprite(render::GpuHandle handle, const render::Rect& source,
   AppendQuad(&vertices, destination.left, destination.top, destination.right, destination.bottom,
              source.left / w, source.top / h, source.right / w, source.bottom / h,
              FromArgb(colour));
-  DrawScreenQuads(vertices, texture->id, false);
+  DrawScreenQuads(vertices, texture->id, false, texture->opaque && (colour >> 24) == 0xFF);
   return true;
 }
 
@@ -277,7 +281,7 @@ int GlDevice::DrawText(render::GpuHandle handle, const std::string& text, const 
       glScissor(rect.left, height_ - rect.bottom, std::max(0, rect.right - rect.left),
                 std::max(0, rect.bottom - rect.top));
     }
-    DrawScreenQuads(vertices, font->atlasTexture.id, true);
+    DrawScreenQuads(vertices, font->atlasTexture.id, true, false);
     glDisable(GL_SCISSOR_TEST);
   }
   return placement.height;

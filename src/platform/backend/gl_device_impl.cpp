@@ -86,6 +86,8 @@ bool GlDevice::MakeFramebuffers() {
   glGenFramebuffers(1, &presentFramebuffer_);
   glBindFramebuffer(GL_FRAMEBUFFER, presentFramebuffer_);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, presentColour_, 0);
+  // The depth buffer belongs to whichever of the two is the back buffer at the time.
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, backDepth_);
   complete = complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT);
@@ -101,6 +103,10 @@ bool GlDevice::Configure(int backBufferWidth, int backBufferHeight, bool /*windo
     return false;
   }
   if (!BuildSceneProgram(&scene_) || !BuildScreenProgram(&screen_)) return false;
+  // The screen program's fixed uniforms, set once.
+  glUseProgram(screen_.program);
+  glUniform2f(screen_.viewport, float(width_), float(height_));
+  glUniform1i(screen_.sampler, 0);
   glGenVertexArrays(1, &modelVertexArray_);
   glGenVertexArrays(1, &screenVertexArray_);
   glGenBuffers(1, &screenVertexBuffer_);
@@ -192,6 +198,10 @@ render::LoadedTexture GlDevice::LoadTexture(const std::string& path, render::Col
   Texture texture;
   texture.width = image.width;
   texture.height = image.height;
+  texture.opaque = true;
+  for (size_t i = 3; i < image.rgba.size() && texture.opaque; i += 4) {
+    texture.opaque = image.rgba[i] == 255;
+  }
   glGenTextures(1, &texture.id);
   UploadTexture(texture.id, image.width, image.height, image.rgba.data());
   render::LoadedTexture loaded;
@@ -278,14 +288,41 @@ void GlDevice::EnableLight(int index, bool on) {
   if (index == 0) lightOn_ = on;
 }
 
-void GlDevice::UseBackBuffer() {
+void GlDevice::BindBackBuffer() {
   glBindFramebuffer(GL_FRAMEBUFFER, backFramebuffer_);
   glViewport(0, 0, width_, height_);
 }
 
+void GlDevice::UseBackBuffer() {
+  if (backStale_) RestoreBackBuffer();
+  BindBackBuffer();
+}
+
+// After a swapping present the back buffer must still show the frame just presented, as a
+// copying present leaves it.
+void GlDevice::RestoreBackBuffer() {
+  backStale_ = false;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, presentFramebuffer_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, backFramebuffer_);
+  glDisable(GL_SCISSOR_TEST);
+  glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+}
+
+void GlDevice::SetBlending(bool on) {
+  if (on == blending_) return;
+  blending_ = on;
+  if (on) {
+    glEnable(GL_BLEND);
+  } else {
+    glDisable(GL_BLEND);
+  }
+}
+
 void GlDevice::Clear(render::Colour colour) {
   if (!configured_) return;
-  UseBackBuffer();
+  // The clear covers the whole back buffer, so what a swap left there never shows.
+  backStale_ = false;
+  BindBackBuffer();
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   glClearColor(((colour >> 16) & 0xFF) / 255.0f, ((colour >> 8) & 0xFF) / 255.0f,
@@ -296,7 +333,7 @@ void GlDevice::Clear(render::Colour colour) {
 
 bool GlDevice::BeginScene() {
   if (!configured_) return false;
-  UseBackBuffer();
+  BindBackBuffer();
   return true;
 }
 
@@ -309,6 +346,21 @@ void GlDevice::Present(const render::Rect* source, const render::Rect* destinati
   const render::Rect d = destination ? *destination : whole;
   const bool sameSize =
       s.right - s.left == d.right - d.left && s.bottom - s.top == d.bottom - d.top;
+  auto isWhole = [&](const render::Rect& r) {
+    return r.left == 0 && r.top == 0 && r.right == width_ && r.bottom == height_;
+  };
+  if (isWhole(s) && isWhole(d)) {
+    // Presenting what is already presented (nothing drawn since the swap) changes nothing.
+    if (!backStale_) {
+      std::swap(backFramebuffer_, presentFramebuffer_);
+      std::swap(backColour_, presentColour_);
+      backStale_ = true;
+    }
+    Show();
+    BindBackBuffer();
+    return;
+  }
+  if (backStale_) RestoreBackBuffer();
   // Rectangles count rows from the top; the framebuffers count them from the bottom.
   glBindFramebuffer(GL_READ_FRAMEBUFFER, backFramebuffer_);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, presentFramebuffer_);
@@ -317,7 +369,7 @@ void GlDevice::Present(const render::Rect* source, const render::Rect* destinati
                     height_ - d.bottom, d.right, height_ - d.top, GL_COLOR_BUFFER_BIT,
                     sameSize ? GL_NEAREST : GL_LINEAR);
   Show();
-  UseBackBuffer();
+  BindBackBuffer();
 }
 
 void GlDevice::Show() {
@@ -332,8 +384,11 @@ void GlDevice::Show() {
   glBindFramebuffer(GL_READ_FRAMEBUFFER, presentFramebuffer_);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glViewport(0, 0, windowWidth, windowHeight);
-  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT);
+  // Black bars only where the image does not reach the window's edges.
+  if (shownWidth != windowWidth || shownHeight != windowHeight) {
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
   // The window's rows count from the bottom.
   const int bottom = windowHeight - fit.bottom;
   glBlitFramebuffer(0, 0, width_, height_, fit.left, bottom, fit.right, bottom + shownHeight,

@@ -4,6 +4,12 @@
 // Two framebuffers of the back-buffer size: the back buffer the frame is drawn into (colour and
 // a 24-bit depth buffer) and the presented image that Present copies rectangles into. The
 // presented image is what the window shows and what ReadPresented returns.
+//
+// A software driver fills every pixel on the CPU, so a frame avoids whole-screen passes: a
+// present of the whole back buffer 1:1 swaps the two colour images instead of copying, and the
+// back buffer gets its copy of the presented image back only if something draws before the next
+// full clear (the game clears first every frame). Draws whose every pixel comes out opaque skip
+// blending.
 #pragma once
 
 #include <SDL.h>
@@ -61,6 +67,7 @@ class GlDevice final : public render::GpuDevice {
     GLuint id = 0;
     int width = 0;
     int height = 0;
+    bool opaque = false;  // every texel's alpha is 255
   };
   struct Mesh {
     GLuint vertexArray = 0;
@@ -96,14 +103,18 @@ class GlDevice final : public render::GpuDevice {
   }
   void DeleteObject(Object& object);
   bool MakeFramebuffers();
+  // Binds the back buffer for drawing into it (restoring its contents after a swapping present).
   void UseBackBuffer();
+  void BindBackBuffer();
+  void RestoreBackBuffer();
+  void SetBlending(bool on);
   void UseSceneProgram(bool hasNormal, bool hasVertexColour);
   // The scene program's uniforms as last sent, by location.
   bool UniformChanged(GLint location, const float* values, int count);
   void SetFloats(GLint location, const float* values, int count);
   void SetInt(GLint location, int value);
-  void DrawScreenQuads(const std::vector<ScreenVertex>& vertices, GLuint texture,
-                       bool coverageOnly);
+  void DrawScreenQuads(const std::vector<ScreenVertex>& vertices, GLuint texture, bool coverageOnly,
+                       bool opaque);
   void Show();
 
   SDL_Window* window_;
@@ -116,6 +127,10 @@ class GlDevice final : public render::GpuDevice {
 
   GLuint backFramebuffer_ = 0, backColour_ = 0, backDepth_ = 0;
   GLuint presentFramebuffer_ = 0, presentColour_ = 0;
+  // The back buffer's colour image was swapped into the presented image and holds an older frame.
+  bool backStale_ = false;
+  bool blending_ = true;
+  int screenCoverageOnly_ = -1;  // as last sent to the screen program, -1 before the first
   GLuint modelVertexArray_ = 0;
   GLuint screenVertexArray_ = 0, screenVertexBuffer_ = 0;
   GLuint whiteTexture_ = 0;
