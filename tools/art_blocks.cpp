@@ -118,9 +118,10 @@ float Noise3(glm::vec3 p) {
 }
 
 // Rough stone: the surface is pushed in and out, its normal follows the bumps and the ramp
-// mottles it darker and lighter.
+// mottles it darker and lighter. The body has few vertices, so each one is pushed hard enough
+// to read as a hewn facet.
 void RoughStone(Vertex& v) {
-  constexpr float kAmp = 0.05f, kEps = 0.01f;
+  constexpr float kAmp = 0.09f, kEps = 0.01f;
   glm::vec3 p = v.position;
   float h = Noise3(p);
   glm::vec3 grad((Noise3(p + glm::vec3(kEps, 0, 0)) - h) / kEps,
@@ -128,10 +129,10 @@ void RoughStone(Vertex& v) {
                  (Noise3(p + glm::vec3(0, 0, kEps)) - h) / kEps);
   glm::vec3 tangentGrad = grad - v.normal * glm::dot(grad, v.normal);
   v.position += v.normal * (kAmp * (h - 0.5f));
-  v.normal = glm::normalize(v.normal - tangentGrad * (kAmp * 1.6f));
+  v.normal = glm::normalize(v.normal - tangentGrad * (kAmp * 2.4f));
   ShadeBody(v);
   float mottle = ValueNoise(p.x * 7.0f + p.y * 3.0f, p.z * 7.0f - p.y * 5.0f, 31u);
-  v.uv.x = std::clamp(v.uv.x - 0.05f + 0.16f * (mottle - 0.5f) + 0.1f * (h - 0.5f), 0.03f, 0.97f);
+  v.uv.x = std::clamp(v.uv.x - 0.05f + 0.3f * (mottle - 0.5f) + 0.14f * (h - 0.5f), 0.03f, 0.97f);
 }
 
 Material MakeMaterial(const std::string& name, glm::vec3 colour, float specular, float power) {

@@ -127,6 +127,32 @@ TEST_F(GeneratedAssets, ModelsHaveTheSizesTheSceneDrawsThemAt) {
   EXPECT_LT(frame.max.y * 1.92f, 1.2f);
 }
 
+unsigned TriangleCount(const std::string& path) {
+  const aiScene* scene = aiImportFile(path.c_str(), aiProcess_Triangulate);
+  if (scene == nullptr) return 0;
+  unsigned triangles = 0;
+  for (unsigned i = 0; i < scene->mNumMeshes; ++i) triangles += scene->mMeshes[i]->mNumFaces;
+  aiReleaseImport(scene);
+  return triangles;
+}
+
+// A two-thirds full board draws about 120 blocks a frame on a software renderer, so the models
+// stay light: no block past 350 triangles and the kinds together about 300 on average.
+TEST_F(GeneratedAssets, MeshesStayLightEnoughForAFullBoard) {
+  unsigned blockTotal = 0;
+  for (const BlockInfo& info : BlockFiles()) {
+    SCOPED_TRACE(info.fileName);
+    unsigned triangles = TriangleCount(Path(info.fileName));
+    EXPECT_GE(triangles, 100u);  // a bevelled body and five emblems, not a bare box
+    EXPECT_LE(triangles, 350u);
+    blockTotal += triangles;
+  }
+  EXPECT_LE(blockTotal, 300u * BlockFiles().size());
+  EXPECT_LE(TriangleCount(Path("cen.x")), 600u);
+  EXPECT_LE(TriangleCount(Path("stage.x")), 1500u);
+  EXPECT_GT(TriangleCount(Path("stage.x")), 0u);
+}
+
 struct ImageCase {
   const char* file;
   int width, height;

@@ -1,8 +1,10 @@
 // How the generated art reads: the eight kinds stay apart in greyscale (for colour-blind
-// players), the all-colour block carries every colour, and the emblem outlines triangulate.
+// players), the all-colour block carries every colour, the emblem outlines triangulate and the
+// bodies are closed, so no camera angle looks into a block.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -135,6 +137,59 @@ TEST(ArtLooks, EmblemCapsTriangulateWithoutGapsOrOverlaps) {
       }
     }
   }
+}
+
+// Every edge of a closed, consistently wound surface is walked once each way. Corners are
+// compared by position, since faces that meet keep vertices of their own.
+void ExpectClosed(const Mesh& mesh) {
+  using Point = std::array<float, 3>;
+  std::map<std::pair<Point, Point>, int> directed;
+  auto at = [&](uint32_t i) {
+    const glm::vec3& p = mesh.vertices[i].position;
+    return Point{p.x, p.y, p.z};
+  };
+  for (const auto& f : mesh.faces) {
+    for (int k = 0; k < 3; ++k) ++directed[{at(f[k]), at(f[(k + 1) % 3])}];
+  }
+  int open = 0;
+  for (const auto& [edge, count] : directed) {
+    auto back = directed.find({edge.second, edge.first});
+    if (count != 1 || back == directed.end() || back->second != 1) ++open;
+  }
+  EXPECT_EQ(open, 0);
+}
+
+TEST(ArtLooks, BoxesAreClosedSurfacesWithTheUndersideAsOneFan) {
+  struct BoxCase {
+    int flat, round;
+    bool simpleBottom;
+    size_t triangles;
+  };
+  const BoxCase cases[] = {
+      {1, 1, true, 5 * 18 + 12},  // the blocks' body
+      {1, 1, false, 6 * 18},
+      {2, 3, true, 5 * 128 + 32},
+  };
+  for (const BoxCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.flat << "/" << c.round << "/" << c.simpleBottom);
+    Mesh mesh;
+    RoundedBoxSpec spec;
+    spec.half = glm::vec3(0.96f, 0.7f, 0.96f);
+    spec.radius = 0.24f;
+    spec.flatSegments = c.flat;
+    spec.roundSegments = c.round;
+    spec.simpleBottom = c.simpleBottom;
+    AddRoundedBox(mesh, spec);
+    EXPECT_EQ(mesh.faces.size(), c.triangles);
+    ExpectClosed(mesh);
+    float lowest = 0.0f;
+    for (const Vertex& v : mesh.vertices) lowest = std::min(lowest, v.position.y);
+    EXPECT_FLOAT_EQ(lowest, -0.7f);  // the underside keeps the box's full height
+  }
+  Mesh soft;
+  AddSoftBox(soft, glm::vec3(1.0f), glm::vec3(0.2f, 0.04f, 0.04f), 0.6f, 0, nullptr);
+  EXPECT_EQ(soft.faces.size(), 12u);
+  ExpectClosed(soft);
 }
 
 }  // namespace
