@@ -146,6 +146,16 @@ void GlDevice::UseSceneProgram(bool hasNormal, bool hasVertexColour) {
   SetFloats(scene_.useV, &useV, 1);
 }
 
+// A software driver fills pixels only once the drawing is flushed to its worker threads, while
+// the main thread keeps working out the triangles of the draws after; handing over every so many
+// triangles lets the two go on side by side instead of one after the other.
+void GlDevice::CountTriangles(uint32_t triangles) {
+  trianglesSinceFlush_ += triangles;
+  if (trianglesSinceFlush_ < kFlushTriangles) return;
+  trianglesSinceFlush_ = 0;
+  glFlush();
+}
+
 bool GlDevice::DrawSubset(render::GpuHandle handle, int subset) {
   const Mesh* mesh = Find<Mesh>(handle);
   if (!configured_ || !mesh || subset < 0 || size_t(subset) >= mesh->subsets.size()) return false;
@@ -155,6 +165,7 @@ bool GlDevice::DrawSubset(render::GpuHandle handle, int subset) {
   glBindVertexArray(mesh->vertexArray);
   glDrawElements(GL_TRIANGLES, GLsizei(range.indexCount), GL_UNSIGNED_INT,
                  Offset(int(range.firstIndex * sizeof(uint32_t))));
+  CountTriangles(range.indexCount / 3);
   glBindVertexArray(0);
   return true;
 }
@@ -194,6 +205,7 @@ bool GlDevice::DrawIndexed(render::GpuHandle vertices, render::GpuHandle indices
   if (layout.normal < 0) glVertexAttrib3f(kAttribNormal, 0.0f, 0.0f, 0.0f);
   if (layout.texCoord < 0) glVertexAttrib2f(kAttribTexCoord, 0.0f, 0.0f);
   glDrawElements(GL_TRIANGLES, indexCount - indexCount % 3, GL_UNSIGNED_SHORT, nullptr);
+  CountTriangles(uint32_t(indexCount / 3));
   glBindVertexArray(0);
   return true;
 }

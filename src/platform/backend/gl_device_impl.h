@@ -108,6 +108,9 @@ class GlDevice final : public render::GpuDevice {
   void BindBackBuffer();
   void RestoreBackBuffer();
   void SetBlending(bool on);
+  void CountTriangles(uint32_t triangles);
+  static constexpr uint32_t kFlushTriangles = 6000;
+  uint32_t trianglesSinceFlush_ = 0;
   void UseSceneProgram(bool hasNormal, bool hasVertexColour);
   // The scene program's uniforms as last sent, by location.
   bool UniformChanged(GLint location, const float* values, int count);
