@@ -223,6 +223,7 @@ Mesh MakeBlock(BlockLook look) {
   box.flatSegments = 1;
   box.roundSegments = 1;
   box.simpleBottom = true;
+  box.cutCorners = true;
   box.material = body;
   box.finish = jama ? RoughStone : ShadeBody;
   AddRoundedBox(mesh, box);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace velmora::tools::art {
 
@@ -20,17 +21,41 @@ std::vector<float> AxisGrid(float half, float radius, int flat, int round) {
   return g;
 }
 
-// The border of a face's grid, walked the way that face's quads wind.
+// The border of a face's grid, walked the way that face's quads wind; without the four corner
+// points when the box's corners are cut.
 template <typename Surface>
 std::vector<Vertex> GridRim(const std::vector<float>& gb, const std::vector<float>& gc,
-                            const Surface& surface) {
+                            const Surface& surface, bool cutCorners) {
   std::vector<Vertex> rim;
-  size_t w = gb.size(), h = gc.size();
-  for (size_t i = 0; i + 1 < w; ++i) rim.push_back(surface(gb[i], gc[0]));
-  for (size_t j = 0; j + 1 < h; ++j) rim.push_back(surface(gb[w - 1], gc[j]));
-  for (size_t i = w - 1; i > 0; --i) rim.push_back(surface(gb[i], gc[h - 1]));
-  for (size_t j = h - 1; j > 0; --j) rim.push_back(surface(gb[0], gc[j]));
+  const size_t w = gb.size(), h = gc.size(), skip = cutCorners ? 1 : 0;
+  for (size_t i = skip; i + 1 < w; ++i) rim.push_back(surface(gb[i], gc[0]));
+  for (size_t j = skip; j + 1 < h; ++j) rim.push_back(surface(gb[w - 1], gc[j]));
+  for (size_t i = w - 1 - skip; i > 0; --i) rim.push_back(surface(gb[i], gc[h - 1]));
+  for (size_t j = h - 1 - skip; j > 0; --j) rim.push_back(surface(gb[0], gc[j]));
   return rim;
+}
+
+// Which corner of the box a point near it belongs to: one bit per axis.
+int CornerKey(glm::vec3 offset) {
+  return (offset.x > 0 ? 1 : 0) | (offset.y > 0 ? 2 : 0) | (offset.z > 0 ? 4 : 0);
+}
+
+// The triangle that closes a cut corner, wound like the faces round it (its corners seen from
+// outside run clockwise).
+void AddCornerTriangle(Mesh& mesh, int key, const std::vector<Vertex>& points, uint32_t material) {
+  std::vector<Vertex> unique;
+  for (const Vertex& p : points) {
+    bool seen = false;
+    for (const Vertex& u : unique) seen = seen || u.position == p.position;
+    if (!seen) unique.push_back(p);
+  }
+  if (unique.size() != 3) return;
+  glm::vec3 out(key & 1 ? 1.0f : -1.0f, key & 2 ? 1.0f : -1.0f, key & 4 ? 1.0f : -1.0f);
+  glm::vec3 turn =
+      glm::cross(unique[1].position - unique[0].position, unique[2].position - unique[0].position);
+  if (glm::dot(turn, out) > 0.0f) std::swap(unique[1], unique[2]);
+  uint32_t a = mesh.AddVertex(unique[0]), b = mesh.AddVertex(unique[1]);
+  mesh.AddTriangle(a, b, mesh.AddVertex(unique[2]), material);
 }
 
 // Closes the underside with a fan from a point on the box's lowest plane, so the box keeps its
@@ -192,6 +217,8 @@ std::vector<FaceFrame> BoxFaceFrames(glm::vec3 half, bool withTop, bool withSide
 
 void AddRoundedBox(Mesh& mesh, const RoundedBoxSpec& spec) {
   glm::vec3 inner = spec.half - glm::vec3(spec.radius);
+  const bool cut = spec.cutCorners && spec.roundSegments == 1;
+  std::map<int, std::vector<Vertex>> corners;  // bevel points round each corner of the box
   for (int axis = 0; axis < 3; ++axis) {
     for (int sign = -1; sign <= 1; sign += 2) {
       const bool bottom = axis == 1 && sign < 0;
@@ -212,27 +239,50 @@ void AddRoundedBox(Mesh& mesh, const RoundedBoxSpec& spec) {
         if (spec.finish) spec.finish(v);
         return v;
       };
+      const uint32_t w = static_cast<uint32_t>(gb.size()), h = static_cast<uint32_t>(gc.size());
+      auto isCorner = [&](uint32_t i, uint32_t j) {
+        return cut && (i == 0 || i == w - 1) && (j == 0 || j == h - 1);
+      };
+      if (cut) {  // the bevel points next to each corner close the corner triangle
+        for (uint32_t j : {0u, h - 1}) {
+          for (uint32_t i : {0u, w - 1}) {
+            for (Vertex e :
+                 {surface(gb[i], gc[j == 0 ? 1 : h - 2]), surface(gb[i == 0 ? 1 : w - 2], gc[j])}) {
+              corners[CornerKey(e.position - spec.centre)].push_back(e);
+            }
+          }
+        }
+      }
       if (bottom && spec.simpleBottom) {
-        AddBottomFan(mesh, GridRim(gb, gc, surface), spec);
+        std::vector<Vertex> rim = GridRim(gb, gc, surface, cut);
+        AddBottomFan(mesh, rim, spec);
         continue;
       }
       uint32_t first = static_cast<uint32_t>(mesh.vertices.size());
       for (float vc : gc) {
         for (float vb : gb) mesh.AddVertex(surface(vb, vc));
       }
-      uint32_t w = static_cast<uint32_t>(gb.size());
-      for (uint32_t j = 0; j + 1 < gc.size(); ++j) {
+      for (uint32_t j = 0; j + 1 < h; ++j) {
         for (uint32_t i = 0; i + 1 < w; ++i) {
           uint32_t v00 = first + j * w + i;
-          if (sign > 0) {
-            mesh.AddQuad(v00, v00 + w, v00 + w + 1, v00 + 1, spec.material);
+          std::array<uint32_t, 4> quad = {v00, v00 + w, v00 + w + 1, v00 + 1};
+          if (sign < 0) quad = {v00, v00 + 1, v00 + w + 1, v00 + w};
+          int drop = -1;
+          for (int k = 0; k < 4; ++k) {
+            uint32_t local = quad[k] - first;
+            if (isCorner(local % w, local / w)) drop = k;
+          }
+          if (drop < 0) {
+            mesh.AddQuad(quad[0], quad[1], quad[2], quad[3], spec.material);
           } else {
-            mesh.AddQuad(v00, v00 + 1, v00 + w + 1, v00 + w, spec.material);
+            mesh.AddTriangle(quad[(drop + 1) % 4], quad[(drop + 2) % 4], quad[(drop + 3) % 4],
+                             spec.material);
           }
         }
       }
     }
   }
+  for (const auto& [key, points] : corners) AddCornerTriangle(mesh, key, points, spec.material);
 }
 
 void AddSoftBox(Mesh& mesh, glm::vec3 centre, glm::vec3 half, float soften, uint32_t material,

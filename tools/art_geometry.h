@@ -34,6 +34,9 @@ struct RoundedBoxSpec {
   // The underside as one flat fan over the sides' lower rim instead of a rounded face of its
   // own: the camera rarely sees it, but it may pitch far enough to, so it is never left open.
   bool simpleBottom = false;
+  // With one round segment: each corner of the box is one triangle between the three bevels
+  // instead of three quads round a point; it reads the same at the size the game draws blocks.
+  bool cutCorners = false;
   uint32_t material = 0;
   // Called for every vertex once its position and normal are set; sets uv (and may move it).
   std::function<void(Vertex&)> finish;

@@ -186,6 +186,7 @@ Mesh MakeStage() {
     box.radius = layer.radius;
     box.roundSegments = 1;
     box.flatSegments = 1;
+    box.cutCorners = true;
     box.material = material;
     AddRoundedBox(mesh, box);
     MapLayer(mesh, first, layer);

@@ -159,19 +159,22 @@ void ExpectClosed(const Mesh& mesh) {
   EXPECT_EQ(open, 0);
 }
 
-TEST(ArtLooks, BoxesAreClosedSurfacesWithTheUndersideAsOneFan) {
+TEST(ArtLooks, BoxesAreClosedSurfacesWhateverTheirUndersideAndCorners) {
   struct BoxCase {
     int flat, round;
-    bool simpleBottom;
+    bool simpleBottom, cutCorners;
     size_t triangles;
   };
   const BoxCase cases[] = {
-      {1, 1, true, 5 * 18 + 12},  // the blocks' body
-      {1, 1, false, 6 * 18},
-      {2, 3, true, 5 * 128 + 32},
+      {1, 1, true, true, 5 * 14 + 8 + 8},  // the blocks' body
+      {1, 1, true, false, 5 * 18 + 12},
+      {1, 1, false, true, 6 * 14 + 8},
+      {1, 1, false, false, 6 * 18},
+      {2, 3, true, true, 5 * 128 + 32},  // only a single bevel facet has corners to cut
   };
   for (const BoxCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.flat << "/" << c.round << "/" << c.simpleBottom);
+    SCOPED_TRACE(testing::Message()
+                 << c.flat << "/" << c.round << "/" << c.simpleBottom << "/" << c.cutCorners);
     Mesh mesh;
     RoundedBoxSpec spec;
     spec.half = glm::vec3(0.96f, 0.7f, 0.96f);
@@ -179,6 +182,7 @@ TEST(ArtLooks, BoxesAreClosedSurfacesWithTheUndersideAsOneFan) {
     spec.flatSegments = c.flat;
     spec.roundSegments = c.round;
     spec.simpleBottom = c.simpleBottom;
+    spec.cutCorners = c.cutCorners;
     AddRoundedBox(mesh, spec);
     EXPECT_EQ(mesh.faces.size(), c.triangles);
     ExpectClosed(mesh);
