@@ -20,6 +20,12 @@ E2E_TIMEOUT=${E2E_TIMEOUT:-30}
 
 e2e_fail() {
   echo "FAIL: $*" >&2
+  if [ -n "${E2E_GAME_PID:-}" ] && ! kill -0 "$E2E_GAME_PID" 2>/dev/null; then
+    local status=0
+    wait "$E2E_GAME_PID" 2>/dev/null || status=$?
+    echo "the game is no longer running (exit status $status)" >&2
+    E2E_GAME_PID=""
+  fi
   if [ -n "${E2E_PLAY:-}" ] && [ -f "$E2E_PLAY/stderr.txt" ]; then
     echo "--- game's stderr:" >&2
     tail -20 "$E2E_PLAY/stderr.txt" >&2
@@ -105,13 +111,15 @@ e2e_window_size() {
     $1 == "WIDTH" { w = $2 } $1 == "HEIGHT" { h = $2 } END { print w "x" h }'
 }
 
+# A window that has gone makes "windowfocus --sync" wait for ever: every X call has a time limit.
 e2e_key() {
-  xdotool windowfocus --sync "$E2E_WINDOW" || e2e_fail "cannot focus the window"
-  xdotool key --window "$E2E_WINDOW" "$@" || e2e_fail "cannot send keys $*"
+  kill -0 "$E2E_GAME_PID" 2>/dev/null || e2e_fail "the game ended before the keys $*"
+  timeout 10 xdotool windowfocus --sync "$E2E_WINDOW" || e2e_fail "cannot focus the window"
+  timeout 10 xdotool key --window "$E2E_WINDOW" "$@" || e2e_fail "cannot send keys $*"
 }
 
 e2e_screenshot() {
-  import -window root "$E2E_SHOTS/$1.png" || e2e_fail "cannot take screenshot $1"
+  timeout 20 import -window root "$E2E_SHOTS/$1.png" || e2e_fail "cannot take screenshot $1"
 }
 
 e2e_wait_exit() {

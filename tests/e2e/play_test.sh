@@ -38,12 +38,12 @@ start_windowed_game() {
 # Screenshots are written with the fastest PNG compression: the default one takes seconds, long
 # enough for the title's ten idle seconds to start the attract demo between two steps.
 screen_shot() {
-  import -window root -quality 10 "$E2E_SHOTS/$1.png" || e2e_fail "cannot take screenshot $1"
+  timeout 20 import -window root -quality 10 "$E2E_SHOTS/$1.png" || e2e_fail "cannot take screenshot $1"
 }
 
 # The window alone, for comparing parts of the picture.
 window_shot() {
-  import -window "$E2E_WINDOW" -quality 10 "$E2E_SHOTS/$1.png" || e2e_fail "cannot take window shot $1"
+  timeout 20 import -window "$E2E_WINDOW" -quality 10 "$E2E_SHOTS/$1.png" || e2e_fail "cannot take window shot $1"
 }
 
 # Number of pixels that differ clearly between two window shots.
@@ -74,12 +74,12 @@ brightness() {
 
 # A key held long enough for the 5 ms tick to see it (the drop is polled, not a key message).
 hold_key() {
-  xdotool windowfocus --sync "$E2E_WINDOW" || e2e_fail "cannot focus the window"
+  timeout 10 xdotool windowfocus --sync "$E2E_WINDOW" || e2e_fail "cannot focus the window"
   xdotool keydown --window "$E2E_WINDOW" "$1" && sleep 0.15 && xdotool keyup --window "$E2E_WINDOW" "$1"
 }
 
 click_left() {
-  xdotool windowfocus --sync "$E2E_WINDOW" || e2e_fail "cannot focus the window"
+  timeout 10 xdotool windowfocus --sync "$E2E_WINDOW" || e2e_fail "cannot focus the window"
   xdotool mousemove --window "$E2E_WINDOW" 900 700 click 1 || e2e_fail "cannot click"
 }
 
