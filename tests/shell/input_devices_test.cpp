@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include "shell/joystick_messages.h"
+
 namespace velmora::shell {
 namespace {
 
@@ -51,19 +53,9 @@ class ScriptedBackend final : public platform::JoystickBackend {
   Shared& s_;
 };
 
-struct Message {
-  uint32_t message;
-  platform::WParam wParam;
-  platform::LParam lParam;
-  bool operator==(const Message&) const = default;
-};
-
-Message Down(int button, int device = 0) {
-  return {platform::msg::KeyDown, static_cast<platform::WParam>(button), 0x40 + device};
-}
-Message Up(int button, int device = 0) {
-  return {platform::msg::KeyUp, static_cast<platform::WParam>(button), 0x40 + device};
-}
+using joytest::Down;
+using joytest::Message;
+using joytest::Up;
 
 class InputDevicesTest : public ::testing::Test {
  protected:

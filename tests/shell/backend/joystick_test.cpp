@@ -8,23 +8,14 @@
 
 #include "platform/backend/sdl_joystick.h"
 #include "shell/input_devices.h"
+#include "shell/joystick_messages.h"
 
 namespace velmora::shell {
 namespace {
 
-struct Message {
-  uint32_t message;
-  platform::WParam wParam;
-  platform::LParam lParam;
-  bool operator==(const Message&) const = default;
-};
-
-Message Down(int button, int device = 0) {
-  return {platform::msg::KeyDown, static_cast<platform::WParam>(button), 0x40 + device};
-}
-Message Up(int button, int device = 0) {
-  return {platform::msg::KeyUp, static_cast<platform::WParam>(button), 0x40 + device};
-}
+using joytest::Down;
+using joytest::Message;
+using joytest::Up;
 
 struct VirtualPad {
   SDL_JoystickType type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
