@@ -12,10 +12,6 @@ namespace {
 
 constexpr render::Colour kGlobalAmbient = 0x80808080u;
 
-void SetColour(GLint location, const render::ColourValue& c) {
-  glUniform4f(location, c.r, c.g, c.b, c.a);
-}
-
 render::ColourValue FromArgb(render::Colour c) {
   return {((c >> 16) & 0xFF) / 255.0f, ((c >> 8) & 0xFF) / 255.0f, (c & 0xFF) / 255.0f,
           (c >> 24) / 255.0f};
@@ -67,6 +63,37 @@ std::array<float, 4> OpWeights(uint32_t op) {
   }
 }
 
+// The lit colour of a draw whose every vertex comes out the same, as the scene program works it
+// out; false when it can vary across the draw or specular may add to it.
+// colourUsed false: the colour operation ignores the lit colour, so only specular matters.
+bool ConstantLitColour(const render::Material& m, const render::Light& light, bool lightOn,
+                       bool hasNormal, bool colourUsed, const render::ColourValue& globalAmbient,
+                       std::array<float, 3>* out) {
+  const float emissive[3] = {m.emissive.r, m.emissive.g, m.emissive.b};
+  const float ambient[3] = {m.ambient.r, m.ambient.g, m.ambient.b};
+  const float global[3] = {globalAmbient.r, globalAmbient.g, globalAmbient.b};
+  const float lightAmbient[3] = {light.ambient.r, light.ambient.g, light.ambient.b};
+  const float diffuse[3] = {m.diffuse.r * light.diffuse.r, m.diffuse.g * light.diffuse.g,
+                            m.diffuse.b * light.diffuse.b};
+  if (lightOn && m.power > 0.0f) {
+    const float specular[3] = {m.specular.r * light.specular.r, m.specular.g * light.specular.g,
+                               m.specular.b * light.specular.b};
+    for (float s : specular) {
+      if (s != 0.0f) return false;
+    }
+  }
+  if (!colourUsed) return true;
+  // Without a normal no diffuse light arrives; with one, a base already at full brightness in
+  // every channel stays there whatever non-negative diffuse light adds.
+  const bool diffuseReaches = lightOn && hasNormal;
+  for (int i = 0; i < 3; ++i) {
+    const float base = emissive[i] + ambient[i] * (global[i] + lightAmbient[i]);
+    if (diffuseReaches && !(base >= 1.0f && diffuse[i] >= 0.0f)) return false;
+    (*out)[size_t(i)] = std::clamp(base, 0.0f, 1.0f);
+  }
+  return true;
+}
+
 void* Offset(int bytes) { return reinterpret_cast<void*>(static_cast<intptr_t>(bytes)); }
 
 }  // namespace
@@ -96,6 +123,69 @@ void GlDevice::SetInt(GLint location, int value) {
   if (UniformChanged(location, &asFloat, 1)) glUniform1i(location, value);
 }
 
+// Draws of one constant lit colour (the backdrop behind the board is one) go through the flat
+// program. The first draw after a clear has nothing behind it to test against, so it only
+// writes its depth (for the draws after it, which may lie behind it) without reading any.
+void GlDevice::SetDepthAlways(bool always) {
+  if (always == depthAlways_) return;
+  depthAlways_ = always;
+  glDepthFunc(always ? GL_ALWAYS : GL_LEQUAL);
+}
+
+bool GlDevice::UseFlatProgram(bool hasNormal, bool hasVertexColour) {
+  if (hasVertexColour) return false;
+  const bool argTexture[2] = {colourArg1_ == render::kArgTexture,
+                              colourArg2_ == render::kArgTexture};
+  if (argTexture[0] && argTexture[1]) return false;
+  const bool lightOn = lightOn_ && light_.type == render::kLightDirectional;
+  const std::array<float, 4> w = OpWeights(colourOp_);
+  const bool oneTexture = argTexture[0] || argTexture[1];
+  const float wC = argTexture[0] ? w[1] : w[0];
+  const bool colourUsed = !oneTexture || w[2] != 0.0f || w[3] != 0.0f || wC != 0.0f;
+  std::array<float, 3> lit{};
+  if (!ConstantLitColour(material_, light_, lightOn, hasNormal, colourUsed,
+                         FromArgb(kGlobalAmbient), &lit)) {
+    return false;
+  }
+  // colour = w1 a1 + w2 a2 + wP a1 a2 + wS (a1 + a2) with one argument the texel t and the
+  // other the lit colour c is t (wT + wP c + wS) + c (wC + wS), wT / wC the select weights of
+  // the texel's and the colour's argument.
+  std::array<float, 3> scale{}, offset{};
+  for (size_t i = 0; i < 3; ++i) {
+    const float c = lit[i];
+    if (oneTexture) {
+      const float wT = argTexture[0] ? w[0] : w[1];
+      scale[i] = wT + w[2] * c + w[3];
+      offset[i] = c * (wC + w[3]);
+    } else {
+      offset[i] = w[0] * c + w[1] * c + w[2] * c * c + w[3] * (c + c);
+    }
+  }
+  UseBackBuffer();
+  glDisable(GL_SCISSOR_TEST);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+  SetDepthAlways(clearedSinceDraw_);
+  glUseProgram(flat_.program);
+  glUniformMatrix4fv(flat_.world, 1, GL_FALSE, glm::value_ptr(world_));
+  const Mat4 viewProjection = MatrixMultiply(view_, projection_);
+  glUniformMatrix4fv(flat_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glUniform1f(flat_.useV, texCoordCount_ == render::kTexCoordCount1 ? 0.0f : 1.0f);
+  glUniform3fv(flat_.scale, 1, scale.data());
+  glUniform3fv(flat_.offset, 1, offset.data());
+  glUniform1f(flat_.alpha, material_.diffuse.a);
+  BindSceneTexture(false);
+  return true;
+}
+
+void GlDevice::BindSceneTexture(bool hasVertexColour) {
+  const Texture* texture = Find<Texture>(texture_);
+  // Alpha is texel alpha x diffuse alpha; when both are 1 blending would give the source itself.
+  SetBlending(!(texture ? texture->opaque : true) || hasVertexColour || material_.diffuse.a < 1.0f);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, texture ? texture->id : whiteTexture_);
+}
+
 // Sends only what changed since the last draw: a frame of the game draws a few hundred meshes
 // that differ in little more than their world matrix.
 void GlDevice::UseSceneProgram(bool hasNormal, bool hasVertexColour) {
@@ -103,6 +193,7 @@ void GlDevice::UseSceneProgram(bool hasNormal, bool hasVertexColour) {
   glDisable(GL_SCISSOR_TEST);
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
+  SetDepthAlways(false);
   glUseProgram(scene_.program);
   SetFloats(scene_.world, glm::value_ptr(world_), 16);
   if (!normalSource_.known || normalSource_.values != WorldValues()) {
@@ -131,11 +222,7 @@ void GlDevice::UseSceneProgram(bool hasNormal, bool hasVertexColour) {
   SetFloats(scene_.lightAmbient, &light_.ambient.r, 4);
   const render::ColourValue ambient = FromArgb(kGlobalAmbient);
   SetFloats(scene_.globalAmbient, &ambient.r, 4);
-  const Texture* texture = Find<Texture>(texture_);
-  // Alpha is texel alpha x diffuse alpha; when both are 1 blending would give the source itself.
-  SetBlending(!(texture ? texture->opaque : true) || hasVertexColour || material_.diffuse.a < 1.0f);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, texture ? texture->id : whiteTexture_);
+  BindSceneTexture(hasVertexColour);
   SetInt(scene_.sampler, 0);
   const std::array<float, 4> weights = OpWeights(colourOp_);
   SetFloats(scene_.opWeights, weights.data(), 4);
@@ -161,7 +248,8 @@ bool GlDevice::DrawSubset(render::GpuHandle handle, int subset) {
   if (!configured_ || !mesh || subset < 0 || size_t(subset) >= mesh->subsets.size()) return false;
   const MeshData::Subset& range = mesh->subsets[size_t(subset)];
   if (range.indexCount == 0) return true;
-  UseSceneProgram(true, false);
+  if (!UseFlatProgram(true, false)) UseSceneProgram(true, false);
+  clearedSinceDraw_ = false;
   glBindVertexArray(mesh->vertexArray);
   glDrawElements(GL_TRIANGLES, GLsizei(range.indexCount), GL_UNSIGNED_INT,
                  Offset(int(range.firstIndex * sizeof(uint32_t))));
@@ -184,7 +272,10 @@ bool GlDevice::DrawIndexed(render::GpuHandle vertices, render::GpuHandle indices
   for (int i = 0; i < indexCount; ++i) {
     if (index[i] >= vertexCount) return false;
   }
-  UseSceneProgram(layout.normal >= 0, layout.colour >= 0);
+  if (!UseFlatProgram(layout.normal >= 0, layout.colour >= 0)) {
+    UseSceneProgram(layout.normal >= 0, layout.colour >= 0);
+  }
+  clearedSinceDraw_ = false;
   glBindVertexArray(modelVertexArray_);
   glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer->id);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer->id);
@@ -225,6 +316,7 @@ bool GlDevice::EndSprites() {
 void GlDevice::DrawScreenQuads(const std::vector<ScreenVertex>& vertices, GLuint texture,
                                bool coverageOnly, bool opaque) {
   UseBackBuffer();
+  clearedSinceDraw_ = false;
   SetBlending(!opaque);
   glDisable(GL_DEPTH_TEST);
   glUseProgram(screen_.program);

@@ -48,6 +48,7 @@ GlDevice::~GlDevice() {
   for (auto& [handle, object] : objects_) DeleteObject(object);
   objects_.clear();
   glDeleteProgram(scene_.program);
+  glDeleteProgram(flat_.program);
   glDeleteProgram(screen_.program);
   glDeleteTextures(1, &whiteTexture_);
   glDeleteVertexArrays(1, &modelVertexArray_);
@@ -102,7 +103,11 @@ bool GlDevice::Configure(int backBufferWidth, int backBufferHeight, bool /*windo
     std::fprintf(stderr, "velmora: cannot make a %d x %d drawing buffer\n", width_, height_);
     return false;
   }
-  if (!BuildSceneProgram(&scene_) || !BuildScreenProgram(&screen_)) return false;
+  if (!BuildSceneProgram(&scene_) || !BuildFlatProgram(&flat_) || !BuildScreenProgram(&screen_)) {
+    return false;
+  }
+  glUseProgram(flat_.program);
+  glUniform1i(flat_.sampler, 0);
   // The screen program's fixed uniforms, set once.
   glUseProgram(screen_.program);
   glUniform2f(screen_.viewport, float(width_), float(height_));
@@ -322,6 +327,7 @@ void GlDevice::Clear(render::Colour colour) {
   if (!configured_) return;
   // The clear covers the whole back buffer, so what a swap left there never shows.
   backStale_ = false;
+  clearedSinceDraw_ = true;
   BindBackBuffer();
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);

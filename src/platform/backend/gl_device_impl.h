@@ -112,6 +112,10 @@ class GlDevice final : public render::GpuDevice {
   static constexpr uint32_t kFlushTriangles = 6000;
   uint32_t trianglesSinceFlush_ = 0;
   void UseSceneProgram(bool hasNormal, bool hasVertexColour);
+  // False (nothing changed) when the draw's lit colour is not one constant.
+  bool UseFlatProgram(bool hasNormal, bool hasVertexColour);
+  void BindSceneTexture(bool hasVertexColour);
+  void SetDepthAlways(bool always);
   // The scene program's uniforms as last sent, by location.
   bool UniformChanged(GLint location, const float* values, int count);
   void SetFloats(GLint location, const float* values, int count);
@@ -138,6 +142,10 @@ class GlDevice final : public render::GpuDevice {
   GLuint screenVertexArray_ = 0, screenVertexBuffer_ = 0;
   GLuint whiteTexture_ = 0;
   SceneProgram scene_;
+  FlatProgram flat_;
+  // Nothing has been drawn since the last clear of colour and depth.
+  bool clearedSinceDraw_ = false;
+  bool depthAlways_ = false;  // the depth test passes every pixel (else less-or-equal)
   ScreenProgram screen_;
 
   std::array<CachedUniform, kCachedUniforms> uniformCache_{};

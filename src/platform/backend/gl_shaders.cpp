@@ -27,6 +27,7 @@ uniform float uMatPower;
 uniform bool uLightOn;
 uniform vec3 uLightDirection;
 uniform vec4 uLightDiffuse, uLightSpecular, uLightAmbient, uGlobalAmbient;
+uniform float uUseV;  // 0 when only u reaches the sampler
 out vec4 vDiffuse;
 out vec3 vSpecular;
 out vec2 vTexCoord;
@@ -49,7 +50,7 @@ void main() {
   }
   vDiffuse = vec4(clamp(colour, 0.0, 1.0), diffuse.a);
   vSpecular = clamp(specular, 0.0, 1.0);
-  vTexCoord = aTexCoord;
+  vTexCoord = vec2(aTexCoord.x, aTexCoord.y * uUseV);
   vec4 clip = uViewProjection * world;
   clip.z = 2.0 * clip.z - clip.w;
   gl_Position = clip;
@@ -67,15 +68,46 @@ in vec2 vTexCoord;
 uniform sampler2D uSampler;
 uniform vec4 uOpWeights;   // select arg1, select arg2, product, sum
 uniform vec2 uArgIsTexture;  // arg1, arg2: 1 = texture, 0 = lit colour
-uniform float uUseV;       // 0 when only u reaches the sampler
 out vec4 fragColour;
 void main() {
-  vec4 texel = texture(uSampler, vec2(vTexCoord.x, vTexCoord.y * uUseV));
+  vec4 texel = texture(uSampler, vTexCoord);
   vec3 a1 = mix(vDiffuse.rgb, texel.rgb, uArgIsTexture.x);
   vec3 a2 = mix(vDiffuse.rgb, texel.rgb, uArgIsTexture.y);
   vec3 colour = uOpWeights.x * a1 + uOpWeights.y * a2 + uOpWeights.z * a1 * a2 +
                 uOpWeights.w * (a1 + a2);
   fragColour = vec4(clamp(colour + vSpecular, 0.0, 1.0), texel.a * vDiffuse.a);
+}
+)";
+
+// Draws whose lit colour is the same at every vertex (no vertex colours, no specular, and either
+// no diffuse light reaching them or an emissive colour that already saturates): the colour
+// operation then reduces to texel x uScale + uOffset, worked out once on the CPU. Same position
+// arithmetic as the scene program, so depths agree with it.
+constexpr const char* kFlatVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec2 aTexCoord;
+uniform mat4 uWorld;
+uniform mat4 uViewProjection;
+uniform float uUseV;
+out vec2 vTexCoord;
+void main() {
+  vec4 world = uWorld * vec4(aPosition, 1.0);
+  vTexCoord = vec2(aTexCoord.x, aTexCoord.y * uUseV);
+  vec4 clip = uViewProjection * world;
+  clip.z = 2.0 * clip.z - clip.w;
+  gl_Position = clip;
+}
+)";
+
+constexpr const char* kFlatFragment = R"(#version 330 core
+in vec2 vTexCoord;
+uniform sampler2D uSampler;
+uniform vec3 uScale, uOffset;
+uniform float uAlpha;
+out vec4 fragColour;
+void main() {
+  vec4 texel = texture(uSampler, vTexCoord);
+  fragColour = vec4(clamp(texel.rgb * uScale + uOffset, 0.0, 1.0), texel.a * uAlpha);
 }
 )";
 
@@ -177,6 +209,22 @@ bool BuildSceneProgram(SceneProgram* out) {
   p.opWeights = at("uOpWeights");
   p.argIsTexture = at("uArgIsTexture");
   p.useV = at("uUseV");
+  *out = p;
+  return true;
+}
+
+bool BuildFlatProgram(FlatProgram* out) {
+  FlatProgram p;
+  p.program = Link(kFlatVertex, kFlatFragment);
+  if (!p.program) return false;
+  auto at = [&](const char* name) { return glGetUniformLocation(p.program, name); };
+  p.world = at("uWorld");
+  p.viewProjection = at("uViewProjection");
+  p.useV = at("uUseV");
+  p.sampler = at("uSampler");
+  p.scale = at("uScale");
+  p.offset = at("uOffset");
+  p.alpha = at("uAlpha");
   *out = p;
   return true;
 }

@@ -1,7 +1,8 @@
 // The two GLSL programs of the drawing device: the scene program, which reproduces the lighting
 // and texture-stage subset the game draws with (one directional light, materials, global
 // ambient, specular, stage-0 colour operations MODULATE / MODULATE2X / SELECTARG1 and the
-// texture-coordinate count), and the screen program for sprites and text in pixels.
+// texture-coordinate count), its flat variant for draws of one constant lit colour, and the screen
+// program for sprites and text in pixels.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -18,6 +19,13 @@ struct SceneProgram {
   GLint sampler = -1, opWeights = -1, argIsTexture = -1, useV = -1;
 };
 
+// Scene draws of one constant lit colour: texel x scale + offset, alpha texel x alpha.
+struct FlatProgram {
+  GLuint program = 0;
+  GLint world = -1, viewProjection = -1, useV = -1, sampler = -1, scale = -1, offset = -1,
+        alpha = -1;
+};
+
 struct ScreenProgram {
   GLuint program = 0;
   GLint viewport = -1, sampler = -1, coverageOnly = -1;
@@ -31,6 +39,7 @@ constexpr GLuint kAttribColour = 3;
 
 // False (with the compiler's log on stderr) when a program does not build.
 bool BuildSceneProgram(SceneProgram* out);
+bool BuildFlatProgram(FlatProgram* out);
 bool BuildScreenProgram(ScreenProgram* out);
 
 }  // namespace velmora::platform

@@ -41,12 +41,14 @@ class StageOps : public ::testing::Test {
     return ok;
   }
   // A quad of the given material and picture filling the view 10 units ahead.
-  ModelId Quad(const Material& material, const char* picture) {
+  ModelId Quad(const Material& material, const char* picture, float ahead = 10) {
     const ModelId id =
         renderer.CreateVertexModel(4, 6, sizeof(QuadVertex), kFvfXyz | kFvfTex1, material, picture);
     void* data = nullptr;
-    const QuadVertex corners[4] = {
-        {-20, -20, 10, 0, 1}, {20, -20, 10, 1, 1}, {20, 20, 10, 1, 0}, {-20, 20, 10, 0, 0}};
+    const QuadVertex corners[4] = {{-2 * ahead, -2 * ahead, ahead, 0, 1},
+                                   {2 * ahead, -2 * ahead, ahead, 1, 1},
+                                   {2 * ahead, 2 * ahead, ahead, 1, 0},
+                                   {-2 * ahead, 2 * ahead, ahead, 0, 0}};
     const uint16_t indices[6] = {0, 1, 3, 1, 2, 3};
     EXPECT_EQ(renderer.LockModelVertices(id, &data), 1);
     std::memcpy(data, corners, sizeof(corners));
@@ -59,13 +61,18 @@ class StageOps : public ::testing::Test {
   // Draws the quad over a black screen with the given stage-0 colour operation and returns the
   // presented picture.
   std::vector<uint32_t> Draw(ModelId quad, uint32_t colourOp, uint32_t texCoordCount) {
+    return DrawInOrder({{quad, platform::MatrixIdentity()}}, colourOp, texCoordCount);
+  }
+  // The same, drawing each quad with its world matrix in turn.
+  std::vector<uint32_t> DrawInOrder(const std::vector<std::pair<ModelId, platform::Mat4>>& quads,
+                                    uint32_t colourOp, uint32_t texCoordCount) {
     renderer.ClearScreen(0xFF000000);
     renderer.BeginDraw();
     renderer.SetStageState(0, kStageColorOp, colourOp);
     renderer.SetStageState(0, kStageColorArg1, kArgTexture);
     renderer.SetStageState(0, kStageColorArg2, kArgCurrent);
     renderer.SetStageState(0, kStageTextureTransformFlags, texCoordCount);
-    renderer.DrawVertexModel(quad, platform::MatrixIdentity());
+    for (const auto& [quad, world] : quads) renderer.DrawVertexModel(quad, world);
     renderer.EndDraw();
     renderer.PresentFrame(nullptr, nullptr);
     std::vector<uint32_t> argb;
@@ -124,6 +131,29 @@ TEST_F(StageOps, DiffuseAlphaBlendsOverWhatIsBehind) {
   const uint32_t centre = Draw(quad, kOpSelectArg2, kTexCoordCount2)[96 * 256 + 128];
   EXPECT_NEAR(Channel(centre, 16), 128, 3);  // white at half over black
   EXPECT_NEAR(Channel(centre, 0), 128, 3);
+}
+
+TEST_F(StageOps, NearerDrawsStayInFrontWhateverTheOrder) {
+  // Unlit pictures: a grey backdrop 30 units ahead, the same quad pulled in to 20, and an orange
+  // one at 10. The orange one shows whether the backdrop comes first after the clear or last.
+  ASSERT_TRUE(velmora::testing::WritePng(folder.Path() / "data" / "grey.png", 2, 2, 0xFF808080));
+  Material material;
+  material.diffuse = {1, 1, 1, 1};
+  material.emissive = {1, 1, 1, 1};
+  const ModelId backdrop = Quad(material, "data\\grey.png", 30);
+  const ModelId nearest = Quad(material, "data\\flat.png", 10);
+  const platform::Mat4 at30 = platform::MatrixIdentity();
+  const platform::Mat4 at20 = platform::MatrixScaling(2.0f / 3.0f, 2.0f / 3.0f, 2.0f / 3.0f);
+  const std::vector<std::vector<std::pair<ModelId, platform::Mat4>>> orders = {
+      {{backdrop, at30}, {nearest, at30}},
+      {{nearest, at30}, {backdrop, at30}},
+      {{nearest, at30}, {backdrop, at20}, {backdrop, at30}},
+  };
+  for (size_t i = 0; i < orders.size(); ++i) {
+    const uint32_t centre = DrawInOrder(orders[i], kOpSelectArg1, kTexCoordCount2)[96 * 256 + 128];
+    EXPECT_NEAR(Channel(centre, 16), 204, 3) << "order " << i;
+    EXPECT_NEAR(Channel(centre, 0), 51, 3) << "order " << i;
+  }
 }
 
 }  // namespace
