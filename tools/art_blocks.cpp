@@ -200,15 +200,15 @@ std::vector<ShapePart> EmblemOf(BlockLook look) {
 }
 
 EmblemSpec EmblemSpecOf(BlockLook look) {
-  EmblemSpec spec;
-  spec.scale = look == BlockLook::All ? 0.66f : 0.56f;
+  EmblemSpec form;
+  form.scale = look == BlockLook::All ? 0.66f : 0.56f;
   if (look == BlockLook::Jama) {  // the mark is buried in the rough stone at its foot
-    spec.sink = 0.05f;
-    spec.height = 0.07f;
-    spec.uCap = 0.5f;
-    spec.uTop = 0.58f;
+    form.sink = 0.05f;
+    form.height = 0.07f;
+    form.uCap = 0.5f;
+    form.uTop = 0.58f;
   }
-  return spec;
+  return form;
 }
 
 Mesh MakeBlock(BlockLook look) {
@@ -239,9 +239,9 @@ Mesh MakeBlock(BlockLook look) {
   }
   emblemMaterials.push_back(mesh.AddMaterial(MakeMaterial(
       std::string(pal.name) + "Emblem", pal.emblem, jama ? 0.08f : 0.6f, jama ? 8.0f : 36.0f)));
-  EmblemSpec spec = EmblemSpecOf(look);
+  EmblemSpec form = EmblemSpecOf(look);
   for (const FaceFrame& face : BoxFaceFrames(glm::vec3(kBlockHalf), true, true)) {
-    AddEmblem(mesh, face, EmblemOf(look), emblemMaterials, spec);
+    AddEmblem(mesh, face, EmblemOf(look), emblemMaterials, form);
   }
   return mesh;
 }

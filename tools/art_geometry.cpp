@@ -60,15 +60,15 @@ void AddCornerTriangle(Mesh& mesh, int key, const std::vector<Vertex>& points, u
 
 // Closes the underside with a fan from a point on the box's lowest plane, so the box keeps its
 // full height; the rim keeps the sides' normals, so the bevels shade on without a seam.
-void AddBottomFan(Mesh& mesh, const std::vector<Vertex>& rim, const RoundedBoxSpec& spec) {
-  Vertex centre{spec.centre - glm::vec3(0.0f, spec.half.y, 0.0f), {0.0f, -1.0f, 0.0f}, {}};
-  if (spec.finish) spec.finish(centre);
+void AddBottomFan(Mesh& mesh, const std::vector<Vertex>& rim, const RoundedBoxSpec& form) {
+  Vertex centre{form.centre - glm::vec3(0.0f, form.half.y, 0.0f), {0.0f, -1.0f, 0.0f}, {}};
+  if (form.finish) form.finish(centre);
   uint32_t hub = mesh.AddVertex(centre);
   uint32_t first = static_cast<uint32_t>(mesh.vertices.size());
   for (const Vertex& v : rim) mesh.AddVertex(v);
   uint32_t n = static_cast<uint32_t>(rim.size());
   for (uint32_t k = 0; k < n; ++k)
-    mesh.AddTriangle(hub, first + k, first + (k + 1) % n, spec.material);
+    mesh.AddTriangle(hub, first + k, first + (k + 1) % n, form.material);
 }
 
 float Cross2(glm::vec2 a, glm::vec2 b) { return a.x * b.y - a.y * b.x; }
@@ -110,13 +110,13 @@ void AddCap(Mesh& mesh, const FaceFrame& face, const std::vector<glm::vec2>& pol
 // the `count` edges from edge `from` on when count is given.
 void AddWalls(Mesh& mesh, const FaceFrame& face, const std::vector<glm::vec2>& base,
               const std::vector<glm::vec2>& top, bool smooth, bool inward, float scale,
-              const EmblemSpec& spec, uint32_t material, size_t from = 0, size_t count = 0) {
+              const EmblemSpec& form, uint32_t material, size_t from = 0, size_t count = 0) {
   size_t n = base.size();
   if (count == 0) count = n;
   auto wallNormal = [&](glm::vec2 out2) {
     if (inward) out2 = -out2;
     glm::vec3 out3 = face.right * out2.x + face.up * out2.y;
-    return glm::normalize(out3 * spec.height + face.normal * spec.chamfer);
+    return glm::normalize(out3 * form.height + face.normal * form.chamfer);
   };
   auto vertexOut = [&](size_t i) {
     glm::vec2 a = OutwardNormal(base[(i + n - 1) % n], base[i]);
@@ -129,11 +129,11 @@ void AddWalls(Mesh& mesh, const FaceFrame& face, const std::vector<glm::vec2>& b
     glm::vec3 ni = wallNormal(smooth ? vertexOut(i) : edgeOut);
     glm::vec3 nj = wallNormal(smooth ? vertexOut(j) : edgeOut);
     uint32_t a =
-        mesh.AddVertex({face.ToWorld(base[i] * scale, -spec.sink), ni, {spec.uBase, 0.5f}});
+        mesh.AddVertex({face.ToWorld(base[i] * scale, -form.sink), ni, {form.uBase, 0.5f}});
     uint32_t b =
-        mesh.AddVertex({face.ToWorld(base[j] * scale, -spec.sink), nj, {spec.uBase, 0.5f}});
-    uint32_t c = mesh.AddVertex({face.ToWorld(top[j] * scale, spec.height), nj, {spec.uTop, 0.5f}});
-    uint32_t d = mesh.AddVertex({face.ToWorld(top[i] * scale, spec.height), ni, {spec.uTop, 0.5f}});
+        mesh.AddVertex({face.ToWorld(base[j] * scale, -form.sink), nj, {form.uBase, 0.5f}});
+    uint32_t c = mesh.AddVertex({face.ToWorld(top[j] * scale, form.height), nj, {form.uTop, 0.5f}});
+    uint32_t d = mesh.AddVertex({face.ToWorld(top[i] * scale, form.height), ni, {form.uTop, 0.5f}});
     mesh.AddQuad(a, b, c, d, material);
   }
 }
@@ -147,22 +147,22 @@ std::vector<glm::vec2> Circle(float radius, int segments, bool clockwise) {
   return c;
 }
 
-void AddRing(Mesh& mesh, const FaceFrame& face, const ShapePart& part, const EmblemSpec& spec,
+void AddRing(Mesh& mesh, const FaceFrame& face, const ShapePart& part, const EmblemSpec& form,
              uint32_t material) {
   const int kSegments = std::max(part.ringSegments, 3);
-  float c = spec.chamfer / spec.scale;
+  float c = form.chamfer / form.scale;
   std::vector<glm::vec2> outer = Circle(part.ringOuter, kSegments, false);
   std::vector<glm::vec2> outerTop = Circle(part.ringOuter - c, kSegments, false);
   std::vector<glm::vec2> inner = Circle(part.ringInner, kSegments, false);
   std::vector<glm::vec2> innerTop = Circle(part.ringInner + c, kSegments, false);
-  AddWalls(mesh, face, outer, outerTop, true, false, spec.scale, spec, material);
-  AddWalls(mesh, face, inner, innerTop, true, true, spec.scale, spec, material);
+  AddWalls(mesh, face, outer, outerTop, true, false, form.scale, form, material);
+  AddWalls(mesh, face, inner, innerTop, true, true, form.scale, form, material);
   uint32_t first = static_cast<uint32_t>(mesh.vertices.size());
   for (int i = 0; i < kSegments; ++i) {
     mesh.AddVertex(
-        {face.ToWorld(outerTop[i] * spec.scale, spec.height), face.normal, {spec.uCap, 0.5f}});
+        {face.ToWorld(outerTop[i] * form.scale, form.height), face.normal, {form.uCap, 0.5f}});
     mesh.AddVertex(
-        {face.ToWorld(innerTop[i] * spec.scale, spec.height), face.normal, {spec.uCap, 0.5f}});
+        {face.ToWorld(innerTop[i] * form.scale, form.height), face.normal, {form.uCap, 0.5f}});
   }
   for (int i = 0; i < kSegments; ++i) {
     uint32_t j = static_cast<uint32_t>((i + 1) % kSegments);
@@ -172,7 +172,7 @@ void AddRing(Mesh& mesh, const FaceFrame& face, const ShapePart& part, const Emb
 
 // A wheel's sectors share one outline and one set of walls; only the cap is cut, so a colour
 // wheel costs hardly more than a plain raised disc.
-void AddWheel(Mesh& mesh, const FaceFrame& face, const ShapePart& part, const EmblemSpec& spec,
+void AddWheel(Mesh& mesh, const FaceFrame& face, const ShapePart& part, const EmblemSpec& form,
               const std::vector<uint32_t>& materials, const std::vector<glm::vec2>& top) {
   auto material = [&](int slot) {
     return materials[std::min<size_t>(static_cast<size_t>(slot), materials.size() - 1)];
@@ -184,15 +184,15 @@ void AddWheel(Mesh& mesh, const FaceFrame& face, const ShapePart& part, const Em
     hub.push_back(glm::normalize(top[s * edges]) * part.hubRadius);
   for (size_t s = 0; s < slices; ++s) {
     uint32_t m = material(part.materialSlot + static_cast<int>(s));
-    AddWalls(mesh, face, part.outline, top, part.smoothWalls, false, spec.scale, spec, m, s * edges,
+    AddWalls(mesh, face, part.outline, top, part.smoothWalls, false, form.scale, form, m, s * edges,
              edges);
     std::vector<glm::vec2> sector;
     for (size_t k = 0; k <= edges; ++k) sector.push_back(top[(s * edges + k) % n]);
     sector.push_back(hub[(s + 1) % slices]);
     sector.push_back(hub[s]);
-    AddCap(mesh, face, sector, spec.scale, spec.height, spec.uCap, m);
+    AddCap(mesh, face, sector, form.scale, form.height, form.uCap, m);
   }
-  AddCap(mesh, face, hub, spec.scale, spec.height, spec.uCap,
+  AddCap(mesh, face, hub, form.scale, form.height, form.uCap,
          material(part.materialSlot + part.slices));
 }
 
@@ -215,28 +215,28 @@ std::vector<FaceFrame> BoxFaceFrames(glm::vec3 half, bool withTop, bool withSide
   return faces;
 }
 
-void AddRoundedBox(Mesh& mesh, const RoundedBoxSpec& spec) {
-  glm::vec3 inner = spec.half - glm::vec3(spec.radius);
-  const bool cut = spec.cutCorners && spec.roundSegments == 1;
+void AddRoundedBox(Mesh& mesh, const RoundedBoxSpec& form) {
+  glm::vec3 inner = form.half - glm::vec3(form.radius);
+  const bool cut = form.cutCorners && form.roundSegments == 1;
   std::map<int, std::vector<Vertex>> corners;  // bevel points round each corner of the box
   for (int axis = 0; axis < 3; ++axis) {
     for (int sign = -1; sign <= 1; sign += 2) {
       const bool bottom = axis == 1 && sign < 0;
-      if (bottom && !spec.withBottom) continue;
+      if (bottom && !form.withBottom) continue;
       int b = (axis + 1) % 3, c = (axis + 2) % 3;
       std::vector<float> gb =
-          AxisGrid(spec.half[b], spec.radius, spec.flatSegments, spec.roundSegments);
+          AxisGrid(form.half[b], form.radius, form.flatSegments, form.roundSegments);
       std::vector<float> gc =
-          AxisGrid(spec.half[c], spec.radius, spec.flatSegments, spec.roundSegments);
+          AxisGrid(form.half[c], form.radius, form.flatSegments, form.roundSegments);
       auto surface = [&](float vb, float vc) {
         glm::vec3 p(0.0f);
-        p[axis] = sign * spec.half[axis];
+        p[axis] = sign * form.half[axis];
         p[b] = vb;
         p[c] = vc;
         glm::vec3 q = glm::clamp(p, -inner, inner);
         glm::vec3 n = glm::normalize(p - q);
-        Vertex v{spec.centre + q + n * spec.radius, n, {0.5f, 0.5f}};
-        if (spec.finish) spec.finish(v);
+        Vertex v{form.centre + q + n * form.radius, n, {0.5f, 0.5f}};
+        if (form.finish) form.finish(v);
         return v;
       };
       const uint32_t w = static_cast<uint32_t>(gb.size()), h = static_cast<uint32_t>(gc.size());
@@ -248,14 +248,14 @@ void AddRoundedBox(Mesh& mesh, const RoundedBoxSpec& spec) {
           for (uint32_t i : {0u, w - 1}) {
             for (Vertex e :
                  {surface(gb[i], gc[j == 0 ? 1 : h - 2]), surface(gb[i == 0 ? 1 : w - 2], gc[j])}) {
-              corners[CornerKey(e.position - spec.centre)].push_back(e);
+              corners[CornerKey(e.position - form.centre)].push_back(e);
             }
           }
         }
       }
-      if (bottom && spec.simpleBottom) {
+      if (bottom && form.simpleBottom) {
         std::vector<Vertex> rim = GridRim(gb, gc, surface, cut);
-        AddBottomFan(mesh, rim, spec);
+        AddBottomFan(mesh, rim, form);
         continue;
       }
       uint32_t first = static_cast<uint32_t>(mesh.vertices.size());
@@ -273,16 +273,16 @@ void AddRoundedBox(Mesh& mesh, const RoundedBoxSpec& spec) {
             if (isCorner(local % w, local / w)) drop = k;
           }
           if (drop < 0) {
-            mesh.AddQuad(quad[0], quad[1], quad[2], quad[3], spec.material);
+            mesh.AddQuad(quad[0], quad[1], quad[2], quad[3], form.material);
           } else {
             mesh.AddTriangle(quad[(drop + 1) % 4], quad[(drop + 2) % 4], quad[(drop + 3) % 4],
-                             spec.material);
+                             form.material);
           }
         }
       }
     }
   }
-  for (const auto& [key, points] : corners) AddCornerTriangle(mesh, key, points, spec.material);
+  for (const auto& [key, points] : corners) AddCornerTriangle(mesh, key, points, form.material);
 }
 
 void AddSoftBox(Mesh& mesh, glm::vec3 centre, glm::vec3 half, float soften, uint32_t material,
@@ -315,29 +315,29 @@ void AddSoftBox(Mesh& mesh, glm::vec3 centre, glm::vec3 half, float soften, uint
 
 void AddEmblem(Mesh& mesh, const FaceFrame& face, const std::vector<ShapePart>& parts,
                const std::vector<uint32_t>& materials, const EmblemSpec& faceless) {
-  EmblemSpec spec = faceless;
-  float lift = spec.uSideLift * (1.0f - std::fabs(face.normal.y));
-  spec.uBase += lift;
-  spec.uTop += lift;
-  spec.uCap += lift;
+  EmblemSpec form = faceless;
+  float lift = form.uSideLift * (1.0f - std::fabs(face.normal.y));
+  form.uBase += lift;
+  form.uTop += lift;
+  form.uCap += lift;
   for (const ShapePart& part : parts) {
     uint32_t material = materials[std::min<size_t>(part.materialSlot, materials.size() - 1)];
     if (part.outline.empty()) {
-      AddRing(mesh, face, part, spec, material);
+      AddRing(mesh, face, part, form, material);
       continue;
     }
-    std::vector<glm::vec2> top = CapOutline(part, spec);
+    std::vector<glm::vec2> top = CapOutline(part, form);
     if (part.slices > 0 && part.outline.size() % static_cast<size_t>(part.slices) == 0) {
-      AddWheel(mesh, face, part, spec, materials, top);
+      AddWheel(mesh, face, part, form, materials, top);
       continue;
     }
-    AddWalls(mesh, face, part.outline, top, part.smoothWalls, false, spec.scale, spec, material);
-    AddCap(mesh, face, top, spec.scale, spec.height, spec.uCap, material);
+    AddWalls(mesh, face, part.outline, top, part.smoothWalls, false, form.scale, form, material);
+    AddCap(mesh, face, top, form.scale, form.height, form.uCap, material);
   }
 }
 
-std::vector<glm::vec2> CapOutline(const ShapePart& part, const EmblemSpec& spec) {
-  return Inset(part.outline, spec.chamfer / spec.scale);
+std::vector<glm::vec2> CapOutline(const ShapePart& part, const EmblemSpec& form) {
+  return Inset(part.outline, form.chamfer / form.scale);
 }
 
 std::vector<std::array<uint32_t, 3>> Triangulate(const std::vector<glm::vec2>& polygon) {

@@ -42,7 +42,7 @@ struct RoundedBoxSpec {
   std::function<void(Vertex&)> finish;
 };
 
-void AddRoundedBox(Mesh& mesh, const RoundedBoxSpec& spec);
+void AddRoundedBox(Mesh& mesh, const RoundedBoxSpec& form);
 
 // A plain box of 12 triangles whose corner normals lean towards the corner by `soften` (0 = flat
 // faces, 1 = every corner normal along its diagonal), so that thin bars and knots light as if
@@ -77,10 +77,10 @@ struct EmblemSpec {
 };
 
 void AddEmblem(Mesh& mesh, const FaceFrame& face, const std::vector<ShapePart>& parts,
-               const std::vector<uint32_t>& materials, const EmblemSpec& spec);
+               const std::vector<uint32_t>& materials, const EmblemSpec& form);
 
 // The outline of a part's cap: the outline moved inward by the chamfer (in unit units).
-std::vector<glm::vec2> CapOutline(const ShapePart& part, const EmblemSpec& spec);
+std::vector<glm::vec2> CapOutline(const ShapePart& part, const EmblemSpec& form);
 
 // Ear-clipping triangulation of a simple counter-clockwise polygon; index triples.
 std::vector<std::array<uint32_t, 3>> Triangulate(const std::vector<glm::vec2>& polygon);

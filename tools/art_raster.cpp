@@ -21,8 +21,8 @@ glm::vec3 GameShade(const Material& m, glm::vec3 normal, glm::vec3 toEye, float 
   glm::vec3 lit = m.emissive + diffuse * 0.5f + diffuse * std::max(0.0f, glm::dot(n, toLight));
   lit = glm::clamp(lit, 0.0f, 1.0f) * RampFactor(u);
   glm::vec3 h = glm::normalize(toLight + glm::normalize(toEye));
-  float spec = std::pow(std::max(0.0f, glm::dot(n, h)), std::max(m.power, 1.0f));
-  return glm::clamp(lit + m.specular * spec, 0.0f, 1.0f);
+  float specularTerm = std::pow(std::max(0.0f, glm::dot(n, h)), std::max(m.power, 1.0f));
+  return glm::clamp(lit + m.specular * specularTerm, 0.0f, 1.0f);
 }
 
 Raster::Raster(int width, int height, int supersample)

@@ -176,14 +176,14 @@ TEST(ArtLooks, BoxesAreClosedSurfacesWhateverTheirUndersideAndCorners) {
     SCOPED_TRACE(testing::Message()
                  << c.flat << "/" << c.round << "/" << c.simpleBottom << "/" << c.cutCorners);
     Mesh mesh;
-    RoundedBoxSpec spec;
-    spec.half = glm::vec3(0.96f, 0.7f, 0.96f);
-    spec.radius = 0.24f;
-    spec.flatSegments = c.flat;
-    spec.roundSegments = c.round;
-    spec.simpleBottom = c.simpleBottom;
-    spec.cutCorners = c.cutCorners;
-    AddRoundedBox(mesh, spec);
+    RoundedBoxSpec form;
+    form.half = glm::vec3(0.96f, 0.7f, 0.96f);
+    form.radius = 0.24f;
+    form.flatSegments = c.flat;
+    form.roundSegments = c.round;
+    form.simpleBottom = c.simpleBottom;
+    form.cutCorners = c.cutCorners;
+    AddRoundedBox(mesh, form);
     EXPECT_EQ(mesh.faces.size(), c.triangles);
     ExpectClosed(mesh);
     float lowest = 0.0f;
