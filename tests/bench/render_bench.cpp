@@ -2,6 +2,7 @@
 // the game's own data/ (run velmora-bench in the build folder). Each iteration waits for the
 // frame to finish, so the figures are whole frames, not just the time to queue them.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include "platform/backend/gl_device.h"
 #include "platform/sim_clock.h"
@@ -15,6 +16,29 @@ namespace velmora::render {
 namespace {
 
 // The game's Renderer with every resource, made once for all the benchmarks of the run.
+// Processor time of the whole process, every thread: the driver's fill threads as well as ours.
+double ProcessCpuMs() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+  return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// Reports the processor time of all threads per frame beside the wall and main-thread times.
+class AllThreads {
+ public:
+  explicit AllThreads(benchmark::State& state) : state_(state), start_(ProcessCpuMs()) {}
+  ~AllThreads() {
+    if (state_.iterations() > 0) {
+      state_.counters["all_threads_ms"] = (ProcessCpuMs() - start_) / double(state_.iterations());
+    }
+  }
+
+ private:
+  benchmark::State& state_;
+  double start_;
+};
+
 bool DeviceReady() {
   static const bool ready = [] {
     if (!gRenderer.CreateDevice(platform::OffscreenGlDevice::Create(1024, 768), 1024, 768, true)) {
@@ -31,6 +55,7 @@ void EmptyFrame(benchmark::State& state) {
     state.SkipWithError("no off-screen OpenGL device");
     return;
   }
+  AllThreads cpu(state);
   for (auto _ : state) {
     gRenderer.ClearScreen(0);
     gRenderer.BeginDraw();
@@ -58,6 +83,7 @@ void GameFrame(benchmark::State& state, bool versus) {
   FillSampleBoard(rules::gMatch, 0, board, clock.Now());
   FillSampleBoard(rules::gMatch, 1, board, clock.Now());
   ResetGameScene();
+  AllThreads cpu(state);
   for (auto _ : state) {
     DrawGameFrame();
     platform::OffscreenGlDevice::Finish(gRenderer.Device());

@@ -1,6 +1,8 @@
 // Drawing operations of the OpenGL device: meshes and vertex models through the scene
 // program, sprites and text through the screen program.
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/backend/gl_device_impl.h"
@@ -132,7 +134,7 @@ void GlDevice::SetDepthAlways(bool always) {
   glDepthFunc(always ? GL_ALWAYS : GL_LEQUAL);
 }
 
-bool GlDevice::UseFlatProgram(bool hasNormal, bool hasVertexColour) {
+bool GlDevice::FlatShading(bool hasNormal, bool hasVertexColour, FlatShade* out) const {
   if (hasVertexColour) return false;
   const bool argTexture[2] = {colourArg1_ == render::kArgTexture,
                               colourArg2_ == render::kArgTexture};
@@ -150,7 +152,10 @@ bool GlDevice::UseFlatProgram(bool hasNormal, bool hasVertexColour) {
   // colour = w1 a1 + w2 a2 + wP a1 a2 + wS (a1 + a2) with one argument the texel t and the
   // other the lit colour c is t (wT + wP c + wS) + c (wC + wS), wT / wC the select weights of
   // the texel's and the colour's argument.
-  std::array<float, 3> scale{}, offset{};
+  std::array<float, 3>& scale = out->scale;
+  std::array<float, 3>& offset = out->offset;
+  scale = {};
+  offset = {};
   for (size_t i = 0; i < 3; ++i) {
     const float c = lit[i];
     if (oneTexture) {
@@ -161,6 +166,12 @@ bool GlDevice::UseFlatProgram(bool hasNormal, bool hasVertexColour) {
       offset[i] = w[0] * c + w[1] * c + w[2] * c * c + w[3] * (c + c);
     }
   }
+  out->alpha = material_.diffuse.a;
+  out->useV = texCoordCount_ == render::kTexCoordCount1 ? 0.0f : 1.0f;
+  return true;
+}
+
+void GlDevice::UseFlatProgram(const FlatShade& shade) {
   UseBackBuffer();
   glDisable(GL_SCISSOR_TEST);
   glEnable(GL_DEPTH_TEST);
@@ -170,11 +181,33 @@ bool GlDevice::UseFlatProgram(bool hasNormal, bool hasVertexColour) {
   glUniformMatrix4fv(flat_.world, 1, GL_FALSE, glm::value_ptr(world_));
   const Mat4 viewProjection = MatrixMultiply(view_, projection_);
   glUniformMatrix4fv(flat_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-  glUniform1f(flat_.useV, texCoordCount_ == render::kTexCoordCount1 ? 0.0f : 1.0f);
-  glUniform3fv(flat_.scale, 1, scale.data());
-  glUniform3fv(flat_.offset, 1, offset.data());
-  glUniform1f(flat_.alpha, material_.diffuse.a);
+  glUniform1f(flat_.useV, shade.useV);
+  glUniform3fv(flat_.scale, 1, shade.scale.data());
+  glUniform3fv(flat_.offset, 1, shade.offset.data());
+  glUniform1f(flat_.alpha, shade.alpha);
   BindSceneTexture(false);
+}
+
+bool GlDevice::SameBackdrop(const BackdropKey& key) const {
+  const BackdropKey& kept = backdrop_;
+  if (!backdropKept_ || key.clearColour != kept.clearColour || key.texture != kept.texture ||
+      key.shade.scale != kept.shade.scale || key.shade.offset != kept.shade.offset ||
+      key.shade.alpha != kept.shade.alpha || key.shade.useV != kept.shade.useV ||
+      key.corners.size() != kept.corners.size()) {
+    return false;
+  }
+  // Clip coordinates agree to a millionth of w, far below a pixel's 256th even on a wide
+  // screen: the camera's matrices are worked out anew each frame, and their rounding moves a
+  // backdrop that sits still on the screen by about that much.
+  for (size_t i = 0; i < key.corners.size(); ++i) {
+    const std::array<float, 6>& a = key.corners[i];
+    const std::array<float, 6>& b = kept.corners[i];
+    const float tolerance = 1e-6f * std::max(1.0f, std::fabs(b[3]));
+    for (size_t j = 0; j < 4; ++j) {
+      if (std::fabs(a[j] - b[j]) > tolerance) return false;
+    }
+    if (a[4] != b[4] || a[5] != b[5]) return false;
+  }
   return true;
 }
 
@@ -248,7 +281,12 @@ bool GlDevice::DrawSubset(render::GpuHandle handle, int subset) {
   if (!configured_ || !mesh || subset < 0 || size_t(subset) >= mesh->subsets.size()) return false;
   const MeshData::Subset& range = mesh->subsets[size_t(subset)];
   if (range.indexCount == 0) return true;
-  if (!UseFlatProgram(true, false)) UseSceneProgram(true, false);
+  FlatShade flat;
+  if (FlatShading(true, false, &flat)) {
+    UseFlatProgram(flat);
+  } else {
+    UseSceneProgram(true, false);
+  }
   clearedSinceDraw_ = false;
   glBindVertexArray(mesh->vertexArray);
   glDrawElements(GL_TRIANGLES, GLsizei(range.indexCount), GL_UNSIGNED_INT,
@@ -272,7 +310,32 @@ bool GlDevice::DrawIndexed(render::GpuHandle vertices, render::GpuHandle indices
   for (int i = 0; i < indexCount; ++i) {
     if (index[i] >= vertexCount) return false;
   }
-  if (!UseFlatProgram(layout.normal >= 0, layout.colour >= 0)) {
+  FlatShade flat;
+  const bool isFlat = FlatShading(layout.normal >= 0, layout.colour >= 0, &flat);
+  BackdropKey backdrop;
+  const bool firstAfterClear = isFlat && clearPending_ && vertexCount <= kBackdropVertices;
+  if (firstAfterClear) {
+    backdrop.clearColour = clearColour_;
+    backdrop.texture = Find<Texture>(texture_) ? texture_ : 0;
+    backdrop.shade = flat;
+    const Mat4 viewProjection = MatrixMultiply(view_, projection_);
+    for (int i = 0; i < indexCount - indexCount % 3; ++i) {
+      const uint8_t* vertex = vertexBuffer->shadow.data() + size_t(index[i]) * size_t(stride);
+      float p[3] = {0, 0, 0}, uv[2] = {0, 0};
+      std::memcpy(p, vertex, sizeof(p));
+      if (layout.texCoord >= 0) std::memcpy(uv, vertex + layout.texCoord, sizeof(uv));
+      const glm::vec4 clip = viewProjection * (world_ * glm::vec4(p[0], p[1], p[2], 1.0f));
+      backdrop.corners.push_back({clip.x, clip.y, clip.z, clip.w, uv[0], uv[1] * flat.useV});
+    }
+    if (SameBackdrop(backdrop) && CopyBackdrop(true)) {
+      clearPending_ = false;
+      clearedSinceDraw_ = false;
+      return true;
+    }
+  }
+  if (isFlat) {
+    UseFlatProgram(flat);
+  } else {
     UseSceneProgram(layout.normal >= 0, layout.colour >= 0);
   }
   clearedSinceDraw_ = false;
@@ -298,6 +361,10 @@ bool GlDevice::DrawIndexed(render::GpuHandle vertices, render::GpuHandle indices
   glDrawElements(GL_TRIANGLES, indexCount - indexCount % 3, GL_UNSIGNED_SHORT, nullptr);
   CountTriangles(uint32_t(indexCount / 3));
   glBindVertexArray(0);
+  if (firstAfterClear) {
+    backdrop_ = std::move(backdrop);
+    backdropKept_ = CopyBackdrop(false);
+  }
   return true;
 }
 

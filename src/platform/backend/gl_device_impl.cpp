@@ -59,6 +59,9 @@ GlDevice::~GlDevice() {
   glDeleteTextures(1, &backColour_);
   glDeleteTextures(1, &presentColour_);
   glDeleteRenderbuffers(1, &backDepth_);
+  glDeleteFramebuffers(1, &backdropFramebuffer_);
+  glDeleteTextures(1, &backdropColour_);
+  glDeleteRenderbuffers(1, &backdropDepth_);
   SDL_GL_DeleteContext(context_);
   // SDL video stays up for the next off-screen device of the process (tests make many); the
   // process's own exit takes it down.
@@ -301,6 +304,7 @@ void GlDevice::BindBackBuffer() {
 void GlDevice::UseBackBuffer() {
   if (backStale_) RestoreBackBuffer();
   BindBackBuffer();
+  ResolveClear();
 }
 
 // After a swapping present the back buffer must still show the frame just presented, as a
@@ -328,13 +332,50 @@ void GlDevice::Clear(render::Colour colour) {
   // The clear covers the whole back buffer, so what a swap left there never shows.
   backStale_ = false;
   clearedSinceDraw_ = true;
-  BindBackBuffer();
+  clearPending_ = true;
+  clearColour_ = colour;
+}
+
+void GlDevice::ResolveClear() {
+  if (!clearPending_) return;
+  clearPending_ = false;
+  const render::Colour c = clearColour_;
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
-  glClearColor(((colour >> 16) & 0xFF) / 255.0f, ((colour >> 8) & 0xFF) / 255.0f,
-               (colour & 0xFF) / 255.0f, (colour >> 24) / 255.0f);
+  glClearColor(((c >> 16) & 0xFF) / 255.0f, ((c >> 8) & 0xFF) / 255.0f, (c & 0xFF) / 255.0f,
+               (c >> 24) / 255.0f);
   glClearDepth(1.0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+bool GlDevice::CopyBackdrop(bool intoBackBuffer) {
+  if (!backdropFramebuffer_) {
+    glGenTextures(1, &backdropColour_);
+    glBindTexture(GL_TEXTURE_2D, backdropColour_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glGenRenderbuffers(1, &backdropDepth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, backdropDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width_, height_);
+    glGenFramebuffers(1, &backdropFramebuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, backdropFramebuffer_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, backdropColour_,
+                           0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                              backdropDepth_);
+    backdropUsable_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    BindBackBuffer();
+  }
+  if (!backdropUsable_) return false;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, intoBackBuffer ? backdropFramebuffer_ : backFramebuffer_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, intoBackBuffer ? backFramebuffer_ : backdropFramebuffer_);
+  glDisable(GL_SCISSOR_TEST);
+  glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_,
+                    GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+  BindBackBuffer();
+  return true;
 }
 
 bool GlDevice::BeginScene() {
@@ -347,6 +388,10 @@ bool GlDevice::EndScene() { return configured_; }
 
 void GlDevice::Present(const render::Rect* source, const render::Rect* destination) {
   if (!configured_) return;
+  if (clearPending_) {
+    BindBackBuffer();
+    ResolveClear();
+  }
   const render::Rect whole{0, 0, width_, height_};
   const render::Rect s = source ? *source : whole;
   const render::Rect d = destination ? *destination : whole;

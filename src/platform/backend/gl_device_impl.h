@@ -10,6 +10,11 @@
 // back buffer gets its copy of the presented image back only if something draws before the next
 // full clear (the game clears first every frame). Draws whose every pixel comes out opaque skip
 // blending.
+//
+// A clear waits until something draws or presents. When the first draw after it is a small
+// model of one constant lit colour (the game's backdrop is one) and it comes out exactly where,
+// and as, the same draw after the same clear came out before, the kept result of that draw,
+// colour and depth, is copied in instead of filling every pixel of the screen again.
 #pragma once
 
 #include <SDL.h>
@@ -108,12 +113,34 @@ class GlDevice final : public render::GpuDevice {
   void BindBackBuffer();
   void RestoreBackBuffer();
   void SetBlending(bool on);
+  // Carries out a clear that is still waiting, on the bound back buffer.
+  void ResolveClear();
+  // What a draw of one constant lit colour needs of the flat program.
+  struct FlatShade {
+    std::array<float, 3> scale{}, offset{};
+    float alpha = 1.0f;
+    float useV = 1.0f;
+  };
+  // The first draw after a clear, as it comes out on the screen: the clear, the shading, and
+  // each index's vertex in clip space with its texture coordinates.
+  struct BackdropKey {
+    render::Colour clearColour = 0;
+    render::GpuHandle texture = 0;
+    FlatShade shade;
+    std::vector<std::array<float, 6>> corners;
+  };
+  static constexpr int kBackdropVertices = 16;
+  bool SameBackdrop(const BackdropKey& key) const;
+  // Copies colour and depth between the back buffer and the kept backdrop; false when the kept
+  // backdrop's buffers cannot be made.
+  bool CopyBackdrop(bool intoBackBuffer);
   void CountTriangles(uint32_t triangles);
   static constexpr uint32_t kFlushTriangles = 6000;
   uint32_t trianglesSinceFlush_ = 0;
   void UseSceneProgram(bool hasNormal, bool hasVertexColour);
-  // False (nothing changed) when the draw's lit colour is not one constant.
-  bool UseFlatProgram(bool hasNormal, bool hasVertexColour);
+  // False when the draw's lit colour is not one constant.
+  bool FlatShading(bool hasNormal, bool hasVertexColour, FlatShade* out) const;
+  void UseFlatProgram(const FlatShade& shade);
   void BindSceneTexture(bool hasVertexColour);
   void SetDepthAlways(bool always);
   // The scene program's uniforms as last sent, by location.
@@ -145,6 +172,12 @@ class GlDevice final : public render::GpuDevice {
   FlatProgram flat_;
   // Nothing has been drawn since the last clear of colour and depth.
   bool clearedSinceDraw_ = false;
+  bool clearPending_ = false;
+  render::Colour clearColour_ = 0;
+  bool backdropKept_ = false;
+  bool backdropUsable_ = false;
+  BackdropKey backdrop_;
+  GLuint backdropFramebuffer_ = 0, backdropColour_ = 0, backdropDepth_ = 0;
   bool depthAlways_ = false;  // the depth test passes every pixel (else less-or-equal)
   ScreenProgram screen_;
 

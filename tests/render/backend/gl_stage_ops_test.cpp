@@ -156,5 +156,64 @@ TEST_F(StageOps, NearerDrawsStayInFrontWhateverTheOrder) {
   }
 }
 
+// The device keeps the result of a frame's first draw after its clear and copies it into later
+// frames that begin the same way: each frame must still look as if drawn afresh.
+TEST_F(StageOps, ABackdropThatBeginsFrameAfterFrameLooksDrawnAfreshEachTime) {
+  ASSERT_TRUE(velmora::testing::WritePng(folder.Path() / "data" / "grey.png", 2, 2, 0xFF808080));
+  Material material;
+  material.diffuse = {1, 1, 1, 1};
+  material.emissive = {1, 1, 1, 1};
+  const ModelId backdrop = Quad(material, "data\\grey.png", 30);
+  const ModelId front = Quad(material, "data\\flat.png", 10);
+  const platform::Mat4 still = platform::MatrixIdentity();
+  const platform::Mat4 far = platform::MatrixScaling(4, 4, 4);  // the front quad pushed to 40
+  // The backdrop covers the left half only once moved, and a quarter once also shrunk.
+  const platform::Mat4 moved = platform::MatrixTranslation(-60, 0, 0);
+  const platform::Mat4 shrunk =
+      platform::MatrixMultiply(platform::MatrixScaling(0.5f, 0.5f, 1), moved);
+  struct Frame {
+    std::vector<std::pair<ModelId, platform::Mat4>> draws;
+    Colour clear;
+    uint32_t op;
+    uint32_t left, right;  // at the middle of each half
+  };
+  const uint32_t grey = 0xFF808080, orange = 0xFFCC6633;
+  const Frame frames[] = {
+      {{{backdrop, still}, {front, still}}, 0xFF000000, kOpSelectArg1, orange, orange},
+      {{{backdrop, still}, {front, still}}, 0xFF000000, kOpSelectArg1, orange, orange},
+      {{}, 0xFF000000, kOpSelectArg1, 0xFF000000, 0xFF000000},  // depth left cleared
+      {{{backdrop, still}, {front, far}}, 0xFF000000, kOpSelectArg1, grey, grey},
+      {{{backdrop, moved}}, 0xFF000000, kOpSelectArg1, grey, 0xFF000000},
+      {{{backdrop, moved}}, 0xFF0000FF, kOpSelectArg1, grey, 0xFF0000FF},
+      {{{backdrop, moved}, {front, far}}, 0xFF0000FF, kOpSelectArg1, grey, orange},
+      {{{backdrop, shrunk}}, 0xFF0000FF, kOpSelectArg1, 0xFF0000FF, 0xFF0000FF},
+      {{{backdrop, moved}}, 0xFF0000FF, kOpSelectArg2, 0xFFFFFFFF, 0xFF0000FF},
+      {{{front, still}}, 0xFF0000FF, kOpSelectArg1, orange, orange},
+      {{{backdrop, still}}, 0xFF000000, kOpSelectArg1, grey, grey},
+  };
+  for (size_t i = 0; i < std::size(frames); ++i) {
+    const Frame& f = frames[i];
+    renderer.ClearScreen(f.clear);
+    renderer.BeginDraw();
+    renderer.SetStageState(0, kStageColorOp, f.op);
+    renderer.SetStageState(0, kStageColorArg1, kArgTexture);
+    renderer.SetStageState(0, kStageColorArg2, kArgCurrent);
+    renderer.SetStageState(0, kStageTextureTransformFlags, kTexCoordCount2);
+    for (const auto& [quad, world] : f.draws) renderer.DrawVertexModel(quad, world);
+    renderer.EndDraw();
+    renderer.PresentFrame(nullptr, nullptr);
+    std::vector<uint32_t> argb;
+    int w = 0, h = 0;
+    ASSERT_TRUE(platform::OffscreenGlDevice::ReadPresented(renderer.Device(), &argb, &w, &h));
+    for (auto [x, expected] : {std::pair{64, f.left}, std::pair{192, f.right}}) {
+      const uint32_t seen = argb[96 * 256 + x];
+      for (int shift : {16, 8, 0}) {
+        EXPECT_NEAR(Channel(seen, shift), Channel(expected, shift), 3)
+            << "frame " << i << " x " << x << " shift " << shift;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velmora::render
