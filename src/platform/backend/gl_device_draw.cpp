@@ -196,17 +196,21 @@ bool GlDevice::SameBackdrop(const BackdropKey& key) const {
       key.corners.size() != kept.corners.size()) {
     return false;
   }
-  // Clip coordinates agree to a millionth of w, far below a pixel's 256th even on a wide
-  // screen: the camera's matrices are worked out anew each frame, and their rounding moves a
-  // backdrop that sits still on the screen by about that much.
+  // The camera's matrices are worked out anew each frame, and their rounding moves a backdrop
+  // that stays put on the screen by a little: corners within a 256th of a pixel (the
+  // rasteriser's own step) and 2^-18 in depth (a few steps of the depth buffer), with the same
+  // texture coordinates, give the same picture.
   for (size_t i = 0; i < key.corners.size(); ++i) {
     const std::array<float, 6>& a = key.corners[i];
     const std::array<float, 6>& b = kept.corners[i];
-    const float tolerance = 1e-6f * std::max(1.0f, std::fabs(b[3]));
-    for (size_t j = 0; j < 4; ++j) {
-      if (std::fabs(a[j] - b[j]) > tolerance) return false;
+    if (a[3] <= 0.0f || b[3] <= 0.0f || a[4] != b[4] || a[5] != b[5]) return false;
+    const float dx = std::fabs(a[0] / a[3] - b[0] / b[3]) * 0.5f * float(width_);
+    const float dy = std::fabs(a[1] / a[3] - b[1] / b[3]) * 0.5f * float(height_);
+    const float dz = std::fabs(a[2] / a[3] - b[2] / b[3]);
+    const float dw = std::fabs(a[3] - b[3]) / b[3];
+    if (dx > 1.0f / 256.0f || dy > 1.0f / 256.0f || dz > 1.0f / 262144.0f || dw > 1e-5f) {
+      return false;
     }
-    if (a[4] != b[4] || a[5] != b[5]) return false;
   }
   return true;
 }
