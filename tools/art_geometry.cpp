@@ -134,7 +134,12 @@ void AddWalls(Mesh& mesh, const FaceFrame& face, const std::vector<glm::vec2>& b
         mesh.AddVertex({face.ToWorld(base[j] * scale, -form.sink), nj, {form.uBase, 0.5f}});
     uint32_t c = mesh.AddVertex({face.ToWorld(top[j] * scale, form.height), nj, {form.uTop, 0.5f}});
     uint32_t d = mesh.AddVertex({face.ToWorld(top[i] * scale, form.height), ni, {form.uTop, 0.5f}});
-    mesh.AddQuad(a, b, c, d, material);
+    // The wall of a hole faces into the hole, so it winds the other way round.
+    if (inward) {
+      mesh.AddQuad(b, a, d, c, material);
+    } else {
+      mesh.AddQuad(a, b, c, d, material);
+    }
   }
 }
 
