@@ -292,6 +292,7 @@ bool GlDevice::DrawSubset(render::GpuHandle handle, int subset) {
     UseSceneProgram(true, false);
   }
   clearedSinceDraw_ = false;
+  SetCulling(mesh->solidWinding);
   glBindVertexArray(mesh->vertexArray);
   glDrawElements(GL_TRIANGLES, GLsizei(range.indexCount), GL_UNSIGNED_INT,
                  Offset(int(range.firstIndex * sizeof(uint32_t))));
@@ -343,6 +344,7 @@ bool GlDevice::DrawIndexed(render::GpuHandle vertices, render::GpuHandle indices
     UseSceneProgram(layout.normal >= 0, layout.colour >= 0);
   }
   clearedSinceDraw_ = false;
+  SetCulling(0);
   glBindVertexArray(modelVertexArray_);
   glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer->id);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer->id);
@@ -389,6 +391,7 @@ void GlDevice::DrawScreenQuads(const std::vector<ScreenVertex>& vertices, GLuint
   UseBackBuffer();
   clearedSinceDraw_ = false;
   SetBlending(!opaque);
+  SetCulling(0);
   glDisable(GL_DEPTH_TEST);
   glUseProgram(screen_.program);
   if (screenCoverageOnly_ != int(coverageOnly)) {

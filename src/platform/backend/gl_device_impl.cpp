@@ -1,12 +1,14 @@
 #include "platform/backend/gl_device_impl.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/backend/gl_mip_chain.h"
 #include "platform/backend/image_loader_sdl.h"
 #include "render/present_fit.h"
+#include "render/solid_mesh.h"
 
 namespace velmora::platform {
 
@@ -173,6 +175,16 @@ bool GlDevice::LoadMesh(const std::string& path, render::LoadedMesh* out) {
   if (!configured_ || !LoadMeshFile(path, &data)) return false;
   Mesh mesh;
   mesh.subsets = data.subsets;
+  {
+    std::vector<Vec3> positions, normals;
+    positions.reserve(data.vertices.size());
+    normals.reserve(data.vertices.size());
+    for (const MeshVertex& v : data.vertices) {
+      positions.emplace_back(v.x, v.y, v.z);
+      normals.emplace_back(v.nx, v.ny, v.nz);
+    }
+    mesh.solidWinding = render::SolidWinding(positions, normals, data.indices);
+  }
   glGenVertexArrays(1, &mesh.vertexArray);
   glGenBuffers(1, &mesh.vertexBuffer);
   glGenBuffers(1, &mesh.indexBuffer);
@@ -315,6 +327,30 @@ void GlDevice::RestoreBackBuffer() {
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, backFramebuffer_);
   glDisable(GL_SCISSOR_TEST);
   glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+}
+
+// A solid's far faces always lie behind its near ones, so leaving them out changes no pixel but
+// spares the software rasteriser half of the mesh's triangles. Seen through a world matrix that
+// mirrors, the winding on the screen turns over.
+void GlDevice::SetCulling(int winding) {
+  const glm::mat3 linear(world_);
+  const float det = glm::determinant(linear);
+  const bool on = winding != 0 && std::isfinite(det) && det != 0.0f;
+  if (on) {
+    // Counter-clockwise from outside reads clockwise on the screen of a left-handed view.
+    const GLenum front = (winding > 0) == (det > 0.0f) ? GL_CW : GL_CCW;
+    if (front != frontFace_) {
+      frontFace_ = front;
+      glFrontFace(front);
+    }
+  }
+  if (on == culling_) return;
+  culling_ = on;
+  if (on) {
+    glEnable(GL_CULL_FACE);
+  } else {
+    glDisable(GL_CULL_FACE);
+  }
 }
 
 void GlDevice::SetBlending(bool on) {

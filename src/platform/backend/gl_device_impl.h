@@ -79,6 +79,7 @@ class GlDevice final : public render::GpuDevice {
     GLuint vertexBuffer = 0;
     GLuint indexBuffer = 0;
     std::vector<MeshData::Subset> subsets;
+    int solidWinding = 0;  // as SolidWinding gives it: 0 = draw every face
   };
   struct Buffer {
     GLuint id = 0;
@@ -113,6 +114,11 @@ class GlDevice final : public render::GpuDevice {
   void BindBackBuffer();
   void RestoreBackBuffer();
   void SetBlending(bool on);
+  // Leaves out the faces turned from the eye of a solid mesh wound this way (see SolidWinding)
+  // under the current world matrix; 0 draws every face.
+  void SetCulling(int winding);
+  GLenum frontFace_ = GL_CCW;
+  bool culling_ = false;
   // Carries out a clear that is still waiting, on the bound back buffer.
   void ResolveClear();
   // What a draw of one constant lit colour needs of the flat program.

@@ -21,8 +21,9 @@ struct FlatColour {
 
 // A cube of side 2 centred on the origin with a normal per face; vertex 0 has the texture
 // coordinate (0.25, 0.75) and the position (-1, -1, 1).
+// skipFace (0 to 5: +z, -z, +y, -y, +x, -x) leaves that face out, for a box open on one side.
 inline void WriteCubeX(const std::filesystem::path& path, FlatColour c,
-                       const std::string& textureName = "") {
+                       const std::string& textureName = "", int skipFace = -1) {
   static const float faces[6][4][3] = {
       {{-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1}},      // +z
       {{1, -1, -1}, {-1, -1, -1}, {-1, 1, -1}, {1, 1, -1}},  // -z
@@ -43,26 +44,34 @@ inline void WriteCubeX(const std::filesystem::path& path, FlatColour c,
     for (int v = 0; v < 4; ++v)
       x << " " << faces[f][v][0] << ";" << faces[f][v][1] << ";" << faces[f][v][2] << ";"
         << (f == 5 && v == 3 ? ";\n" : ",\n");
-  x << " 12;\n";
+  std::vector<int> kept;
   for (int f = 0; f < 6; ++f) {
-    const int b = 4 * f;
+    if (f != skipFace) kept.push_back(f);
+  }
+  const size_t triangles = 2 * kept.size();
+  x << " " << triangles << ";\n";
+  for (size_t i = 0; i < kept.size(); ++i) {
+    const int b = 4 * kept[i];
+    const bool last = i + 1 == kept.size();
     x << " 3;" << b << "," << b + 1 << "," << b + 2 << ";,\n";
-    x << " 3;" << b << "," << b + 2 << "," << b + 3 << (f == 5 ? ";;\n" : ";,\n");
+    x << " 3;" << b << "," << b + 2 << "," << b + 3 << (last ? ";;\n" : ";,\n");
   }
   x << " MeshNormals {\n  6;\n";
   for (int f = 0; f < 6; ++f)
     x << "  " << normals[f][0] << ";" << normals[f][1] << ";" << normals[f][2]
       << (f == 5 ? ";;\n" : ";,\n");
-  x << "  12;\n";
-  for (int f = 0; f < 6; ++f) {
+  x << "  " << triangles << ";\n";
+  for (size_t i = 0; i < kept.size(); ++i) {
+    const int f = kept[i];
+    const bool last = i + 1 == kept.size();
     x << "  3;" << f << "," << f << "," << f << ";,\n";
-    x << "  3;" << f << "," << f << "," << f << (f == 5 ? ";;\n" : ";,\n");
+    x << "  3;" << f << "," << f << "," << f << (last ? ";;\n" : ";,\n");
   }
   x << " }\n MeshTextureCoords {\n  24;\n";
   for (int v = 0; v < 24; ++v)
     x << (v == 0 ? "  0.25;0.75;" : "  0.5;0.5;") << (v == 23 ? ";\n" : ",\n");
-  x << " }\n MeshMaterialList {\n  1;\n  12;\n";
-  for (int f = 0; f < 12; ++f) x << "  0" << (f == 11 ? ";\n" : ",\n");
+  x << " }\n MeshMaterialList {\n  1;\n  " << triangles << ";\n";
+  for (size_t f = 0; f < triangles; ++f) x << "  0" << (f + 1 == triangles ? ";\n" : ",\n");
   x << "  { Flat }\n }\n}\n";
 }
 

@@ -1,0 +1,96 @@
+// Solid meshes are drawn without the faces turned from the eye: a box must still show its near,
+// lit faces under every world matrix, mirrored ones too, and a box open towards the eye must
+// still show its inside.
+#include <gtest/gtest.h>
+
+#include "fixture_files.h"
+#include "platform/backend/gl_device.h"
+#include "render/renderer.h"
+
+namespace velmora::render {
+namespace {
+
+using velmora::testing::FixtureFolder;
+using velmora::testing::InFolder;
+
+constexpr int kWidth = 128, kHeight = 96;
+
+class SolidPixels : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const velmora::testing::FlatColour grey{0.4f, 0.4f, 0.4f};
+    velmora::testing::WriteCubeX(folder.Path() / "closed.x", grey);
+    velmora::testing::WriteCubeX(folder.Path() / "open.x", grey, "", 1);  // no -z face
+    in = std::make_unique<InFolder>(folder.Path());
+    ASSERT_EQ(renderer.CreateDevice(platform::OffscreenGlDevice::Create(kWidth, kHeight), kWidth,
+                                    kHeight, true),
+              1);
+    // The eye looks along +z at the box; the light comes from the eye, so a face turned to the
+    // eye is lit and a face turned away has the ambient light only.
+    renderer.SetCamera(0, 0, -6, 0, 0, 0, 0, 1, 0);
+    Light light;
+    light.diffuse = {1, 1, 1, 1};
+    light.direction = {0, 0, 1};
+    renderer.SetupLight(0, light);
+    closed = renderer.LoadMesh("closed.x");
+    open = renderer.LoadMesh("open.x");
+    ASSERT_GE(closed, 0);
+    ASSERT_GE(open, 0);
+  }
+  void TearDown() override {
+    renderer.ReleaseAll();
+    in.reset();
+  }
+  // The red channel at the middle of the picture of the mesh drawn over black.
+  int Middle(MeshId mesh, const platform::Mat4& world) {
+    renderer.ClearScreen(0xFF000000u);
+    renderer.BeginDraw();
+    renderer.SetStageState(0, kStageColorOp, kOpModulate);
+    renderer.SetStageState(0, kStageColorArg1, kArgTexture);
+    renderer.SetStageState(0, kStageColorArg2, kArgCurrent);
+    renderer.SetStageState(0, kStageTextureTransformFlags, kTexCoordCount2);
+    renderer.DrawMeshWorld(mesh, world, 1.0f, true);
+    renderer.EndDraw();
+    renderer.PresentFrame(nullptr, nullptr);
+    std::vector<uint32_t> argb;
+    int w = 0, h = 0;
+    EXPECT_TRUE(platform::OffscreenGlDevice::ReadPresented(renderer.Device(), &argb, &w, &h));
+    return argb.empty() ? -1 : int((argb[size_t(kHeight / 2) * kWidth + kWidth / 2] >> 16) & 0xFF);
+  }
+
+  FixtureFolder folder{"solid"};
+  std::unique_ptr<InFolder> in;
+  Renderer renderer;
+  MeshId closed = -1, open = -1;
+};
+
+TEST_F(SolidPixels, NearFacesShowUnderEveryWorldAndAnOpenBoxShowsItsInside) {
+  using namespace platform;
+  struct Case {
+    const char* name;
+    bool openBox;
+    Mat4 world;
+    bool lit;  // a face turned to the eye, else the inside of the far face
+  };
+  const Case cases[] = {
+      {"as made", false, MatrixIdentity(), true},
+      {"turned", false, MatrixRotationY(2.5f), true},
+      {"mirrored", false, MatrixScaling(-1, 1, 1), true},
+      {"mirrored twice", false, MatrixScaling(-1, -1, 1), true},
+      {"mirrored and squashed", false, MatrixScaling(1, 0.5f, -1.5f), true},
+      {"open towards the eye", true, MatrixIdentity(), false},
+      {"open, mirrored", true, MatrixScaling(-1, 1, 1), false},
+  };
+  for (const Case& c : cases) {
+    const int red = Middle(c.openBox ? open : closed, c.world);
+    if (c.lit) {
+      EXPECT_GT(red, 120) << c.name;
+    } else {
+      EXPECT_GT(red, 25) << c.name;  // drawn, not left black
+      EXPECT_LT(red, 90) << c.name;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velmora::render
