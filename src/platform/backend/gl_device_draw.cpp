@@ -102,8 +102,8 @@ void* Offset(int bytes) { return reinterpret_cast<void*>(static_cast<intptr_t>(b
 
 bool GlDevice::UniformChanged(GLint location, const float* values, int count) {
   if (location < 0) return false;
-  if (location >= kCachedUniforms) return true;
-  CachedUniform& cached = uniformCache_[size_t(location)];
+  if (location >= kCachedUniforms || !activeScene_) return true;
+  CachedUniform& cached = activeScene_->uniforms[size_t(location)];
   if (cached.known && std::equal(values, values + count, cached.values.begin())) return false;
   cached.known = true;
   std::copy(values, values + count, cached.values.begin());
@@ -225,49 +225,65 @@ void GlDevice::BindSceneTexture(bool hasVertexColour) {
 
 // Sends only what changed since the last draw: a frame of the game draws a few hundred meshes
 // that differ in little more than their world matrix.
-void GlDevice::UseSceneProgram(bool hasNormal, bool hasVertexColour) {
+bool GlDevice::UseSceneProgram(bool hasNormal, bool hasVertexColour) {
+  const bool argTexture[2] = {colourArg1_ == render::kArgTexture,
+                              colourArg2_ == render::kArgTexture};
+  const std::array<float, 4> weights = OpWeights(colourOp_);
+  SceneFeatures features;
+  features.lit = lightOn_ && light_.type == render::kLightDirectional && hasNormal;
+  features.specular = material_.power > 0.0f && (material_.specular.r * light_.specular.r != 0.0f ||
+                                                 material_.specular.g * light_.specular.g != 0.0f ||
+                                                 material_.specular.b * light_.specular.b != 0.0f);
+  features.vertexColour = hasVertexColour;
+  features.modulate = weights[0] == 0.0f && weights[1] == 0.0f && weights[3] == 0.0f &&
+                      argTexture[0] != argTexture[1];
+  SceneVariant& variant = scene_[size_t(features.Index())];
+  if (!variant.tried) {
+    variant.tried = true;
+    variant.built = BuildSceneProgram(features, &variant.program);
+  }
+  if (!variant.built) return false;
   UseBackBuffer();
   glDisable(GL_SCISSOR_TEST);
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
   SetDepthAlways(false);
-  glUseProgram(scene_.program);
-  SetFloats(scene_.world, glm::value_ptr(world_), 16);
-  if (!normalSource_.known || normalSource_.values != WorldValues()) {
-    normalSource_.known = true;
-    normalSource_.values = WorldValues();
+  activeScene_ = &variant;
+  const SceneProgram& p = variant.program;
+  glUseProgram(p.program);
+  SetFloats(p.world, glm::value_ptr(world_), 16);
+  if (features.lit &&
+      (!variant.normalSource.known || variant.normalSource.values != WorldValues())) {
+    variant.normalSource.known = true;
+    variant.normalSource.values = WorldValues();
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(world_)));
-    glUniformMatrix3fv(scene_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+    glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
   }
   const Mat4 viewProjection = MatrixMultiply(view_, projection_);
-  if (UniformChanged(scene_.viewProjection, glm::value_ptr(viewProjection), 16)) {
-    glUniformMatrix4fv(scene_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  if (UniformChanged(p.viewProjection, glm::value_ptr(viewProjection), 16)) {
+    glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
     const Vec3 eye = Vec3TransformCoord(Vec3(0.0f), MatrixInverse(view_));
-    glUniform3f(scene_.eye, eye.x, eye.y, eye.z);
+    glUniform3f(p.eye, eye.x, eye.y, eye.z);
   }
-  SetInt(scene_.hasNormal, hasNormal);
-  SetInt(scene_.hasVertexColour, hasVertexColour);
-  SetFloats(scene_.matDiffuse, &material_.diffuse.r, 4);
-  SetFloats(scene_.matAmbient, &material_.ambient.r, 4);
-  SetFloats(scene_.matSpecular, &material_.specular.r, 4);
-  SetFloats(scene_.matEmissive, &material_.emissive.r, 4);
-  SetFloats(scene_.matPower, &material_.power, 1);
-  SetInt(scene_.lightOn, lightOn_ && light_.type == render::kLightDirectional);
-  SetFloats(scene_.lightDirection, &light_.direction.x, 3);
-  SetFloats(scene_.lightDiffuse, &light_.diffuse.r, 4);
-  SetFloats(scene_.lightSpecular, &light_.specular.r, 4);
-  SetFloats(scene_.lightAmbient, &light_.ambient.r, 4);
+  SetFloats(p.matDiffuse, &material_.diffuse.r, 4);
+  SetFloats(p.matAmbient, &material_.ambient.r, 4);
+  SetFloats(p.matSpecular, &material_.specular.r, 4);
+  SetFloats(p.matEmissive, &material_.emissive.r, 4);
+  SetFloats(p.matPower, &material_.power, 1);
+  SetFloats(p.lightDirection, &light_.direction.x, 3);
+  SetFloats(p.lightDiffuse, &light_.diffuse.r, 4);
+  SetFloats(p.lightSpecular, &light_.specular.r, 4);
+  SetFloats(p.lightAmbient, &light_.ambient.r, 4);
   const render::ColourValue ambient = FromArgb(kGlobalAmbient);
-  SetFloats(scene_.globalAmbient, &ambient.r, 4);
+  SetFloats(p.globalAmbient, &ambient.r, 4);
   BindSceneTexture(hasVertexColour);
-  SetInt(scene_.sampler, 0);
-  const std::array<float, 4> weights = OpWeights(colourOp_);
-  SetFloats(scene_.opWeights, weights.data(), 4);
-  const float argIsTexture[2] = {colourArg1_ == render::kArgTexture ? 1.0f : 0.0f,
-                                 colourArg2_ == render::kArgTexture ? 1.0f : 0.0f};
-  SetFloats(scene_.argIsTexture, argIsTexture, 2);
+  SetInt(p.sampler, 0);
+  SetFloats(p.opWeights, weights.data(), 4);
+  const float argIsTexture[2] = {argTexture[0] ? 1.0f : 0.0f, argTexture[1] ? 1.0f : 0.0f};
+  SetFloats(p.argIsTexture, argIsTexture, 2);
   const float useV = texCoordCount_ == render::kTexCoordCount1 ? 0.0f : 1.0f;
-  SetFloats(scene_.useV, &useV, 1);
+  SetFloats(p.useV, &useV, 1);
+  return true;
 }
 
 // A software driver fills pixels only once the drawing is flushed to its worker threads, while
@@ -288,8 +304,8 @@ bool GlDevice::DrawSubset(render::GpuHandle handle, int subset) {
   FlatShade flat;
   if (FlatShading(true, false, &flat)) {
     UseFlatProgram(flat);
-  } else {
-    UseSceneProgram(true, false);
+  } else if (!UseSceneProgram(true, false)) {
+    return false;
   }
   clearedSinceDraw_ = false;
   SetCulling(mesh->solidWinding);
@@ -340,8 +356,8 @@ bool GlDevice::DrawIndexed(render::GpuHandle vertices, render::GpuHandle indices
   }
   if (isFlat) {
     UseFlatProgram(flat);
-  } else {
-    UseSceneProgram(layout.normal >= 0, layout.colour >= 0);
+  } else if (!UseSceneProgram(layout.normal >= 0, layout.colour >= 0)) {
+    return false;
   }
   clearedSinceDraw_ = false;
   SetCulling(0);

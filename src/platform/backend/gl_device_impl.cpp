@@ -49,7 +49,9 @@ GlDevice::~GlDevice() {
   SDL_GL_MakeCurrent(window_, context_);
   for (auto& [handle, object] : objects_) DeleteObject(object);
   objects_.clear();
-  glDeleteProgram(scene_.program);
+  for (SceneVariant& variant : scene_) {
+    if (variant.built) glDeleteProgram(variant.program.program);
+  }
   glDeleteProgram(flat_.program);
   glDeleteProgram(screen_.program);
   glDeleteTextures(1, &whiteTexture_);
@@ -108,9 +110,12 @@ bool GlDevice::Configure(int backBufferWidth, int backBufferHeight, bool /*windo
     std::fprintf(stderr, "velmora: cannot make a %d x %d drawing buffer\n", width_, height_);
     return false;
   }
-  if (!BuildSceneProgram(&scene_) || !BuildFlatProgram(&flat_) || !BuildScreenProgram(&screen_)) {
-    return false;
-  }
+  // The variant with the most parts is built now, so that a driver that cannot build the scene
+  // program fails here rather than at the first frame.
+  SceneVariant& full = scene_[size_t(SceneFeatures{true, true, true, false}.Index())];
+  full.tried = true;
+  full.built = BuildSceneProgram(SceneFeatures{true, true, true, false}, &full.program);
+  if (!full.built || !BuildFlatProgram(&flat_) || !BuildScreenProgram(&screen_)) return false;
   glUseProgram(flat_.program);
   glUniform1i(flat_.sampler, 0);
   // The screen program's fixed uniforms, set once.

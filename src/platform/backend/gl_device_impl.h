@@ -143,13 +143,14 @@ class GlDevice final : public render::GpuDevice {
   void CountTriangles(uint32_t triangles);
   static constexpr uint32_t kFlushTriangles = 6000;
   uint32_t trianglesSinceFlush_ = 0;
-  void UseSceneProgram(bool hasNormal, bool hasVertexColour);
+  // False when the variant the draw needs does not build.
+  bool UseSceneProgram(bool hasNormal, bool hasVertexColour);
   // False when the draw's lit colour is not one constant.
   bool FlatShading(bool hasNormal, bool hasVertexColour, FlatShade* out) const;
   void UseFlatProgram(const FlatShade& shade);
   void BindSceneTexture(bool hasVertexColour);
   void SetDepthAlways(bool always);
-  // The scene program's uniforms as last sent, by location.
+  // The active scene variant's uniforms as last sent, by location.
   bool UniformChanged(GLint location, const float* values, int count);
   void SetFloats(GLint location, const float* values, int count);
   void SetInt(GLint location, int value);
@@ -174,7 +175,16 @@ class GlDevice final : public render::GpuDevice {
   GLuint modelVertexArray_ = 0;
   GLuint screenVertexArray_ = 0, screenVertexBuffer_ = 0;
   GLuint whiteTexture_ = 0;
-  SceneProgram scene_;
+  // The scene program's variants, built when first needed, each with its uniforms as last sent.
+  struct SceneVariant {
+    bool tried = false;
+    bool built = false;
+    SceneProgram program;
+    std::array<CachedUniform, kCachedUniforms> uniforms{};
+    CachedUniform normalSource;  // the world matrix the normal matrix was last made from
+  };
+  std::array<SceneVariant, SceneFeatures::kCount> scene_{};
+  SceneVariant* activeScene_ = nullptr;
   FlatProgram flat_;
   // Nothing has been drawn since the last clear of colour and depth.
   bool clearedSinceDraw_ = false;
@@ -187,8 +197,6 @@ class GlDevice final : public render::GpuDevice {
   bool depthAlways_ = false;  // the depth test passes every pixel (else less-or-equal)
   ScreenProgram screen_;
 
-  std::array<CachedUniform, kCachedUniforms> uniformCache_{};
-  CachedUniform normalSource_;  // the world matrix the normal matrix was last made from
   std::array<float, 16> WorldValues() const {
     std::array<float, 16> values;
     std::copy(&world_[0][0], &world_[0][0] + 16, values.begin());

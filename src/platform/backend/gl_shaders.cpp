@@ -11,7 +11,11 @@ namespace {
 // ambient x (global ambient + light ambient) + diffuse x light diffuse x N.L, alpha = diffuse
 // alpha; specular is added after texturing. The projection maps depth to 0..1; clip space here
 // wants -w..w, so z is stretched on the way out.
-constexpr const char* kSceneVertex = R"(#version 330 core
+//
+// Each draw's states pick a variant built with only the parts it needs (see SceneFeatures): a
+// software driver runs every instruction of a shader for every vertex and pixel, branches on
+// uniforms included.
+constexpr const char* kSceneVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aTexCoord;
@@ -20,11 +24,8 @@ uniform mat4 uWorld;
 uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
 uniform vec3 uEye;
-uniform bool uHasNormal;
-uniform bool uHasVertexColour;
 uniform vec4 uMatDiffuse, uMatAmbient, uMatSpecular, uMatEmissive;
 uniform float uMatPower;
-uniform bool uLightOn;
 uniform vec3 uLightDirection;
 uniform vec4 uLightDiffuse, uLightSpecular, uLightAmbient, uGlobalAmbient;
 uniform float uUseV;  // 0 when only u reaches the sampler
@@ -33,21 +34,27 @@ out vec3 vSpecular;
 out vec2 vTexCoord;
 void main() {
   vec4 world = uWorld * vec4(aPosition, 1.0);
-  vec4 diffuse = uHasVertexColour ? aColour : uMatDiffuse;
-  vec3 normal = vec3(0.0);
-  if (uHasNormal && dot(aNormal, aNormal) > 0.0) normal = normalize(uNormalMatrix * aNormal);
+#ifdef VERTEX_COLOUR
+  vec4 diffuse = aColour;
+#else
+  vec4 diffuse = uMatDiffuse;
+#endif
   vec3 colour = uMatEmissive.rgb + uMatAmbient.rgb * (uGlobalAmbient.rgb + uLightAmbient.rgb);
   vec3 specular = vec3(0.0);
-  if (uLightOn) {
-    vec3 toLight = -normalize(uLightDirection);
-    float lit = max(dot(normal, toLight), 0.0);
-    colour += diffuse.rgb * uLightDiffuse.rgb * lit;
-    if (lit > 0.0 && uMatPower > 0.0) {
-      vec3 halfway = normalize(normalize(uEye - world.xyz) + toLight);
-      specular = uMatSpecular.rgb * uLightSpecular.rgb *
-                 pow(max(dot(normal, halfway), 0.0), uMatPower);
-    }
-  }
+#ifdef LIT
+  // Without branches, which a software driver would run both sides of: a normal of no length
+  // stays one, and so gets no light, and specular needs the face lit at all.
+  vec3 normal = uNormalMatrix * aNormal;
+  normal *= inversesqrt(max(dot(normal, normal), 1e-30));
+  vec3 toLight = -normalize(uLightDirection);
+  float lit = max(dot(normal, toLight), 0.0);
+  colour += diffuse.rgb * uLightDiffuse.rgb * lit;
+#ifdef SPECULAR
+  vec3 halfway = normalize(normalize(uEye - world.xyz) + toLight);
+  specular = uMatSpecular.rgb * uLightSpecular.rgb *
+             (pow(max(dot(normal, halfway), 0.0), uMatPower) * float(lit > 0.0));
+#endif
+#endif
   vDiffuse = vec4(clamp(colour, 0.0, 1.0), diffuse.a);
   vSpecular = clamp(specular, 0.0, 1.0);
   vTexCoord = vec2(aTexCoord.x, aTexCoord.y * uUseV);
@@ -58,10 +65,11 @@ void main() {
 )";
 
 // The stage-0 colour operation arrives as weights (worked out on the CPU from the operation and
-// its arguments), so every pixel runs the same straight-line code: colour = wSelect1 x arg1 +
-// wSelect2 x arg2 + wProduct x arg1 x arg2 + wSum x (arg1 + arg2), where an argument is the
-// texture or the lit colour. Without a texture the device binds a white one.
-constexpr const char* kSceneFragment = R"(#version 330 core
+// its arguments): colour = wSelect1 x arg1 + wSelect2 x arg2 + wProduct x arg1 x arg2 + wSum x
+// (arg1 + arg2), where an argument is the texture or the lit colour; the modulating operations
+// of the texture with the lit colour, which the blocks use, are only the product. Without a
+// texture the device binds a white one.
+constexpr const char* kSceneFragment = R"(
 in vec4 vDiffuse;
 in vec3 vSpecular;
 in vec2 vTexCoord;
@@ -71,11 +79,18 @@ uniform vec2 uArgIsTexture;  // arg1, arg2: 1 = texture, 0 = lit colour
 out vec4 fragColour;
 void main() {
   vec4 texel = texture(uSampler, vTexCoord);
+#ifdef MODULATE
+  vec3 colour = uOpWeights.z * texel.rgb * vDiffuse.rgb;
+#else
   vec3 a1 = mix(vDiffuse.rgb, texel.rgb, uArgIsTexture.x);
   vec3 a2 = mix(vDiffuse.rgb, texel.rgb, uArgIsTexture.y);
   vec3 colour = uOpWeights.x * a1 + uOpWeights.y * a2 + uOpWeights.z * a1 * a2 +
                 uOpWeights.w * (a1 + a2);
-  fragColour = vec4(clamp(colour + vSpecular, 0.0, 1.0), texel.a * vDiffuse.a);
+#endif
+#ifdef SPECULAR
+  colour += vSpecular;
+#endif
+  fragColour = vec4(clamp(colour, 0.0, 1.0), texel.a * vDiffuse.a);
 }
 )";
 
@@ -155,9 +170,9 @@ GLuint Compile(GLenum kind, const char* source) {
   return shader;
 }
 
-GLuint Link(const char* vertexSource, const char* fragmentSource) {
-  GLuint vertex = Compile(GL_VERTEX_SHADER, vertexSource);
-  GLuint fragment = Compile(GL_FRAGMENT_SHADER, fragmentSource);
+GLuint Link(const std::string& vertexSource, const std::string& fragmentSource) {
+  GLuint vertex = Compile(GL_VERTEX_SHADER, vertexSource.c_str());
+  GLuint fragment = Compile(GL_FRAGMENT_SHADER, fragmentSource.c_str());
   if (!vertex || !fragment) {
     glDeleteShader(vertex);
     glDeleteShader(fragment);
@@ -183,23 +198,25 @@ GLuint Link(const char* vertexSource, const char* fragmentSource) {
 
 }  // namespace
 
-bool BuildSceneProgram(SceneProgram* out) {
+bool BuildSceneProgram(const SceneFeatures& features, SceneProgram* out) {
+  std::string defines = "#version 330 core\n";
+  if (features.lit) defines += "#define LIT\n";
+  if (features.lit && features.specular) defines += "#define SPECULAR\n";
+  if (features.vertexColour) defines += "#define VERTEX_COLOUR\n";
+  if (features.modulate) defines += "#define MODULATE\n";
   SceneProgram p;
-  p.program = Link(kSceneVertex, kSceneFragment);
+  p.program = Link(defines + kSceneVertex, defines + kSceneFragment);
   if (!p.program) return false;
   auto at = [&](const char* name) { return glGetUniformLocation(p.program, name); };
   p.world = at("uWorld");
   p.viewProjection = at("uViewProjection");
   p.normalMatrix = at("uNormalMatrix");
   p.eye = at("uEye");
-  p.hasNormal = at("uHasNormal");
-  p.hasVertexColour = at("uHasVertexColour");
   p.matDiffuse = at("uMatDiffuse");
   p.matAmbient = at("uMatAmbient");
   p.matSpecular = at("uMatSpecular");
   p.matEmissive = at("uMatEmissive");
   p.matPower = at("uMatPower");
-  p.lightOn = at("uLightOn");
   p.lightDirection = at("uLightDirection");
   p.lightDiffuse = at("uLightDiffuse");
   p.lightSpecular = at("uLightSpecular");

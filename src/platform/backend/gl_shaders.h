@@ -12,9 +12,8 @@ namespace velmora::platform {
 struct SceneProgram {
   GLuint program = 0;
   GLint world = -1, viewProjection = -1, normalMatrix = -1, eye = -1;
-  GLint hasNormal = -1, hasVertexColour = -1;
   GLint matDiffuse = -1, matAmbient = -1, matSpecular = -1, matEmissive = -1, matPower = -1;
-  GLint lightOn = -1, lightDirection = -1, lightDiffuse = -1, lightSpecular = -1, lightAmbient = -1,
+  GLint lightDirection = -1, lightDiffuse = -1, lightSpecular = -1, lightAmbient = -1,
         globalAmbient = -1;
   GLint sampler = -1, opWeights = -1, argIsTexture = -1, useV = -1;
 };
@@ -37,8 +36,23 @@ constexpr GLuint kAttribNormal = 1;
 constexpr GLuint kAttribTexCoord = 2;
 constexpr GLuint kAttribColour = 3;
 
+// The parts of the scene program a draw needs: lit (the light is on and the vertices have
+// normals), specular (lit, with a power and a specular colour that is not black), vertex colours
+// in place of the material's diffuse, and modulate (the colour operation is the texture times the
+// lit colour, scaled).
+struct SceneFeatures {
+  bool lit = false;
+  bool specular = false;
+  bool vertexColour = false;
+  bool modulate = false;
+  int Index() const {
+    return int(lit) | int(specular) << 1 | int(vertexColour) << 2 | int(modulate) << 3;
+  }
+  static constexpr int kCount = 16;
+};
+
 // False (with the compiler's log on stderr) when a program does not build.
-bool BuildSceneProgram(SceneProgram* out);
+bool BuildSceneProgram(const SceneFeatures& features, SceneProgram* out);
 bool BuildFlatProgram(FlatProgram* out);
 bool BuildScreenProgram(ScreenProgram* out);
 

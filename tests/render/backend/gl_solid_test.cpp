@@ -42,10 +42,10 @@ class SolidPixels : public ::testing::Test {
     in.reset();
   }
   // The red channel at the middle of the picture of the mesh drawn over black.
-  int Middle(MeshId mesh, const platform::Mat4& world) {
+  int Middle(MeshId mesh, const platform::Mat4& world, uint32_t colourOp = kOpModulate) {
     renderer.ClearScreen(0xFF000000u);
     renderer.BeginDraw();
-    renderer.SetStageState(0, kStageColorOp, kOpModulate);
+    renderer.SetStageState(0, kStageColorOp, colourOp);
     renderer.SetStageState(0, kStageColorArg1, kArgTexture);
     renderer.SetStageState(0, kStageColorArg2, kArgCurrent);
     renderer.SetStageState(0, kStageTextureTransformFlags, kTexCoordCount2);
@@ -89,6 +89,35 @@ TEST_F(SolidPixels, NearFacesShowUnderEveryWorldAndAnOpenBoxShowsItsInside) {
       EXPECT_GT(red, 25) << c.name;  // drawn, not left black
       EXPECT_LT(red, 90) << c.name;
     }
+  }
+}
+
+// The face turned to the eye, 0.4 grey with specular 0.2 at power 8, lit from the eye: ambient
+// 0.4 x 0.5, diffuse 0.4, and the whole specular where the highlight sits.
+TEST_F(SolidPixels, LightSpecularAndColourOperationAddUpAsTheStatesSay) {
+  struct Case {
+    const char* name;
+    bool lightOn;
+    float specular;
+    uint32_t op;
+    int red;
+  };
+  const Case cases[] = {
+      {"ambient only", false, 0, kOpModulate, 51},
+      {"lit", true, 0, kOpModulate, 153},
+      {"lit with a highlight", true, 1, kOpModulate, 204},
+      {"doubled", true, 0, kOpModulate2x, 255},
+      {"the lit colour alone", true, 0, kOpSelectArg2, 153},
+      {"the white texture alone", true, 0, kOpSelectArg1, 255},
+  };
+  for (const Case& c : cases) {
+    Light light;
+    light.diffuse = {1, 1, 1, 1};
+    light.specular = {c.specular, c.specular, c.specular, 1};
+    light.direction = {0, 0, 1};
+    renderer.SetupLight(0, light);
+    renderer.EnableLight(0, c.lightOn);
+    EXPECT_NEAR(Middle(closed, platform::MatrixIdentity(), c.op), c.red, 4) << c.name;
   }
 }
 
