@@ -1,5 +1,7 @@
 // The 3D part of the in-game frame: the board's blocks with their animations, the falling pair
 // with its pivot frame and landing markers, and the bubbles of a deletion.
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -95,15 +97,30 @@ BoardShape MeasureBoard(const rules::PlayerState& state, uint32_t now) {
   return shape;
 }
 
+// The blocks are opaque and depth-tested, so they look the same drawn in any order; drawn
+// nearest first, the pixels of the ones behind fail the depth test before they are shaded.
+// Cells as far from the eye keep the board's order (x, then height, then z).
 void DrawBoardCells(Renderer& r, const SceneRecords& s, const BoardShape& shape, float pulse) {
+  struct Cell {
+    float distance;
+    int x, h, z;
+  };
+  std::array<Cell, rules::kBoardWidth * rules::kBoardHeight * rules::kBoardDepth> cells;
+  size_t count = 0;
+  const platform::Vec3 eye = s.state.camera.eye;
   for (int x = 0; x < rules::kBoardWidth; ++x) {
     for (int h = 0; h < rules::kBoardHeight; ++h) {
       for (int z = 0; z < rules::kBoardDepth; ++z) {
         if (!IsBlock(s.state.board.cells[x][h][z]) || HiddenByDeletion(s, x, h, z)) continue;
-        DrawCell(r, s, shape, pulse, x, h, z);
+        const platform::Vec3 d = platform::Vec3(2.0f * x, 2.0f * h, 2.0f * z) - eye;
+        cells[count++] = {glm::dot(d, d), x, h, z};
       }
     }
   }
+  std::stable_sort(cells.begin(), cells.begin() + ptrdiff_t(count),
+                   [](const Cell& a, const Cell& b) { return a.distance < b.distance; });
+  for (size_t i = 0; i < count; ++i)
+    DrawCell(r, s, shape, pulse, cells[i].x, cells[i].h, cells[i].z);
 }
 
 void DrawFallingPiece(Renderer& r, const SceneRecords& s, const BoardShape& shape, float pulse) {

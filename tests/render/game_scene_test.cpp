@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/d3dx_math.h"
 #include "render/resources.h"
 #include "scene_fixture.h"
@@ -99,8 +101,15 @@ TEST_F(SceneTest, AColumnSquashesMostAtItsTopHundredMsAfterAnArrival) {
   rules::PlayerState& p = gMatch.players[0];
   for (int h = 0; h < 3; ++h) p.board.cells[0][h][0] = rules::Yellow;
   p.arriveTime[0][2][0] = now - 100;
+  // The blocks of the column, lowest first (they are drawn nearest the eye first).
+  auto column = [&] {
+    auto draws = BlockDraws(rules::Yellow);
+    std::sort(draws.begin(), draws.end(),
+              [&](const auto& a, const auto& b) { return Where(a).y < Where(b).y; });
+    return draws;
+  };
   DrawFrame();
-  const auto yellow = BlockDraws(rules::Yellow);
+  const auto yellow = column();
   ASSERT_EQ(yellow.size(), 3u);
   // The top block flattens to three quarters; each block sinks by the squash of those below.
   EXPECT_NEAR(VerticalScale(yellow[2]), 0.91f * 0.75f, 1e-5f);
@@ -109,7 +118,7 @@ TEST_F(SceneTest, AColumnSquashesMostAtItsTopHundredMsAfterAnArrival) {
   clock.Advance(150);  // 250 ms after the arrival: at rest again
   now = clock.Now();
   DrawFrame();
-  EXPECT_NEAR(VerticalScale(BlockDraws(rules::Yellow)[2]), 0.91f * PulseNow(), 1e-5f);
+  EXPECT_NEAR(VerticalScale(column()[2]), 0.91f * PulseNow(), 1e-5f);
 }
 
 TEST_F(SceneTest, DeletedCellsBlinkThenHideWhileTheirBubblesRise) {
