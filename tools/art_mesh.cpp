@@ -1,6 +1,7 @@
 #include "art_mesh.h"
 
 #include <cstdio>
+#include <unordered_map>
 
 namespace velmora::tools::art {
 
@@ -90,7 +91,33 @@ void Mesh::AddQuad(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t mate
   AddTriangle(a, c, d, material);
 }
 
-std::string WriteXFile(const Mesh& mesh, const std::string& meshName) {
+// The mesh with each vertex that would be written as one already written (same position,
+// normal and texture coordinates) replaced by that one: the game then shades it once.
+Mesh WithoutRepeatedVertices(const Mesh& mesh) {
+  Mesh out = mesh;
+  out.vertices.clear();
+  std::unordered_map<std::string, uint32_t> seen;
+  std::vector<uint32_t> remap(mesh.vertices.size());
+  for (size_t i = 0; i < mesh.vertices.size(); ++i) {
+    const Vertex& v = mesh.vertices[i];
+    std::string key;
+    for (float f : {v.position.x, v.position.y, v.position.z, v.normal.x, v.normal.y, v.normal.z,
+                    v.uv.x, v.uv.y}) {
+      AppendFloat(key, f);
+      key += ';';
+    }
+    auto [it, added] = seen.emplace(key, uint32_t(out.vertices.size()));
+    if (added) out.vertices.push_back(v);
+    remap[i] = it->second;
+  }
+  for (auto& face : out.faces) {
+    for (uint32_t& index : face) index = remap[index];
+  }
+  return out;
+}
+
+std::string WriteXFile(const Mesh& input, const std::string& meshName) {
+  const Mesh mesh = WithoutRepeatedVertices(input);
   std::string out = "xof 0303txt 0032\n\n";
   out += "Frame " + meshName + "Frame {\n";
   out +=
