@@ -21,6 +21,7 @@
 
 #include "art_blocks.h"
 #include "art_image.h"
+#include "render/solid_mesh.h"
 
 namespace velmora::tools::art {
 namespace {
@@ -134,6 +135,41 @@ unsigned TriangleCount(const std::string& path) {
   for (unsigned i = 0; i < scene->mNumMeshes; ++i) triangles += scene->mMeshes[i]->mNumFaces;
   aiReleaseImport(scene);
   return triangles;
+}
+
+// Whether the drawing device may leave out the mesh's far faces (see SolidWinding): every
+// material's part together, as the game loads them.
+int SolidOf(const std::string& path) {
+  const aiScene* scene = aiImportFile(path.c_str(), aiProcess_Triangulate);
+  if (scene == nullptr) return 0;
+  std::vector<glm::vec3> positions, normals;
+  std::vector<uint32_t> indices;
+  for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
+    const aiMesh* mesh = scene->mMeshes[m];
+    const uint32_t base = uint32_t(positions.size());
+    for (unsigned v = 0; v < mesh->mNumVertices; ++v) {
+      positions.emplace_back(mesh->mVertices[v].x, mesh->mVertices[v].y, mesh->mVertices[v].z);
+      normals.push_back(
+          mesh->mNormals ? glm::vec3(mesh->mNormals[v].x, mesh->mNormals[v].y, mesh->mNormals[v].z)
+                         : glm::vec3(0.0f));
+    }
+    for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
+      for (unsigned k = 0; k < mesh->mFaces[f].mNumIndices; ++k) {
+        indices.push_back(base + mesh->mFaces[f].mIndices[k]);
+      }
+    }
+  }
+  aiReleaseImport(scene);
+  return render::SolidWinding(positions, normals, indices);
+}
+
+// Blocks and the stage are solids, so that the software rasteriser can leave out their far
+// faces, about half of a frame's triangles.
+TEST_F(GeneratedAssets, BlocksAndTheStageAreSolid) {
+  for (const BlockInfo& info : BlockFiles()) {
+    EXPECT_NE(SolidOf(Path(info.fileName)), 0) << info.fileName;
+  }
+  EXPECT_NE(SolidOf(Path("stage.x")), 0);
 }
 
 // A two-thirds full board draws about 120 blocks a frame on a software renderer, so the models
