@@ -308,7 +308,8 @@ bool GlDevice::DrawSubset(render::GpuHandle handle, int subset) {
     return false;
   }
   clearedSinceDraw_ = false;
-  SetCulling(mesh->solidWinding);
+  // Through a see-through solid its far faces show, so only opaque draws leave them out.
+  SetCulling(blending_ ? 0 : mesh->solidWinding);
   glBindVertexArray(mesh->vertexArray);
   glDrawElements(GL_TRIANGLES, GLsizei(range.indexCount), GL_UNSIGNED_INT,
                  Offset(int(range.firstIndex * sizeof(uint32_t))));

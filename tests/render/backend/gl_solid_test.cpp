@@ -1,6 +1,6 @@
 // Solid meshes are drawn without the faces turned from the eye: a box must still show its near,
-// lit faces under every world matrix, mirrored ones too, and a box open towards the eye must
-// still show its inside.
+// lit faces under every world matrix, mirrored ones too, a box open towards the eye must still
+// show its inside, and a see-through box its far face.
 #include <gtest/gtest.h>
 
 #include "fixture_files.h"
@@ -42,14 +42,15 @@ class SolidPixels : public ::testing::Test {
     in.reset();
   }
   // The red channel at the middle of the picture of the mesh drawn over black.
-  int Middle(MeshId mesh, const platform::Mat4& world, uint32_t colourOp = kOpModulate) {
+  int Middle(MeshId mesh, const platform::Mat4& world, uint32_t colourOp = kOpModulate,
+             float alpha = 1.0f) {
     renderer.ClearScreen(0xFF000000u);
     renderer.BeginDraw();
     renderer.SetStageState(0, kStageColorOp, colourOp);
     renderer.SetStageState(0, kStageColorArg1, kArgTexture);
     renderer.SetStageState(0, kStageColorArg2, kArgCurrent);
     renderer.SetStageState(0, kStageTextureTransformFlags, kTexCoordCount2);
-    renderer.DrawMeshWorld(mesh, world, 1.0f, true);
+    renderer.DrawMeshWorld(mesh, world, alpha, true);
     renderer.EndDraw();
     renderer.PresentFrame(nullptr, nullptr);
     std::vector<uint32_t> argb;
@@ -90,6 +91,9 @@ TEST_F(SolidPixels, NearFacesShowUnderEveryWorldAndAnOpenBoxShowsItsInside) {
       EXPECT_LT(red, 90) << c.name;
     }
   }
+  // At half alpha the far face (drawn first, unlit: 51) shows through the near one (153):
+  // 0.5 x 153 + 0.5 x (0.5 x 51) over black, where the near face alone would give 76.
+  EXPECT_NEAR(Middle(closed, MatrixIdentity(), kOpModulate, 0.5f), 89, 4);
 }
 
 // The face turned to the eye, 0.4 grey with specular 0.2 at power 8, lit from the eye: ambient
