@@ -34,6 +34,36 @@ void UploadTexture(GLuint id, int width, int height, const uint8_t* rgba) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
 }
 
+// A colour image and a depth buffer of the back buffer's size, and a framebuffer of the two;
+// complete turns false when the framebuffer cannot be drawn into.
+GLuint ColourTarget(int width, int height) {
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  return texture;
+}
+
+GLuint DepthTarget(int width, int height) {
+  GLuint depth = 0;
+  glGenRenderbuffers(1, &depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, depth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+  return depth;
+}
+
+GLuint Framebuffer(GLuint colour, GLuint depth, bool* complete) {
+  GLuint framebuffer = 0;
+  glGenFramebuffers(1, &framebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+  *complete = *complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  return framebuffer;
+}
+
 }  // namespace
 
 GlDevice::GlDevice(SDL_Window* window, SDL_GLContext context, bool ownsWindow, bool offscreen)
@@ -73,30 +103,13 @@ GlDevice::~GlDevice() {
 }
 
 bool GlDevice::MakeFramebuffers() {
-  auto colourTarget = [&](GLuint* texture) {
-    glGenTextures(1, texture);
-    glBindTexture(GL_TEXTURE_2D, *texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  };
-  colourTarget(&backColour_);
-  colourTarget(&presentColour_);
-  glGenRenderbuffers(1, &backDepth_);
-  glBindRenderbuffer(GL_RENDERBUFFER, backDepth_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width_, height_);
-  glGenFramebuffers(1, &backFramebuffer_);
-  glBindFramebuffer(GL_FRAMEBUFFER, backFramebuffer_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, backColour_, 0);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, backDepth_);
-  bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  glGenFramebuffers(1, &presentFramebuffer_);
-  glBindFramebuffer(GL_FRAMEBUFFER, presentFramebuffer_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, presentColour_, 0);
+  backColour_ = ColourTarget(width_, height_);
+  presentColour_ = ColourTarget(width_, height_);
+  backDepth_ = DepthTarget(width_, height_);
+  bool complete = true;
+  backFramebuffer_ = Framebuffer(backColour_, backDepth_, &complete);
   // The depth buffer belongs to whichever of the two is the back buffer at the time.
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, backDepth_);
-  complete = complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  presentFramebuffer_ = Framebuffer(presentColour_, backDepth_, &complete);
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT);
   return complete;
@@ -112,9 +125,10 @@ bool GlDevice::Configure(int backBufferWidth, int backBufferHeight, bool /*windo
   }
   // The variant with the most parts is built now, so that a driver that cannot build the scene
   // program fails here rather than at the first frame.
-  SceneVariant& full = scene_[size_t(SceneFeatures{true, true, true, false}.Index())];
+  const SceneFeatures fullest{true, true, true, false};
+  SceneVariant& full = scene_[size_t(fullest.Index())];
   full.tried = true;
-  full.built = BuildSceneProgram(SceneFeatures{true, true, true, false}, &full.program);
+  full.built = BuildSceneProgram(fullest, &full.program);
   if (!full.built || !BuildFlatProgram(&flat_) || !BuildScreenProgram(&screen_)) return false;
   glUseProgram(flat_.program);
   glUniform1i(flat_.sampler, 0);
@@ -380,6 +394,7 @@ void GlDevice::Clear(render::Colour colour) {
 void GlDevice::ResolveClear() {
   if (!clearPending_) return;
   clearPending_ = false;
+  BindBackBuffer();
   const render::Colour c = clearColour_;
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
@@ -391,20 +406,10 @@ void GlDevice::ResolveClear() {
 
 bool GlDevice::CopyBackdrop(bool intoBackBuffer) {
   if (!backdropFramebuffer_) {
-    glGenTextures(1, &backdropColour_);
-    glBindTexture(GL_TEXTURE_2D, backdropColour_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glGenRenderbuffers(1, &backdropDepth_);
-    glBindRenderbuffer(GL_RENDERBUFFER, backdropDepth_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width_, height_);
-    glGenFramebuffers(1, &backdropFramebuffer_);
-    glBindFramebuffer(GL_FRAMEBUFFER, backdropFramebuffer_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, backdropColour_, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, backdropDepth_);
-    backdropUsable_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    backdropColour_ = ColourTarget(width_, height_);
+    backdropDepth_ = DepthTarget(width_, height_);
+    backdropUsable_ = true;
+    backdropFramebuffer_ = Framebuffer(backdropColour_, backdropDepth_, &backdropUsable_);
     BindBackBuffer();
   }
   if (!backdropUsable_) return false;
@@ -427,10 +432,7 @@ bool GlDevice::EndScene() { return configured_; }
 
 void GlDevice::Present(const render::Rect* source, const render::Rect* destination) {
   if (!configured_) return;
-  if (clearPending_) {
-    BindBackBuffer();
-    ResolveClear();
-  }
+  ResolveClear();
   const render::Rect whole{0, 0, width_, height_};
   const render::Rect s = source ? *source : whole;
   const render::Rect d = destination ? *destination : whole;
