@@ -190,7 +190,7 @@ void GlDevice::UseFlatProgram(const FlatShade& shade) {
 
 bool GlDevice::SameBackdrop(const BackdropKey& key) const {
   const BackdropKey& kept = backdrop_;
-  if (!backdropKept_ || key.clearColour != kept.clearColour || key.texture != kept.texture ||
+  if (key.clearColour != kept.clearColour || key.texture != kept.texture ||
       key.shade.scale != kept.shade.scale || key.shade.offset != kept.shade.offset ||
       key.shade.alpha != kept.shade.alpha || key.shade.useV != kept.shade.useV ||
       key.corners.size() != kept.corners.size()) {
@@ -335,6 +335,7 @@ bool GlDevice::DrawIndexed(render::GpuHandle vertices, render::GpuHandle indices
   FlatShade flat;
   const bool isFlat = FlatShading(layout.normal >= 0, layout.colour >= 0, &flat);
   BackdropKey backdrop;
+  bool repeated = false;  // the same as the last frame's first draw
   const bool firstAfterClear = isFlat && clearPending_ && vertexCount <= kBackdropVertices;
   if (firstAfterClear) {
     backdrop.clearColour = clearColour_;
@@ -349,7 +350,8 @@ bool GlDevice::DrawIndexed(render::GpuHandle vertices, render::GpuHandle indices
       const glm::vec4 clip = viewProjection * (world_ * glm::vec4(p[0], p[1], p[2], 1.0f));
       backdrop.corners.push_back({clip.x, clip.y, clip.z, clip.w, uv[0], uv[1] * flat.useV});
     }
-    if (SameBackdrop(backdrop) && CopyBackdrop(true)) {
+    repeated = SameBackdrop(backdrop);
+    if (repeated && backdropKept_ && CopyBackdrop(true)) {
       clearPending_ = false;
       clearedSinceDraw_ = false;
       return true;
@@ -384,9 +386,11 @@ bool GlDevice::DrawIndexed(render::GpuHandle vertices, render::GpuHandle indices
   glDrawElements(GL_TRIANGLES, indexCount - indexCount % 3, GL_UNSIGNED_SHORT, nullptr);
   CountTriangles(uint32_t(indexCount / 3));
   glBindVertexArray(0);
+  // A copy is kept once the same backdrop begins two frames running: one that changes every
+  // frame costs no copy.
   if (firstAfterClear) {
+    backdropKept_ = repeated && CopyBackdrop(false);
     backdrop_ = std::move(backdrop);
-    backdropKept_ = CopyBackdrop(false);
   }
   return true;
 }

@@ -13,8 +13,8 @@
 //
 // A clear waits until something draws or presents. When the first draw after it is a small
 // model of one constant lit colour (the game's backdrop is one) and it comes out exactly where,
-// and as, the same draw after the same clear came out before, the kept result of that draw,
-// colour and depth, is copied in instead of filling every pixel of the screen again.
+// and as, the same draw after the same clear came out in the frames before, the kept result of
+// that draw, colour and depth, is copied in instead of filling every pixel of the screen again.
 #pragma once
 
 #include <SDL.h>
@@ -119,7 +119,7 @@ class GlDevice final : public render::GpuDevice {
   void SetCulling(int winding);
   GLenum frontFace_ = GL_CCW;
   bool culling_ = false;
-  // Carries out a clear that is still waiting, on the bound back buffer.
+  // Carries out a clear that is still waiting, on the back buffer (left bound).
   void ResolveClear();
   // What a draw of one constant lit colour needs of the flat program.
   struct FlatShade {
@@ -136,6 +136,7 @@ class GlDevice final : public render::GpuDevice {
     std::vector<std::array<float, 6>> corners;
   };
   static constexpr int kBackdropVertices = 16;
+  // Whether the draw comes out as the last frame's first draw after its clear (backdrop_).
   bool SameBackdrop(const BackdropKey& key) const;
   // Copies colour and depth between the back buffer and the kept backdrop; false when the kept
   // backdrop's buffers cannot be made.
@@ -190,9 +191,9 @@ class GlDevice final : public render::GpuDevice {
   bool clearedSinceDraw_ = false;
   bool clearPending_ = false;
   render::Colour clearColour_ = 0;
-  bool backdropKept_ = false;
-  bool backdropUsable_ = false;
-  BackdropKey backdrop_;
+  bool backdropKept_ = false;    // the backdrop buffers hold what backdrop_ draws
+  bool backdropUsable_ = false;  // the backdrop buffers could be made
+  BackdropKey backdrop_;         // the last frame's first draw after its clear
   GLuint backdropFramebuffer_ = 0, backdropColour_ = 0, backdropDepth_ = 0;
   bool depthAlways_ = false;  // the depth test passes every pixel (else less-or-equal)
   ScreenProgram screen_;

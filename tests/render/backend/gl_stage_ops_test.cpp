@@ -178,19 +178,26 @@ TEST_F(StageOps, ABackdropThatBeginsFrameAfterFrameLooksDrawnAfreshEachTime) {
     uint32_t left, right;  // at the middle of each half
   };
   const uint32_t grey = 0xFF808080, orange = 0xFFCC6633;
+  // A backdrop is kept once it begins two frames running; each change then comes after one.
+  const uint32_t black = 0xFF000000, blue = 0xFF0000FF, white = 0xFFFFFFFF;
   const Frame frames[] = {
-      {{{backdrop, still}, {front, still}}, 0xFF000000, kOpSelectArg1, orange, orange},
-      {{{backdrop, still}, {front, still}}, 0xFF000000, kOpSelectArg1, orange, orange},
-      {{}, 0xFF000000, kOpSelectArg1, 0xFF000000, 0xFF000000},  // depth left cleared
-      {{{backdrop, still}, {front, far}}, 0xFF000000, kOpSelectArg1, grey, grey},
-      {{{backdrop, moved}}, 0xFF000000, kOpSelectArg1, grey, 0xFF000000},
-      {{{backdrop, moved}}, 0xFF0000FF, kOpSelectArg1, grey, 0xFF0000FF},
-      {{{backdrop, moved}, {front, far}}, 0xFF0000FF, kOpSelectArg1, grey, orange},
-      {{{backdrop, shrunk}}, 0xFF0000FF, kOpSelectArg1, 0xFF0000FF, 0xFF0000FF},
-      {{{backdrop, moved}}, 0xFF0000FF, kOpSelectArg2, 0xFFFFFFFF, 0xFF0000FF},
-      {{{front, still}}, 0xFF0000FF, kOpSelectArg1, orange, orange},
-      {{{backdrop, still}}, 0xFF000000, kOpSelectArg1, grey, grey},
+      {{{backdrop, still}, {front, still}}, black, kOpSelectArg1, orange, orange},
+      {{{backdrop, still}, {front, still}}, black, kOpSelectArg1, orange, orange},
+      {{}, black, kOpSelectArg1, black, black},  // the depth buffer left cleared
+      {{{backdrop, still}, {front, far}}, black, kOpSelectArg1, grey, grey},
+      {{{backdrop, moved}}, black, kOpSelectArg1, grey, black},
+      {{{backdrop, moved}}, black, kOpSelectArg1, grey, black},
+      {{{backdrop, moved}}, blue, kOpSelectArg1, grey, blue},
+      {{{backdrop, moved}}, blue, kOpSelectArg1, grey, blue},
+      {{{backdrop, moved}, {front, far}}, blue, kOpSelectArg1, grey, orange},
+      {{{backdrop, shrunk}}, blue, kOpSelectArg1, blue, blue},
+      {{{backdrop, moved}}, blue, kOpSelectArg1, grey, blue},
+      {{{backdrop, moved}}, blue, kOpSelectArg1, grey, blue},
+      {{{backdrop, moved}}, blue, kOpSelectArg2, white, blue},
+      {{{front, still}}, blue, kOpSelectArg1, orange, orange},
+      {{{backdrop, still}}, black, kOpSelectArg1, grey, grey},
   };
+
   for (size_t i = 0; i < std::size(frames); ++i) {
     const Frame& f = frames[i];
     renderer.ClearScreen(f.clear);
