@@ -169,6 +169,7 @@ int SolidWinding(const std::vector<Vec3>& positions, const std::vector<Vec3>& no
     }
     return true;
   };
+  std::vector<bool> checked(corner.size(), false);
   for (size_t t = 0; t < triangles.size(); ++t) {
     if (!pieceOpen[Root(parent, int(t))]) continue;
     // An open piece's faces must turn outward as its normals say, like the closed ones.
@@ -180,9 +181,11 @@ int SolidWinding(const std::vector<Vec3>& positions, const std::vector<Vec3>& no
     if (glm::dot(facing, said) <= 0.0f) return 0;
     for (int k = 0; k < 3; ++k) {
       if (!open[t][size_t(k)]) continue;
-      if (!onOrInside(corner[triangles[t][size_t(k)]]) ||
-          !onOrInside(corner[triangles[t][size_t((k + 1) % 3)]])) {
-        return 0;
+      for (uint32_t end : {triangles[t][size_t(k)], triangles[t][size_t((k + 1) % 3)]}) {
+        // Each corner of an open edge is looked at once, though two open edges meet there.
+        if (checked[end]) continue;
+        checked[end] = true;
+        if (!onOrInside(corner[end])) return 0;
       }
     }
   }
