@@ -235,6 +235,7 @@ bool GlDevice::UseSceneProgram(bool hasNormal, bool hasVertexColour) {
                                                  material_.specular.g * light_.specular.g != 0.0f ||
                                                  material_.specular.b * light_.specular.b != 0.0f);
   features.vertexColour = hasVertexColour;
+  features.uOnly = texCoordCount_ == render::kTexCoordCount1;
   features.modulate = weights[0] == 0.0f && weights[1] == 0.0f && weights[3] == 0.0f &&
                       argTexture[0] != argTexture[1];
   SceneVariant& variant = scene_[size_t(features.Index())];

@@ -30,8 +30,12 @@ uniform vec3 uLightDirection;
 uniform vec4 uLightDiffuse, uLightSpecular, uLightAmbient, uGlobalAmbient;
 uniform float uUseV;  // 0 when only u reaches the sampler
 out vec4 vDiffuse;
+#ifdef U_ONLY
+out vec4 vSpecularU;  // specular, and the only texture coordinate the sampler gets
+#else
 out vec3 vSpecular;
 out vec2 vTexCoord;
+#endif
 void main() {
   vec4 world = uWorld * vec4(aPosition, 1.0);
 #ifdef VERTEX_COLOUR
@@ -56,8 +60,12 @@ void main() {
 #endif
 #endif
   vDiffuse = vec4(clamp(colour, 0.0, 1.0), diffuse.a);
+#ifdef U_ONLY
+  vSpecularU = vec4(clamp(specular, 0.0, 1.0), aTexCoord.x);
+#else
   vSpecular = clamp(specular, 0.0, 1.0);
   vTexCoord = vec2(aTexCoord.x, aTexCoord.y * uUseV);
+#endif
   vec4 clip = uViewProjection * world;
   clip.z = 2.0 * clip.z - clip.w;
   gl_Position = clip;
@@ -71,8 +79,14 @@ void main() {
 // texture the device binds a white one.
 constexpr const char* kSceneFragment = R"(
 in vec4 vDiffuse;
+#ifdef U_ONLY
+in vec4 vSpecularU;
+#define vSpecular vSpecularU.rgb
+#define vTexCoord vec2(vSpecularU.a, 0.0)
+#else
 in vec3 vSpecular;
 in vec2 vTexCoord;
+#endif
 uniform sampler2D uSampler;
 uniform vec4 uOpWeights;   // select arg1, select arg2, product, sum
 uniform vec2 uArgIsTexture;  // arg1, arg2: 1 = texture, 0 = lit colour
@@ -204,6 +218,7 @@ bool BuildSceneProgram(const SceneFeatures& features, SceneProgram* out) {
   if (features.lit && features.specular) defines += "#define SPECULAR\n";
   if (features.vertexColour) defines += "#define VERTEX_COLOUR\n";
   if (features.modulate) defines += "#define MODULATE\n";
+  if (features.uOnly) defines += "#define U_ONLY\n";
   SceneProgram p;
   p.program = Link(defines + kSceneVertex, defines + kSceneFragment);
   if (!p.program) return false;

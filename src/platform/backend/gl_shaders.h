@@ -45,10 +45,12 @@ struct SceneFeatures {
   bool specular = false;
   bool vertexColour = false;
   bool modulate = false;
+  bool uOnly = false;  // one texture coordinate reaches the sampler: it rides with the specular
   int Index() const {
-    return int(lit) | int(specular) << 1 | int(vertexColour) << 2 | int(modulate) << 3;
+    return int(lit) | int(specular) << 1 | int(vertexColour) << 2 | int(modulate) << 3 |
+           int(uOnly) << 4;
   }
-  static constexpr int kCount = 16;
+  static constexpr int kCount = 32;
 };
 
 // False (with the compiler's log on stderr) when a program does not build.

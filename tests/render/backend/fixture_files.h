@@ -75,14 +75,20 @@ inline void WriteCubeX(const std::filesystem::path& path, FlatColour c,
   x << "  { Flat }\n }\n}\n";
 }
 
-// A width x height PNG of one ARGB colour.
-inline bool WritePng(const std::filesystem::path& path, int width, int height, uint32_t argb) {
-  std::vector<uint32_t> texels(size_t(width) * height, argb);
+// A width x height PNG of ARGB texels, row by row from the top.
+inline bool WritePng(const std::filesystem::path& path, int width, int height,
+                     std::vector<uint32_t> texels) {
+  if (texels.size() != size_t(width) * height) return false;
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(texels.data(), width, height, 32,
                                                             width * 4, SDL_PIXELFORMAT_ARGB8888);
   const bool ok = surface && IMG_SavePNG(surface, path.string().c_str()) == 0;
   if (surface) SDL_FreeSurface(surface);
   return ok;
+}
+
+// A width x height PNG of one ARGB colour.
+inline bool WritePng(const std::filesystem::path& path, int width, int height, uint32_t argb) {
+  return WritePng(path, width, height, std::vector<uint32_t>(size_t(width) * height, argb));
 }
 
 // A folder of its own under the working directory, removed again at the end of the test. The

@@ -21,6 +21,12 @@ class SolidPixels : public ::testing::Test {
     const velmora::testing::FlatColour grey{0.4f, 0.4f, 0.4f};
     velmora::testing::WriteCubeX(folder.Path() / "closed.x", grey);
     velmora::testing::WriteCubeX(folder.Path() / "open.x", grey, "", 1);  // no -z face
+    // Every corner but one samples (0.5, 0.5), in the black middle rows; with the second
+    // coordinate ignored, (0.5, 0) lands between the white first and last rows' middle texels.
+    std::vector<uint32_t> texels(16, 0xFF000000u);
+    for (int row : {0, 3}) texels[size_t(row) * 4 + 1] = texels[size_t(row) * 4 + 2] = 0xFFFFFFFFu;
+    ASSERT_TRUE(velmora::testing::WritePng(folder.Path() / "data" / "rows.png", 4, 4, texels));
+    velmora::testing::WriteCubeX(folder.Path() / "patterned.x", grey, "data\\rows.png");
     in = std::make_unique<InFolder>(folder.Path());
     ASSERT_EQ(renderer.CreateDevice(platform::OffscreenGlDevice::Create(kWidth, kHeight), kWidth,
                                     kHeight, true),
@@ -34,8 +40,10 @@ class SolidPixels : public ::testing::Test {
     renderer.SetupLight(0, light);
     closed = renderer.LoadMesh("closed.x");
     open = renderer.LoadMesh("open.x");
+    patterned = renderer.LoadMesh("patterned.x");
     ASSERT_GE(closed, 0);
     ASSERT_GE(open, 0);
+    ASSERT_GE(patterned, 0);
   }
   void TearDown() override {
     renderer.ReleaseAll();
@@ -43,13 +51,13 @@ class SolidPixels : public ::testing::Test {
   }
   // The red channel at the middle of the picture of the mesh drawn over black.
   int Middle(MeshId mesh, const platform::Mat4& world, uint32_t colourOp = kOpModulate,
-             float alpha = 1.0f) {
+             float alpha = 1.0f, uint32_t texCoords = kTexCoordCount2) {
     renderer.ClearScreen(0xFF000000u);
     renderer.BeginDraw();
     renderer.SetStageState(0, kStageColorOp, colourOp);
     renderer.SetStageState(0, kStageColorArg1, kArgTexture);
     renderer.SetStageState(0, kStageColorArg2, kArgCurrent);
-    renderer.SetStageState(0, kStageTextureTransformFlags, kTexCoordCount2);
+    renderer.SetStageState(0, kStageTextureTransformFlags, texCoords);
     renderer.DrawMeshWorld(mesh, world, alpha, true);
     renderer.EndDraw();
     renderer.PresentFrame(nullptr, nullptr);
@@ -62,7 +70,7 @@ class SolidPixels : public ::testing::Test {
   FixtureFolder folder{"solid"};
   std::unique_ptr<InFolder> in;
   Renderer renderer;
-  MeshId closed = -1, open = -1;
+  MeshId closed = -1, open = -1, patterned = -1;
 };
 
 TEST_F(SolidPixels, NearFacesShowUnderEveryWorldAndAnOpenBoxShowsItsInside) {
@@ -105,6 +113,8 @@ TEST_F(SolidPixels, LightSpecularAndColourOperationAddUpAsTheStatesSay) {
     float specular;
     uint32_t op;
     int red;
+    bool patterned = false;  // the box textured with rows.png
+    uint32_t texCoords = kTexCoordCount2;
   };
   const Case cases[] = {
       {"ambient only", false, 0, kOpModulate, 51},
@@ -113,6 +123,9 @@ TEST_F(SolidPixels, LightSpecularAndColourOperationAddUpAsTheStatesSay) {
       {"doubled", true, 0, kOpModulate2x, 255},
       {"the lit colour alone", true, 0, kOpSelectArg2, 153},
       {"the white texture alone", true, 0, kOpSelectArg1, 255},
+      {"black texel, highlight only", true, 1, kOpModulate, 51, true},
+      {"one coordinate: white texel", true, 1, kOpModulate, 204, true, kTexCoordCount1},
+      {"one coordinate, no highlight", true, 0, kOpModulate, 153, true, kTexCoordCount1},
   };
   for (const Case& c : cases) {
     Light light;
@@ -121,7 +134,10 @@ TEST_F(SolidPixels, LightSpecularAndColourOperationAddUpAsTheStatesSay) {
     light.direction = {0, 0, 1};
     renderer.SetupLight(0, light);
     renderer.EnableLight(0, c.lightOn);
-    EXPECT_NEAR(Middle(closed, platform::MatrixIdentity(), c.op), c.red, 4) << c.name;
+    EXPECT_NEAR(Middle(c.patterned ? patterned : closed, platform::MatrixIdentity(), c.op, 1.0f,
+                       c.texCoords),
+                c.red, 4)
+        << c.name;
   }
 }
 
