@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <numeric>
 #include <unordered_map>
@@ -150,14 +151,22 @@ int SolidWinding(const std::vector<Vec3>& positions, const std::vector<Vec3>& no
   for (size_t t = 0; t < triangles.size(); ++t) {
     if (!pieceOpen[Root(parent, int(t))]) closed.push_back(t);
   }
-  auto onOrInside = [&](const Vec3& p) {
-    const float near = 10.0f * quantum;
+  auto distanceToClosed = [&](const Vec3& p) {
+    float nearest = std::numeric_limits<float>::max();
     for (size_t t : closed) {
       const Triangle& tri = triangles[t];
-      if (DistanceSquared(p, corner[tri[0]], corner[tri[1]], corner[tri[2]]) <= near * near) {
-        return true;
-      }
+      nearest = std::min(nearest, DistanceSquared(p, corner[tri[0]], corner[tri[1]], corner[tri[2]]));
     }
+    return std::sqrt(nearest);
+  };
+  // A plate lying this close over a closed surface, facing away from it, is seen from behind
+  // only through the gap between the two at a glancing angle, a sliver under a pixel; it may go
+  // with the faces it lies on.
+  const float plateGap = extent * 0.01f;
+  enum class Place { OnOrInside, JustOver, Away };
+  auto placeOf = [&](const Vec3& p) {
+    const float distance = distanceToClosed(p);
+    if (distance <= 10.0f * quantum) return Place::OnOrInside;
     // Inside when rays in two unrelated directions each leave through an odd number of faces.
     for (const Vec3& d : {Vec3(0.5383f, 0.6127f, 0.5786f), Vec3(-0.4411f, 0.7313f, -0.5203f)}) {
       int crossings = 0;
@@ -165,11 +174,12 @@ int SolidWinding(const std::vector<Vec3>& positions, const std::vector<Vec3>& no
         const Triangle& tri = triangles[t];
         crossings += RayCrosses(p, d, corner[tri[0]], corner[tri[1]], corner[tri[2]]) ? 1 : 0;
       }
-      if (crossings % 2 == 0) return false;
+      if (crossings % 2 == 0) return distance <= plateGap ? Place::JustOver : Place::Away;
     }
-    return true;
+    return Place::OnOrInside;
   };
   std::vector<bool> checked(corner.size(), false);
+  std::unordered_map<int, bool> plate;  // open pieces whose rim lies just over the surface
   for (size_t t = 0; t < triangles.size(); ++t) {
     if (!pieceOpen[Root(parent, int(t))]) continue;
     // An open piece's faces must turn outward as its normals say, like the closed ones.
@@ -185,8 +195,22 @@ int SolidWinding(const std::vector<Vec3>& positions, const std::vector<Vec3>& no
         // Each corner of an open edge is looked at once, though two open edges meet there.
         if (checked[end]) continue;
         checked[end] = true;
-        if (!onOrInside(corner[end])) return 0;
+        const Place place = placeOf(corner[end]);
+        if (place == Place::Away) return 0;
+        if (place == Place::JustOver) plate[Root(parent, int(t))] = true;
       }
+    }
+  }
+  // Every face of a plate must turn away from the surface under it: a step along its facing
+  // takes it farther off.
+  for (size_t t = 0; t < triangles.size(); ++t) {
+    if (!plate.count(Root(parent, int(t)))) continue;
+    const Vec3 &a = corner[triangles[t][0]], &b = corner[triangles[t][1]],
+               &c = corner[triangles[t][2]];
+    const Vec3 centre = (a + b + c) / 3.0f;
+    const Vec3 facing = glm::normalize(glm::cross(b - a, c - a)) * float(winding);
+    if (distanceToClosed(centre + facing * (plateGap * 0.5f)) <= distanceToClosed(centre)) {
+      return 0;
     }
   }
   return winding;

@@ -13,8 +13,11 @@ namespace velmora::render {
 // surfaces wound one way, counter-clockwise seen from outside for +1 and clockwise for -1 (as
 // x, y, z read in a right-handed frame), plus perhaps open pieces whose every open edge lies on
 // or inside those closed surfaces, like a raised mark whose walls stand on a face, wound the same
-// way as their normals say. 0 for any other mesh: a sheet, a box with a face missing, edges that
-// three faces share, or closed surfaces wound both ways.
+// way as their normals say. An open piece may also be a plate lying within 1% of the mesh's size
+// over the surface and facing away from it, like a flat mark on a face: from behind it could only
+// be seen through that gap at a glancing angle, a sliver under a pixel. 0 for any other mesh: a
+// sheet, a box with a face missing, edges that three faces share, or closed surfaces wound both
+// ways.
 int SolidWinding(const std::vector<platform::Vec3>& positions,
                  const std::vector<platform::Vec3>& normals, const std::vector<uint32_t>& indices);
 

@@ -95,6 +95,22 @@ TEST(SolidMesh, ClosedSurfacesAndMarksOnThemAreSolidAndOtherMeshesAreNot) {
     s.Box(lo, hi);
     s.Mark(0.5f, 1.05f, 1.2f);
   });
+  // Plates over the top; 1% of the mesh's size is about 0.01.
+  add("plate just over the top", 1, [&](Shape& s) {
+    s.Box(lo, hi);
+    s.Quad({-0.5f, 1.005f, -0.5f}, {-0.5f, 1.005f, 0.5f}, {0.5f, 1.005f, 0.5f}, {0.5f, 1.005f, -0.5f},
+           {0, 1, 0});
+  });
+  add("plate just over the top, facing it", 0, [&](Shape& s) {
+    s.Box(lo, hi);
+    s.Quad({-0.5f, 1.005f, -0.5f}, {-0.5f, 1.005f, 0.5f}, {0.5f, 1.005f, 0.5f}, {0.5f, 1.005f, -0.5f},
+           {0, -1, 0}, true);
+  });
+  add("plate farther over the top", 0, [&](Shape& s) {
+    s.Box(lo, hi);
+    s.Quad({-0.5f, 1.03f, -0.5f}, {-0.5f, 1.03f, 0.5f}, {0.5f, 1.03f, 0.5f}, {0.5f, 1.03f, -0.5f},
+           {0, 1, 0});
+  });
   add("mark hanging over the edge", 0, [&](Shape& s) {
     s.Box(lo, hi);
     s.Mark(1.3f, 1.0f, 1.1f);
