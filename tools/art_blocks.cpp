@@ -207,6 +207,11 @@ EmblemSpec EmblemSpecOf(BlockLook look) {
     form.height = 0.07f;
     form.uCap = 0.5f;
     form.uTop = 0.58f;
+  } else {
+    // A plate just clear of the face, far enough over it for the depth buffer to keep the two
+    // apart at the camera's distance.
+    form.raised = false;
+    form.height = 0.008f;
   }
   return form;
 }

@@ -155,13 +155,15 @@ std::vector<glm::vec2> Circle(float radius, int segments, bool clockwise) {
 void AddRing(Mesh& mesh, const FaceFrame& face, const ShapePart& part, const EmblemSpec& form,
              uint32_t material) {
   const int kSegments = std::max(part.ringSegments, 3);
-  float c = form.chamfer / form.scale;
+  float c = form.raised ? form.chamfer / form.scale : 0.0f;
   std::vector<glm::vec2> outer = Circle(part.ringOuter, kSegments, false);
   std::vector<glm::vec2> outerTop = Circle(part.ringOuter - c, kSegments, false);
   std::vector<glm::vec2> inner = Circle(part.ringInner, kSegments, false);
   std::vector<glm::vec2> innerTop = Circle(part.ringInner + c, kSegments, false);
-  AddWalls(mesh, face, outer, outerTop, true, false, form.scale, form, material);
-  AddWalls(mesh, face, inner, innerTop, true, true, form.scale, form, material);
+  if (form.raised) {
+    AddWalls(mesh, face, outer, outerTop, true, false, form.scale, form, material);
+    AddWalls(mesh, face, inner, innerTop, true, true, form.scale, form, material);
+  }
   uint32_t first = static_cast<uint32_t>(mesh.vertices.size());
   for (int i = 0; i < kSegments; ++i) {
     mesh.AddVertex(
@@ -189,8 +191,10 @@ void AddWheel(Mesh& mesh, const FaceFrame& face, const ShapePart& part, const Em
     hub.push_back(glm::normalize(top[s * edges]) * part.hubRadius);
   for (size_t s = 0; s < slices; ++s) {
     uint32_t m = material(part.materialSlot + static_cast<int>(s));
-    AddWalls(mesh, face, part.outline, top, part.smoothWalls, false, form.scale, form, m, s * edges,
-             edges);
+    if (form.raised) {
+      AddWalls(mesh, face, part.outline, top, part.smoothWalls, false, form.scale, form, m,
+               s * edges, edges);
+    }
     std::vector<glm::vec2> sector;
     for (size_t k = 0; k <= edges; ++k) sector.push_back(top[(s * edges + k) % n]);
     sector.push_back(hub[(s + 1) % slices]);
@@ -336,12 +340,15 @@ void AddEmblem(Mesh& mesh, const FaceFrame& face, const std::vector<ShapePart>& 
       AddWheel(mesh, face, part, form, materials, top);
       continue;
     }
-    AddWalls(mesh, face, part.outline, top, part.smoothWalls, false, form.scale, form, material);
+    if (form.raised) {
+      AddWalls(mesh, face, part.outline, top, part.smoothWalls, false, form.scale, form, material);
+    }
     AddCap(mesh, face, top, form.scale, form.height, form.uCap, material);
   }
 }
 
 std::vector<glm::vec2> CapOutline(const ShapePart& part, const EmblemSpec& form) {
+  if (!form.raised) return part.outline;
   return Inset(part.outline, form.chamfer / form.scale);
 }
 

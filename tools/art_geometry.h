@@ -74,6 +74,10 @@ struct EmblemSpec {
   float uTop = 0.66f;     // at the cap's rim (a highlight)
   float uCap = 0.56f;
   float uSideLift = 0.19f;  // added on upright faces, which the overhead light leaves darker
+  // False: each piece is a thin plate lying `height` over the face, its cap only, with no walls
+  // or chamfer. The walls of a mark a few hundredths high are under a pixel at the size the game
+  // draws blocks, and cost two triangles for every point of the outline.
+  bool raised = true;
 };
 
 void AddEmblem(Mesh& mesh, const FaceFrame& face, const std::vector<ShapePart>& parts,
