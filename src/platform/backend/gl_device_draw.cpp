@@ -415,11 +415,7 @@ void GlDevice::DrawScreenQuads(const std::vector<ScreenVertex>& vertices, GLuint
   SetBlending(!opaque);
   SetCulling(0);
   glDisable(GL_DEPTH_TEST);
-  glUseProgram(screen_.program);
-  if (screenCoverageOnly_ != int(coverageOnly)) {
-    screenCoverageOnly_ = int(coverageOnly);
-    glUniform1f(screen_.coverageOnly, coverageOnly ? 1.0f : 0.0f);
-  }
+  glUseProgram(screen_[coverageOnly ? 1 : 0].program);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, texture);
   glBindVertexArray(screenVertexArray_);

@@ -83,7 +83,7 @@ GlDevice::~GlDevice() {
     if (variant.built) glDeleteProgram(variant.program.program);
   }
   glDeleteProgram(flat_.program);
-  glDeleteProgram(screen_.program);
+  for (const ScreenProgram& screen : screen_) glDeleteProgram(screen.program);
   glDeleteTextures(1, &whiteTexture_);
   glDeleteVertexArrays(1, &modelVertexArray_);
   glDeleteVertexArrays(1, &screenVertexArray_);
@@ -129,13 +129,18 @@ bool GlDevice::Configure(int backBufferWidth, int backBufferHeight, bool /*windo
   SceneVariant& full = scene_[size_t(fullest.Index())];
   full.tried = true;
   full.built = BuildSceneProgram(fullest, &full.program);
-  if (!full.built || !BuildFlatProgram(&flat_) || !BuildScreenProgram(&screen_)) return false;
+  if (!full.built || !BuildFlatProgram(&flat_) || !BuildScreenProgram(false, &screen_[0]) ||
+      !BuildScreenProgram(true, &screen_[1])) {
+    return false;
+  }
   glUseProgram(flat_.program);
   glUniform1i(flat_.sampler, 0);
   // The screen program's fixed uniforms, set once.
-  glUseProgram(screen_.program);
-  glUniform2f(screen_.viewport, float(width_), float(height_));
-  glUniform1i(screen_.sampler, 0);
+  for (const ScreenProgram& screen : screen_) {
+    glUseProgram(screen.program);
+    glUniform2f(screen.viewport, float(width_), float(height_));
+    glUniform1i(screen.sampler, 0);
+  }
   glGenVertexArrays(1, &modelVertexArray_);
   glGenVertexArrays(1, &screenVertexArray_);
   glGenBuffers(1, &screenVertexBuffer_);

@@ -172,7 +172,6 @@ class GlDevice final : public render::GpuDevice {
   // The back buffer's colour image was swapped into the presented image and holds an older frame.
   bool backStale_ = false;
   bool blending_ = true;
-  int screenCoverageOnly_ = -1;  // as last sent to the screen program, -1 before the first
   GLuint modelVertexArray_ = 0;
   GLuint screenVertexArray_ = 0, screenVertexBuffer_ = 0;
   GLuint whiteTexture_ = 0;
@@ -196,7 +195,7 @@ class GlDevice final : public render::GpuDevice {
   BackdropKey backdrop_;         // the last frame's first draw after its clear
   GLuint backdropFramebuffer_ = 0, backdropColour_ = 0, backdropDepth_ = 0;
   bool depthAlways_ = false;  // the depth test passes every pixel (else less-or-equal)
-  ScreenProgram screen_;
+  std::array<ScreenProgram, 2> screen_{};  // sprites, and text (coverage only)
 
   std::array<float, 16> WorldValues() const {
     std::array<float, 16> values;

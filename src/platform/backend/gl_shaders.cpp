@@ -156,15 +156,20 @@ void main() {
 }
 )";
 
-constexpr const char* kScreenFragment = R"(#version 330 core
+// Two builds: sprites (the texel times the colour) and text (COVERAGE: the colour, its alpha
+// times the glyph's coverage in the red channel).
+constexpr const char* kScreenFragment = R"(
 in vec2 vTexCoord;
 in vec4 vColour;
 uniform sampler2D uSampler;
-uniform float uCoverageOnly;
 out vec4 fragColour;
 void main() {
   vec4 texel = texture(uSampler, vTexCoord);
-  fragColour = mix(texel * vColour, vec4(vColour.rgb, vColour.a * texel.r), uCoverageOnly);
+#ifdef COVERAGE
+  fragColour = vec4(vColour.rgb, vColour.a * texel.r);
+#else
+  fragColour = texel * vColour;
+#endif
 }
 )";
 
@@ -261,13 +266,15 @@ bool BuildFlatProgram(FlatProgram* out) {
   return true;
 }
 
-bool BuildScreenProgram(ScreenProgram* out) {
+bool BuildScreenProgram(bool coverageOnly, ScreenProgram* out) {
   ScreenProgram p;
-  p.program = Link(kScreenVertex, kScreenFragment);
+  const std::string fragment =
+      std::string("#version 330 core\n") + (coverageOnly ? "#define COVERAGE\n" : "") +
+      kScreenFragment;
+  p.program = Link(kScreenVertex, fragment);
   if (!p.program) return false;
   p.viewport = glGetUniformLocation(p.program, "uViewport");
   p.sampler = glGetUniformLocation(p.program, "uSampler");
-  p.coverageOnly = glGetUniformLocation(p.program, "uCoverageOnly");
   *out = p;
   return true;
 }

@@ -27,7 +27,7 @@ struct FlatProgram {
 
 struct ScreenProgram {
   GLuint program = 0;
-  GLint viewport = -1, sampler = -1, coverageOnly = -1;
+  GLint viewport = -1, sampler = -1;
 };
 
 // Vertex attribute slots shared by both programs.
@@ -56,6 +56,7 @@ struct SceneFeatures {
 // False (with the compiler's log on stderr) when a program does not build.
 bool BuildSceneProgram(const SceneFeatures& features, SceneProgram* out);
 bool BuildFlatProgram(FlatProgram* out);
-bool BuildScreenProgram(ScreenProgram* out);
+// coverageOnly: the text build, which takes only the red channel as coverage of the colour.
+bool BuildScreenProgram(bool coverageOnly, ScreenProgram* out);
 
 }  // namespace velmora::platform
