@@ -53,7 +53,8 @@ int Channel(uint32_t argb, int shift) { return int((argb >> shift) & 0xFF); }
 
 TEST(GlPixels, ASpriteOfOneSourceTexelFillsTheBackBufferAtEveryScale) {
   FixtureFolder folder("sprite");
-  ASSERT_TRUE(velmora::testing::WritePng(folder.Path() / "data" / "mask.png", 4, 4, 0xFFFFFFFF));
+  // Cyan modulated by yellow: green.
+  ASSERT_TRUE(velmora::testing::WritePng(folder.Path() / "data" / "mask.png", 4, 4, 0xFF00FFFF));
   InFolder in(folder.Path());
   for (const int width : {1024, 512}) {
     Renderer renderer;
@@ -63,17 +64,40 @@ TEST(GlPixels, ASpriteOfOneSourceTexelFillsTheBackBufferAtEveryScale) {
     renderer.ClearScreen(0xFF000000);
     renderer.BeginDraw();
     renderer.BeginSprites();
-    renderer.DrawSprite(0, {0, 0, 1024, 768}, {0, 0, 1, 1}, 0xFFFF0000);
+    renderer.DrawSprite(0, {0, 0, 1024, 768}, {0, 0, 1, 1}, 0xFFFFFF00);
     renderer.EndSprites();
     renderer.EndDraw();
     renderer.PresentFrame(nullptr, nullptr);
     const Picture picture = Presented(renderer);
     ASSERT_EQ(picture.width, width);
-    const auto notRed = std::count_if(picture.argb.begin(), picture.argb.end(),
-                                      [](uint32_t t) { return t != 0xFFFF0000u; });
-    EXPECT_EQ(notRed, 0) << width;
+    const auto notGreen = std::count_if(picture.argb.begin(), picture.argb.end(),
+                                        [](uint32_t t) { return t != 0xFF00FF00u; });
+    EXPECT_EQ(notGreen, 0) << width;
     renderer.ReleaseAll();
   }
+}
+
+// Text takes its colour where the glyphs cover and leaves what is behind it between them.
+TEST(GlPixels, TextIsItsColourOverWhatIsBehind) {
+  Renderer renderer;
+  ASSERT_TRUE(Start(renderer, 512, 384));
+  ASSERT_EQ(renderer.LoadFont(0, 40, 0, 600, false, "Rockwell Extra Bold"), 1);
+  renderer.ClearScreen(0xFF0000FF);
+  renderer.BeginDraw();
+  renderer.DrawString(0, "TEXT", {0, 0, 1024, 768}, kTextLeft, 0xFF00FF00);
+  renderer.EndDraw();
+  renderer.PresentFrame(nullptr, nullptr);
+  const Picture picture = Presented(renderer);
+  int green = 0, behind = 0, red = 0;
+  for (uint32_t p : picture.argb) {
+    green += Channel(p, 8) > 200 && Channel(p, 0) < 50;
+    behind += p == 0xFF0000FFu;
+    red += Channel(p, 16) > 8;
+  }
+  EXPECT_GT(green, 100);
+  EXPECT_GT(behind, int(picture.argb.size()) / 2);
+  EXPECT_EQ(red, 0);
+  renderer.ReleaseAll();
 }
 
 // The pixels of one drawing of the text, as a mask of where it is not black.
