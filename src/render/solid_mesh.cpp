@@ -155,7 +155,8 @@ int SolidWinding(const std::vector<Vec3>& positions, const std::vector<Vec3>& no
     float nearest = std::numeric_limits<float>::max();
     for (size_t t : closed) {
       const Triangle& tri = triangles[t];
-      nearest = std::min(nearest, DistanceSquared(p, corner[tri[0]], corner[tri[1]], corner[tri[2]]));
+      nearest =
+          std::min(nearest, DistanceSquared(p, corner[tri[0]], corner[tri[1]], corner[tri[2]]));
     }
     return std::sqrt(nearest);
   };

@@ -98,13 +98,13 @@ TEST(SolidMesh, ClosedSurfacesAndMarksOnThemAreSolidAndOtherMeshesAreNot) {
   // Plates over the top; 1% of the mesh's size is about 0.01.
   add("plate just over the top", 1, [&](Shape& s) {
     s.Box(lo, hi);
-    s.Quad({-0.5f, 1.005f, -0.5f}, {-0.5f, 1.005f, 0.5f}, {0.5f, 1.005f, 0.5f}, {0.5f, 1.005f, -0.5f},
-           {0, 1, 0});
+    s.Quad({-0.5f, 1.005f, -0.5f}, {-0.5f, 1.005f, 0.5f}, {0.5f, 1.005f, 0.5f},
+           {0.5f, 1.005f, -0.5f}, {0, 1, 0});
   });
   add("plate just over the top, facing it", 0, [&](Shape& s) {
     s.Box(lo, hi);
-    s.Quad({-0.5f, 1.005f, -0.5f}, {-0.5f, 1.005f, 0.5f}, {0.5f, 1.005f, 0.5f}, {0.5f, 1.005f, -0.5f},
-           {0, -1, 0}, true);
+    s.Quad({-0.5f, 1.005f, -0.5f}, {-0.5f, 1.005f, 0.5f}, {0.5f, 1.005f, 0.5f},
+           {0.5f, 1.005f, -0.5f}, {0, -1, 0}, true);
   });
   add("plate farther over the top", 0, [&](Shape& s) {
     s.Box(lo, hi);

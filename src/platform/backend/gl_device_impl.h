@@ -194,7 +194,7 @@ class GlDevice final : public render::GpuDevice {
   bool backdropUsable_ = false;  // the backdrop buffers could be made
   BackdropKey backdrop_;         // the last frame's first draw after its clear
   GLuint backdropFramebuffer_ = 0, backdropColour_ = 0, backdropDepth_ = 0;
-  bool depthAlways_ = false;  // the depth test passes every pixel (else less-or-equal)
+  bool depthAlways_ = false;               // the depth test passes every pixel (else less-or-equal)
   std::array<ScreenProgram, 2> screen_{};  // sprites, and text (coverage only)
 
   std::array<float, 16> WorldValues() const {

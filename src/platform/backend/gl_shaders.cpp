@@ -268,9 +268,8 @@ bool BuildFlatProgram(FlatProgram* out) {
 
 bool BuildScreenProgram(bool coverageOnly, ScreenProgram* out) {
   ScreenProgram p;
-  const std::string fragment =
-      std::string("#version 330 core\n") + (coverageOnly ? "#define COVERAGE\n" : "") +
-      kScreenFragment;
+  const std::string fragment = std::string("#version 330 core\n") +
+                               (coverageOnly ? "#define COVERAGE\n" : "") + kScreenFragment;
   p.program = Link(kScreenVertex, fragment);
   if (!p.program) return false;
   p.viewport = glGetUniformLocation(p.program, "uViewport");
