@@ -7,6 +7,7 @@
 #include <map>
 #include <numeric>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace velmora::render {
 
@@ -180,7 +181,7 @@ int SolidWinding(const std::vector<Vec3>& positions, const std::vector<Vec3>& no
     return Place::OnOrInside;
   };
   std::vector<bool> checked(corner.size(), false);
-  std::unordered_map<int, bool> plate;  // open pieces whose rim lies just over the surface
+  std::unordered_set<int> plates;  // open pieces whose rim lies just over the surface
   for (size_t t = 0; t < triangles.size(); ++t) {
     if (!pieceOpen[Root(parent, int(t))]) continue;
     // An open piece's faces must turn outward as its normals say, like the closed ones.
@@ -198,14 +199,14 @@ int SolidWinding(const std::vector<Vec3>& positions, const std::vector<Vec3>& no
         checked[end] = true;
         const Place place = placeOf(corner[end]);
         if (place == Place::Away) return 0;
-        if (place == Place::JustOver) plate[Root(parent, int(t))] = true;
+        if (place == Place::JustOver) plates.insert(Root(parent, int(t)));
       }
     }
   }
   // Every face of a plate must turn away from the surface under it: a step along its facing
   // takes it farther off.
   for (size_t t = 0; t < triangles.size(); ++t) {
-    if (!plate.count(Root(parent, int(t)))) continue;
+    if (!plates.count(Root(parent, int(t)))) continue;
     const Vec3 &a = corner[triangles[t][0]], &b = corner[triangles[t][1]],
                &c = corner[triangles[t][2]];
     const Vec3 centre = (a + b + c) / 3.0f;

@@ -282,8 +282,6 @@ bool GlDevice::UseSceneProgram(bool hasNormal, bool hasVertexColour) {
   SetFloats(p.opWeights, weights.data(), 4);
   const float argIsTexture[2] = {argTexture[0] ? 1.0f : 0.0f, argTexture[1] ? 1.0f : 0.0f};
   SetFloats(p.argIsTexture, argIsTexture, 2);
-  const float useV = texCoordCount_ == render::kTexCoordCount1 ? 0.0f : 1.0f;
-  SetFloats(p.useV, &useV, 1);
   return true;
 }
 

@@ -28,10 +28,9 @@ uniform vec4 uMatDiffuse, uMatAmbient, uMatSpecular, uMatEmissive;
 uniform float uMatPower;
 uniform vec3 uLightDirection;
 uniform vec4 uLightDiffuse, uLightSpecular, uLightAmbient, uGlobalAmbient;
-uniform float uUseV;  // 0 when only u reaches the sampler
 out vec4 vDiffuse;
 #ifdef U_ONLY
-out vec4 vSpecularU;  // specular, and the only texture coordinate the sampler gets
+out vec4 vSpecularU;  // specular, and u: with one texture coordinate v stays 0
 #else
 out vec3 vSpecular;
 out vec2 vTexCoord;
@@ -64,7 +63,7 @@ void main() {
   vSpecularU = vec4(clamp(specular, 0.0, 1.0), aTexCoord.x);
 #else
   vSpecular = clamp(specular, 0.0, 1.0);
-  vTexCoord = vec2(aTexCoord.x, aTexCoord.y * uUseV);
+  vTexCoord = aTexCoord;
 #endif
   vec4 clip = uViewProjection * world;
   clip.z = 2.0 * clip.z - clip.w;
@@ -245,7 +244,6 @@ bool BuildSceneProgram(const SceneFeatures& features, SceneProgram* out) {
   p.sampler = at("uSampler");
   p.opWeights = at("uOpWeights");
   p.argIsTexture = at("uArgIsTexture");
-  p.useV = at("uUseV");
   *out = p;
   return true;
 }

@@ -15,7 +15,7 @@ struct SceneProgram {
   GLint matDiffuse = -1, matAmbient = -1, matSpecular = -1, matEmissive = -1, matPower = -1;
   GLint lightDirection = -1, lightDiffuse = -1, lightSpecular = -1, lightAmbient = -1,
         globalAmbient = -1;
-  GLint sampler = -1, opWeights = -1, argIsTexture = -1, useV = -1;
+  GLint sampler = -1, opWeights = -1, argIsTexture = -1;
 };
 
 // Scene draws of one constant lit colour: texel x scale + offset, alpha texel x alpha.
