@@ -268,8 +268,10 @@ render::GpuHandle GlDevice::CreateFont(int height, int width, int weight, bool i
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font.atlas.width, font.atlas.height, 0, GL_RED,
                GL_UNSIGNED_BYTE, font.atlas.coverage.data());
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  // Glyphs are always drawn texel for pixel at whole-pixel positions, where the nearest texel is
+  // exactly what filtering would give, and a software driver fills it faster.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   font.atlas.coverage.clear();
