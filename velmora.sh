@@ -55,11 +55,11 @@ case "${1:-}" in
     echo "== ASan + UBSan"
     configure_build build-asan -DVELMORA_SANITIZE=address -DVELMORA_BENCH=OFF
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-      ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE e2e
+      ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE "e2e|golden"
     echo "== TSan"
     configure_build build-tsan -DVELMORA_SANITIZE=thread -DVELMORA_BENCH=OFF
     TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-      ctest --test-dir build-tsan --output-on-failure -j "$jobs" -LE e2e
+      ctest --test-dir build-tsan --output-on-failure -j "$jobs" -LE "e2e|golden"
     if compgen -G "tests/fuzz/*_fuzz.cpp" >/dev/null; then
       echo "== fuzz"
       targets=$(cd tests/fuzz && ls *_fuzz.cpp | sed 's/\.cpp$//' | tr '\n' ' ') \

@@ -8,11 +8,11 @@
 
 #include "menus/menu_keys.h"
 #include "menus/menu_text.h"
-#include "menus/ranking.h"
 #include "platform/clock.h"
 #include "render/renderer.h"
 #include "render/resources.h"
 #include "rules/game_state.h"
+#include "rules/ranking.h"
 
 namespace velmora::menus {
 
@@ -55,8 +55,8 @@ void DrawVersusSelect() {
 
 // The name of a ranking entry, never read past its field.
 std::string EntryName(int level, int index) {
-  const char* field = gRanking.name[level][index];
-  return std::string(field, strnlen(field, kRankingNameSize));
+  const char* field = rules::gRanking.name[level][index];
+  return std::string(field, strnlen(field, rules::kRankingNameSize));
 }
 
 void DrawRanking() {
@@ -70,7 +70,7 @@ void DrawRanking() {
       DrawMenuText(kSmallFont, name, {128, top, 1024, bottom}, kAlignLeft, Style::Bright);
     }
     char score[16];
-    std::snprintf(score, sizeof score, "%010u", gRanking.score[level][i]);
+    std::snprintf(score, sizeof score, "%010u", rules::gRanking.score[level][i]);
     DrawMenuText(kSmallFont, score, {614, top, 1024, bottom}, kAlignLeft, Style::Bright);
   }
   std::string heading = std::string(rules::kGameLevelLabels[level]) + " MODE RANKING";

@@ -5,11 +5,11 @@
 
 #include "menus/menu_keys.h"
 #include "menus/menu_text.h"
-#include "menus/ranking.h"
 #include "platform/keys.h"
 #include "render/resources.h"
 #include "rules/game_state.h"
 #include "rules/match_flow.h"
+#include "rules/ranking.h"
 #include "rules/services.h"
 
 namespace velmora::menus {
@@ -22,12 +22,12 @@ namespace vk = platform::vk;
 // score has ranked in (nothing to type into).
 char* NameField() {
   int32_t level = rules::gMatch.gameLevel;
-  if (level < 0 || level >= kRankingLevels) return nullptr;
-  if (gRankInIndex < 0 || gRankInIndex >= kRankingEntries) return nullptr;
-  return gRanking.name[level][gRankInIndex];
+  if (level < 0 || level >= rules::kRankingLevels) return nullptr;
+  if (rules::gRankInIndex < 0 || rules::gRankInIndex >= rules::kRankingEntries) return nullptr;
+  return rules::gRanking.name[level][rules::gRankInIndex];
 }
 
-size_t NameLength(const char* field) { return strnlen(field, kRankingNameSize - 1); }
+size_t NameLength(const char* field) { return strnlen(field, rules::kRankingNameSize - 1); }
 
 void Confirm() {
   rules::Sound().Play(rules::gSounds.enter, 0);

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <string>
 
-#include "menus/ranking.h"
 #include "render/game_scene_parts.h"
 #include "render/resources.h"
+#include "rules/ranking.h"
 
 namespace velmora::render {
 
@@ -54,7 +54,7 @@ void DrawHudTexts(Renderer& r, const SceneRecords& s) {
     Text(r, kSmallFont, "HISCORE", {20, 100, 1024, 768}, kTextLeft);
     Text(r, kSmallFont, Format("%02d", p.level + 1), {180, 20, 1024, 768}, kTextLeft);
     Text(r, kSmallFont, Format("%010u", s.score), {180, 60, 1024, 768}, kTextLeft);
-    Text(r, kSmallFont, Format("%010u", menus::TopScore(gameLevel)), {180, 100, 1024, 768},
+    Text(r, kSmallFont, Format("%010u", rules::TopScore(gameLevel)), {180, 100, 1024, 768},
          kTextLeft);
     Text(r, kSmallFont, rules::kGameLevelLabels[gameLevel], {20, 0, 1024, 748}, kTextBottom);
     if (p.level != 0 && s.now - p.levelUpTime < 2000 && s.now % 500 < 250) {

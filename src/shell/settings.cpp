@@ -7,8 +7,8 @@
 #include <limits>
 #include <mutex>
 
+#include "platform/atomic_file.h"
 #include "rules/match_lock.h"
-#include "shell/atomic_file.h"
 
 namespace velmora::shell {
 
@@ -168,7 +168,7 @@ void ReadSettings(std::string_view text, rules::Settings& settings) {
 
 void LoadSettings(const std::string& path) {
   std::string text;
-  if (!ReadWholeFile(path, text)) return;
+  if (!platform::ReadWholeFile(path, text)) return;
   std::lock_guard<std::mutex> lock(rules::MatchLock());
   ReadSettings(text, rules::gSettings);
 }
@@ -196,7 +196,7 @@ bool SaveSettings(const std::string& path) {
     std::lock_guard<std::mutex> lock(rules::MatchLock());
     text = FormatSettings(rules::gSettings);
   }
-  return WriteFileAtomically(path, text);
+  return platform::WriteFileAtomically(path, text);
 }
 
 }  // namespace velmora::shell

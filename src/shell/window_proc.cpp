@@ -1,10 +1,10 @@
 #include "shell/window_proc.h"
 
+#include "menus/game_input.h"
 #include "menus/menu_keys.h"
 #include "menus/rank_in.h"
 #include "platform/keys.h"
 #include "platform/quit.h"
-#include "rules/game_input.h"
 #include "rules/game_state.h"
 
 namespace velmora::shell {
@@ -41,7 +41,7 @@ MessageHandler HandlerOfScreen(int32_t screen) {
 }  // namespace
 
 ScreenHandlers GameScreenHandlers() {
-  return {rules::HandleGameInput, menus::RankInKeyDown, menus::MenuKeyDown};
+  return {menus::HandleGameInput, menus::RankInKeyDown, menus::MenuKeyDown};
 }
 
 void SetScreenHandlers(const ScreenHandlers& handlers) { gHandlers = handlers; }

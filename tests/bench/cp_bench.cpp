@@ -4,9 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include "cp/cp_state.h"
-#include "cp/sim_match.h"
 #include "platform/random.h"
 #include "rules/game_state.h"
+#include "sim/sim_match.h"
 
 namespace {
 
@@ -40,12 +40,12 @@ void BM_PlanPlacement(benchmark::State& state) {
 BENCHMARK(BM_PlanPlacement)->ArgName("level")->DenseRange(1, 5, 2);
 
 void BM_SimMatch(benchmark::State& state) {
-  cp::SimOptions options;
+  tools::SimOptions options;
   options.seed = 1;
   options.level = static_cast<int32_t>(state.range(0));
   double simulatedMs = 0;
   for (auto _ : state) {
-    cp::SimResult result = cp::RunSimMatch(options);
+    tools::SimResult result = tools::RunSimMatch(options);
     simulatedMs += result.lengthMs;
   }
   state.counters["x_real_time"] =

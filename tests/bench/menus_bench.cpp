@@ -5,12 +5,12 @@
 
 #include <memory>
 
+#include "menus/game_input.h"
 #include "menus/menu_keys.h"
 #include "menus/menu_screens.h"
 #include "platform/sim_clock.h"
 #include "render/recording_device.h"
 #include "render/renderer.h"
-#include "rules/game_input.h"
 #include "rules/game_state.h"
 
 namespace {
@@ -64,8 +64,8 @@ void BM_MoveKeyPair(benchmark::State& state) {
   piece.block[0] = {0, 10, 1};
   piece.block[1] = {1, 10, 1};
   for (auto _ : state) {
-    rules::HandleGameInput(platform::msg::KeyDown, 'D', 1);
-    rules::HandleGameInput(platform::msg::KeyDown, 'A', 1);
+    menus::HandleGameInput(platform::msg::KeyDown, 'D', 1);
+    menus::HandleGameInput(platform::msg::KeyDown, 'A', 1);
     benchmark::DoNotOptimize(piece.block[0].x);
   }
   rules::ResetProgramState();

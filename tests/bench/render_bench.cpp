@@ -4,13 +4,13 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
-#include "platform/backend/gl_device.h"
 #include "platform/sim_clock.h"
 #include "render/game_scene.h"
+#include "render/gl/gl_device.h"
 #include "render/renderer.h"
 #include "render/resources.h"
-#include "render/sample_boards.h"
 #include "rules/game_state.h"
+#include "snapshot/sample_boards.h"
 
 namespace velmora::render {
 namespace {
@@ -41,7 +41,8 @@ class AllThreads {
 
 bool DeviceReady() {
   static const bool ready = [] {
-    if (!gRenderer.CreateDevice(platform::OffscreenGlDevice::Create(1024, 768), 1024, 768, true)) {
+    if (!gRenderer.CreateDevice(render::gl::OffscreenGlDevice::Create(1024, 768), 1024, 768,
+                                true)) {
       return false;
     }
     LoadGameResources(gRenderer);
@@ -61,7 +62,7 @@ void EmptyFrame(benchmark::State& state) {
     gRenderer.BeginDraw();
     gRenderer.EndDraw();
     gRenderer.PresentFrame(nullptr, nullptr);
-    platform::OffscreenGlDevice::Finish(gRenderer.Device());
+    render::gl::OffscreenGlDevice::Finish(gRenderer.Device());
   }
 }
 
@@ -76,17 +77,17 @@ void GameFrame(benchmark::State& state, bool versus) {
   rules::gMatch.versus = versus;
   rules::gSettings.players[0].Marker = 1;
   rules::gSettings.players[1].Marker = 1;
-  SampleBoard board;
+  tools::SampleBoard board;
   board.deleting = versus;
   board.sinceDelete = versus ? 450 : 5000;  // bubbles swinging round the deleted cells
   board.pendingJama = 50;
-  FillSampleBoard(rules::gMatch, 0, board, clock.Now());
-  FillSampleBoard(rules::gMatch, 1, board, clock.Now());
+  tools::FillSampleBoard(rules::gMatch, 0, board, clock.Now());
+  tools::FillSampleBoard(rules::gMatch, 1, board, clock.Now());
   ResetGameScene();
   AllThreads cpu(state);
   for (auto _ : state) {
     DrawGameFrame();
-    platform::OffscreenGlDevice::Finish(gRenderer.Device());
+    render::gl::OffscreenGlDevice::Finish(gRenderer.Device());
   }
   platform::SetGameClock(nullptr);
   rules::ResetProgramState();
@@ -97,7 +98,7 @@ void GameFrame(benchmark::State& state, bool versus) {
 void BM_StartUp(benchmark::State& state) {
   for (auto _ : state) {
     Renderer renderer;
-    if (!renderer.CreateDevice(platform::OffscreenGlDevice::Create(1024, 768), 1024, 768, true)) {
+    if (!renderer.CreateDevice(render::gl::OffscreenGlDevice::Create(1024, 768), 1024, 768, true)) {
       state.SkipWithError("no off-screen OpenGL device");
       return;
     }
@@ -108,7 +109,7 @@ void BM_StartUp(benchmark::State& state) {
     renderer.DrawString(kSmallFont, "0123", Rect{0, 0, 200, 40}, 0, 0xFFFFFFFFu);
     renderer.EndDraw();
     renderer.PresentFrame(nullptr, nullptr);
-    platform::OffscreenGlDevice::Finish(renderer.Device());
+    render::gl::OffscreenGlDevice::Finish(renderer.Device());
   }
 }
 
@@ -140,13 +141,13 @@ void LoadPart(GpuDevice& device, StartUpPart part) {
 
 void StartUpPartBench(benchmark::State& state, StartUpPart part) {
   for (auto _ : state) {
-    std::unique_ptr<GpuDevice> device = platform::OffscreenGlDevice::Create(1024, 768);
+    std::unique_ptr<GpuDevice> device = render::gl::OffscreenGlDevice::Create(1024, 768);
     if (!device || !device->Configure(1024, 768, true)) {
       state.SkipWithError("no off-screen OpenGL device");
       return;
     }
     LoadPart(*device, part);
-    platform::OffscreenGlDevice::Finish(device.get());
+    render::gl::OffscreenGlDevice::Finish(device.get());
   }
 }
 

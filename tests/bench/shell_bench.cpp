@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "menus/ranking.h"
+#include "platform/atomic_file.h"
 #include "rules/game_state.h"
-#include "shell/atomic_file.h"
+#include "rules/ranking.h"
 #include "shell/settings.h"
 
 namespace {
@@ -31,22 +31,22 @@ void BM_FormatSettings(benchmark::State& state) {
 }
 BENCHMARK(BM_FormatSettings);
 
-menus::RankingTable FilledTable() {
-  menus::RankingTable table{};
-  for (int level = 0; level < menus::kRankingLevels; ++level) {
-    for (int i = 0; i < menus::kRankingEntries; ++i) {
+rules::RankingTable FilledTable() {
+  rules::RankingTable table{};
+  for (int level = 0; level < rules::kRankingLevels; ++level) {
+    for (int i = 0; i < rules::kRankingEntries; ++i) {
       table.score[level][i] = 1000000u - 1000u * i;
-      std::snprintf(table.name[level][i], menus::kRankingNameSize, "PLAYER %d-%d", level, i);
+      std::snprintf(table.name[level][i], rules::kRankingNameSize, "PLAYER %d-%d", level, i);
     }
   }
   return table;
 }
 
 void BM_ReadRanking(benchmark::State& state) {
-  const std::string bytes = menus::FormatRanking(FilledTable());
-  menus::RankingTable table{};
+  const std::string bytes = rules::FormatRanking(FilledTable());
+  rules::RankingTable table{};
   for (auto _ : state) {
-    menus::ReadRanking(bytes, table);
+    rules::ReadRanking(bytes, table);
     benchmark::DoNotOptimize(table);
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
@@ -54,16 +54,16 @@ void BM_ReadRanking(benchmark::State& state) {
 BENCHMARK(BM_ReadRanking);
 
 void BM_FormatRanking(benchmark::State& state) {
-  const menus::RankingTable table = FilledTable();
-  for (auto _ : state) benchmark::DoNotOptimize(menus::FormatRanking(table));
+  const rules::RankingTable table = FilledTable();
+  for (auto _ : state) benchmark::DoNotOptimize(rules::FormatRanking(table));
 }
 BENCHMARK(BM_FormatRanking);
 
 // Temporary file, write, flush to disk and rename: the cost the game pays once at shutdown.
 void BM_AtomicSaveRanking(benchmark::State& state) {
-  const std::string bytes = menus::FormatRanking(FilledTable());
+  const std::string bytes = rules::FormatRanking(FilledTable());
   const std::string path = "shell_bench_score.dat";
-  for (auto _ : state) benchmark::DoNotOptimize(shell::WriteFileAtomically(path, bytes));
+  for (auto _ : state) benchmark::DoNotOptimize(platform::WriteFileAtomically(path, bytes));
   std::remove(path.c_str());
 }
 BENCHMARK(BM_AtomicSaveRanking)->Unit(benchmark::kMicrosecond);

@@ -4,9 +4,9 @@
 
 #include <memory>
 
+#include "audio/smf_writer.h"
 #include "platform/backend/audio_synth.h"
 #include "platform/smf_sequencer.h"
-#include "platform/smf_writer.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ using namespace velmora::platform;
 // Sixteen bars at 150 a minute: a lead in eighths, chords, a bass in eighths and a rock beat,
 // about as busy as the game's play tune.
 std::vector<uint8_t> BusyTune() {
-  SmfTrack track;
+  velmora::tools::SmfTrack track;
   track.Tempo(0, 400000);
   track.Program(0, 0, 80);
   track.Program(0, 1, 29);
@@ -31,7 +31,7 @@ std::vector<uint8_t> BusyTune() {
     }
   }
   track.EndAt(16 * 3072);
-  return WriteSmf(768, {track});
+  return velmora::tools::WriteSmf(768, {track});
 }
 
 class NoOutput final : public MidiOutput {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "menus/ranking.h"
+#include "rules/ranking.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "menus/draw_fixture.h"
 #include "menus/menu_keys.h"
-#include "menus/ranking.h"
+#include "rules/ranking.h"
 
 namespace velmora::menus {
 namespace {
@@ -21,11 +21,11 @@ class MenuScreens : public testing::DrawFixture {
  protected:
   void SetUp() override {
     DrawFixture::SetUp();
-    ResetRanking();
+    rules::ResetRanking();
     BlinkPhase(true);
   }
   void TearDown() override {
-    ResetRanking();
+    rules::ResetRanking();
     DrawFixture::TearDown();
   }
   void Draw(int32_t screen, int32_t cursor) {
@@ -82,9 +82,9 @@ TEST_F(MenuScreens, ListsBrightenTheSelectedItem) {
 }
 
 TEST_F(MenuScreens, RankingRowsShowTenDigitScores) {
-  gRanking.score[3][0] = 1234;
-  std::strcpy(gRanking.name[3][0], " ace");
-  gRanking.score[3][9] = 7;
+  rules::gRanking.score[3][0] = 1234;
+  std::strcpy(rules::gRanking.name[3][0], " ace");
+  rules::gRanking.score[3][9] = 7;
   Draw(rules::Ranking, 3);
   EXPECT_NE(Find("VERYHARD MODE RANKING"), nullptr);
   EXPECT_EQ(TextAt(614, 100), "0000001234");
@@ -102,9 +102,9 @@ TEST_F(MenuScreens, RankingRowsShowTenDigitScores) {
 }
 
 TEST_F(MenuScreens, RankingNameIsNeverReadPastItsField) {
-  std::memset(gRanking.name[0][0], 'x', kRankingNameSize);  // no terminator at all
+  std::memset(rules::gRanking.name[0][0], 'x', rules::kRankingNameSize);  // no terminator at all
   Draw(rules::Ranking, 0);
-  EXPECT_EQ(TextAt(128, 100).size(), static_cast<size_t>(kRankingNameSize));
+  EXPECT_EQ(TextAt(128, 100).size(), static_cast<size_t>(rules::kRankingNameSize));
 }
 
 TEST_F(MenuScreens, JamaRateDigitsBrightenTheRateAndBlinkUnderTheCursor) {

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "menus/draw_fixture.h"
+#include "menus/game_input.h"
 #include "menus/menu_keys.h"
-#include "menus/ranking.h"
-#include "rules/game_input.h"
 #include "rules/match_lock.h"
+#include "rules/ranking.h"
 
 namespace velmora::menus {
 namespace {
@@ -24,15 +24,15 @@ class RankIn : public testing::DrawFixture {
  protected:
   void SetUp() override {
     DrawFixture::SetUp();
-    ResetRanking();
-    gRanking.score[rules::Normal][0] = 900;
-    std::strcpy(gRanking.name[rules::Normal][0], "TOP");
+    rules::ResetRanking();
+    rules::gRanking.score[rules::Normal][0] = 900;
+    std::strcpy(rules::gRanking.name[rules::Normal][0], "TOP");
     gMatch.gameLevel = rules::Normal;
-    ASSERT_EQ(OfferScore(rules::Normal, 500), 1);
+    ASSERT_EQ(rules::OfferScore(rules::Normal, 500), 1);
     gAppScreen.store(rules::RankIn);
   }
   void TearDown() override {
-    ResetRanking();
+    rules::ResetRanking();
     DrawFixture::TearDown();
   }
   void Key(int32_t code, platform::LParam flags = 1) {
@@ -41,13 +41,13 @@ class RankIn : public testing::DrawFixture {
   void Type(const std::string& keys) {
     for (char c : keys) Key(c);
   }
-  const char* Name() const { return gRanking.name[rules::Normal][1]; }
+  const char* Name() const { return rules::gRanking.name[rules::Normal][1]; }
 };
 
 TEST_F(RankIn, SixteenLettersKeepTheFirstFifteen) {
   Type("ABCDEFGHIJKLMNOP");
   EXPECT_STREQ(Name(), "abcdefghijklmno");
-  for (int i = 15; i < kRankingNameSize; ++i) ASSERT_EQ(Name()[i], '\0') << i;
+  for (int i = 15; i < rules::kRankingNameSize; ++i) ASSERT_EQ(Name()[i], '\0') << i;
   Key(vk::Back);
   Type("Z");
   EXPECT_STREQ(Name(), "abcdefghijklmnz");
@@ -62,7 +62,7 @@ TEST_F(RankIn, BackRemovesTheLastCharacterAndNothingOnAnEmptyName) {
   Key(vk::Back);
   Type("C");
   EXPECT_STREQ(Name(), "c");
-  EXPECT_STREQ(gRanking.name[rules::Normal][0], "TOP");
+  EXPECT_STREQ(rules::gRanking.name[rules::Normal][0], "TOP");
 }
 
 TEST_F(RankIn, ShiftIsReadAtEachKey) {
@@ -115,7 +115,7 @@ TEST_F(RankIn, AnEmptyNameIsConfirmedAsItIs) {
   Key(vk::Return);
   EXPECT_EQ(gAppScreen.load(), rules::Ranking);
   EXPECT_STREQ(Name(), "");
-  EXPECT_EQ(gRanking.score[rules::Normal][1], 500u);
+  EXPECT_EQ(rules::gRanking.score[rules::Normal][1], 500u);
 }
 
 TEST_F(RankIn, ScreenShowsThePromptAndTheNameSoFar) {
@@ -140,21 +140,21 @@ TEST_F(RankIn, ScreenShowsThePromptAndTheNameSoFar) {
 // From the end of a single game to the ranking page: Escape offers the score, the name is typed,
 // Return shows it in place.
 TEST_F(RankIn, FromTheGameToTheRankingPage) {
-  ResetRanking();
+  rules::ResetRanking();
   gMatch.versus = 0;
   gMatch.gameLevel = rules::Hard;
   gMatch.score = 4321;
   gAppScreen.store(rules::Playing);
   gMatch.matchStartTime = clock_.Now();
   clock_.Advance(2500);
-  rules::HandleGameInput(platform::msg::KeyDown, vk::Escape, 1);
+  menus::HandleGameInput(platform::msg::KeyDown, vk::Escape, 1);
   ASSERT_EQ(gAppScreen.load(), rules::RankIn);
   EXPECT_EQ(sound_.LastMusic(), testing::kRankInMusic);
   Type("MIA");
   Key(vk::Return);
   EXPECT_EQ(gMenuCursor, rules::Hard);
-  EXPECT_STREQ(gRanking.name[rules::Hard][0], "mia");
-  EXPECT_EQ(TopScore(rules::Hard), 4321u);
+  EXPECT_STREQ(rules::gRanking.name[rules::Hard][0], "mia");
+  EXPECT_EQ(rules::TopScore(rules::Hard), 4321u);
 }
 
 }  // namespace

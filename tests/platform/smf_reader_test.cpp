@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/smf_writer.h"
+#include "audio/smf_writer.h"
 
 namespace velmora::platform {
 namespace {
@@ -68,14 +68,14 @@ TEST(SmfReaderTest, RunningStatusTicksAndLength) {
 }
 
 TEST(SmfReaderTest, FormatOneMergesTracksAndSkipsUnknownChunks) {
-  SmfTrack tempo;
+  tools::SmfTrack tempo;
   tempo.Tempo(0, 400000);
   tempo.Tempo(480, 300000);
   tempo.EndAt(480 * 8);
-  SmfTrack notes;
+  tools::SmfTrack notes;
   notes.Note(240, 3, 40, 80, 240);
   notes.EndAt(480 * 2);
-  Bytes file = WriteSmf(480, {tempo, notes});
+  Bytes file = tools::WriteSmf(480, {tempo, notes});
   const Bytes junk = Chunk("XYZW", {1, 2, 3});
   file.insert(file.begin() + 14, junk.begin(), junk.end());
   const auto song = ParseSmf(file);
@@ -136,7 +136,7 @@ TEST(SmfReaderTest, MalformedFilesAreRefused) {
 }
 
 TEST(SmfReaderTest, WriterAndReaderAgree) {
-  SmfTrack track;
+  tools::SmfTrack track;
   track.TrackName(0, "bass");
   track.Program(0, 2, 33);
   track.Control(0, 2, 7, 100);
@@ -144,7 +144,7 @@ TEST(SmfReaderTest, WriterAndReaderAgree) {
   track.Note(0, 2, 36, 110, 768);
   track.Note(768, 2, 36, 110, 768);  // the off of the first note comes before this on
   track.EndAt(3072);
-  const auto song = ParseSmf(WriteSmf(768, {track}));
+  const auto song = ParseSmf(tools::WriteSmf(768, {track}));
   ASSERT_TRUE(song);
   EXPECT_EQ(song->length, 3072);
   std::vector<std::pair<int64_t, uint8_t>> got;

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "platform/smf_writer.h"
+#include "audio/smf_writer.h"
 
 namespace velmora::platform {
 namespace {
@@ -42,11 +42,11 @@ std::shared_ptr<const MidiSong> Parse(const std::vector<uint8_t>& bytes) {
 
 // Four quarter notes, keys 60..63, each a quarter long, in a song of one bar at 120 a minute.
 std::shared_ptr<const MidiSong> OneBar(uint16_t division = 768) {
-  SmfTrack track;
+  tools::SmfTrack track;
   track.Program(0, 0, 5);
   for (int q = 0; q < 4; ++q) track.Note(q * division, 0, 60 + q, 100, division);
   track.EndAt(4 * division);
-  return Parse(WriteSmf(division, {track}));
+  return Parse(tools::WriteSmf(division, {track}));
 }
 
 void RenderInBlocks(SmfSequencer& seq, Recorder& out, int64_t frames, uint32_t block) {
@@ -59,13 +59,13 @@ void RenderInBlocks(SmfSequencer& seq, Recorder& out, int64_t frames, uint32_t b
 
 TEST(SmfSequencerTest, EventsLandOnTheFramesOfTheTempoMapWhateverTheBlockSize) {
   // Format 1 at 96 ticks a quarter: the tempo track doubles the speed after the first quarter.
-  SmfTrack tempo;
+  tools::SmfTrack tempo;
   tempo.Tempo(0, 500000);
   tempo.Tempo(96, 250000);
-  SmfTrack notes;
+  tools::SmfTrack notes;
   for (int q = 0; q < 4; ++q) notes.Note(q * 96, 1, 60 + q, 90, 96);
   notes.EndAt(4 * 96);
-  const auto song = Parse(WriteSmf(96, {tempo, notes}));
+  const auto song = Parse(tools::WriteSmf(96, {tempo, notes}));
   ASSERT_EQ(song->length, 4 * 768);
   const std::vector<std::pair<int64_t, int>> expected = {
       {0, 60}, {22050, 61}, {33075, 62}, {44100, 63}};
@@ -108,10 +108,10 @@ TEST(SmfSequencerTest, LoopGoesBackToTheLoopStartForEver) {
 }
 
 TEST(SmfSequencerTest, NoteHeldAcrossTheLoopEndIsReleasedAtTheJump) {
-  SmfTrack track;
+  tools::SmfTrack track;
   track.Note(0, 0, 48, 100, 2 * 768);  // runs past the loop end at 768
   track.EndAt(4 * 768);
-  SmfSequencer seq(Parse(WriteSmf(768, {track})), kRate);
+  SmfSequencer seq(Parse(tools::WriteSmf(768, {track})), kRate);
   seq.SetLoop({0, 0, 768});
   seq.SetRepeats(Repeats::kForever);
   Recorder out;
@@ -178,8 +178,8 @@ TEST(SmfSequencerTest, UnusableLoopRangesFallBackToTheWholeSong) {
 }
 
 TEST(SmfSequencerTest, EmptySongNeitherSoundsNorSpins) {
-  SmfTrack track;
-  SmfSequencer seq(Parse(WriteSmf(768, {track})), kRate);
+  tools::SmfTrack track;
+  SmfSequencer seq(Parse(tools::WriteSmf(768, {track})), kRate);
   seq.SetRepeats(Repeats::kForever);
   Recorder out;
   seq.Start(out);
@@ -190,11 +190,11 @@ TEST(SmfSequencerTest, EmptySongNeitherSoundsNorSpins) {
 }
 
 TEST(SmfSequencerTest, HugeTempoFactorOnATinyLoopStillFillsTheBlock) {
-  SmfTrack track;
+  tools::SmfTrack track;
   track.Tempo(0, 1);  // the fastest tempo a file can ask for
   track.Note(0, 0, 60, 100, 1);
   track.EndAt(2);
-  SmfSequencer seq(Parse(WriteSmf(768, {track})), kRate);
+  SmfSequencer seq(Parse(tools::WriteSmf(768, {track})), kRate);
   seq.SetRepeats(Repeats::kForever);
   seq.SetTempoFactor(1000.0);
   Recorder out;

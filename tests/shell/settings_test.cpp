@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/support/temp_folder.h"
 #include "rules/game_state.h"
-#include "shell/temp_folder.h"
 
 namespace velmora::shell {
 namespace {

@@ -1,10 +1,10 @@
 // The CPU-made mip levels: their sizes follow GL's rule and each texel is the mean of the texels
 // it covers, so that a minified texture looks as glGenerateMipmap would make it.
-#include "platform/backend/gl_mip_chain.h"
+#include "render/gl/gl_mip_chain.h"
 
 #include <gtest/gtest.h>
 
-namespace velmora::platform {
+namespace velmora::render::gl {
 namespace {
 
 struct SizeCase {
@@ -45,4 +45,4 @@ TEST(MipChain, AnOddLastColumnIsLeftOut) {
 }
 
 }  // namespace
-}  // namespace velmora::platform
+}  // namespace velmora::render::gl

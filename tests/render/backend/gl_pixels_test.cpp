@@ -5,10 +5,10 @@
 #include <memory>
 
 #include "fixture_files.h"
-#include "platform/backend/gl_device.h"
 #include "platform/d3dx_math.h"
 #include "platform/sim_clock.h"
 #include "render/game_scene.h"
+#include "render/gl/gl_device.h"
 #include "render/renderer.h"
 #include "render/resources.h"
 #include "rules/game_state.h"
@@ -39,13 +39,13 @@ struct Picture {
 
 Picture Presented(Renderer& renderer) {
   Picture picture;
-  EXPECT_TRUE(platform::OffscreenGlDevice::ReadPresented(renderer.Device(), &picture.argb,
-                                                         &picture.width, &picture.height));
+  EXPECT_TRUE(render::gl::OffscreenGlDevice::ReadPresented(renderer.Device(), &picture.argb,
+                                                           &picture.width, &picture.height));
   return picture;
 }
 
 bool Start(Renderer& renderer, int width, int height) {
-  return renderer.CreateDevice(platform::OffscreenGlDevice::Create(width, height), width, height,
+  return renderer.CreateDevice(render::gl::OffscreenGlDevice::Create(width, height), width, height,
                                true) == 1;
 }
 
@@ -216,8 +216,8 @@ TEST_F(BoardPixels, EachBlockKindShowsItsColourWhereItsCellProjects) {
   rules::gMatch.versus = 0;
   DrawGameFrame();
   Picture picture;
-  ASSERT_TRUE(platform::OffscreenGlDevice::ReadPresented(gRenderer.Device(), &picture.argb,
-                                                         &picture.width, &picture.height));
+  ASSERT_TRUE(render::gl::OffscreenGlDevice::ReadPresented(gRenderer.Device(), &picture.argb,
+                                                           &picture.width, &picture.height));
   for (int k = 1; k <= 8; ++k) {
     const auto [px, py] = Project(0, (k - 1) % 3, (k - 1) / 3);
     ASSERT_TRUE(px >= 0 && px < 1024 && py >= 0 && py < 768) << k;
@@ -237,7 +237,7 @@ TEST_F(BoardPixels, InVersusEachHalfKeepsItsLastImageWhileTheOtherIsDrawn) {
   for (int i = 0; i < 3; ++i) {
     DrawGameFrame();
     frames.push_back(Picture{});
-    ASSERT_TRUE(platform::OffscreenGlDevice::ReadPresented(
+    ASSERT_TRUE(render::gl::OffscreenGlDevice::ReadPresented(
         gRenderer.Device(), &frames.back().argb, &frames.back().width, &frames.back().height));
   }
   auto filled = [](const Picture& p, int left) {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fixture_files.h"
-#include "platform/backend/gl_device.h"
+#include "render/gl/gl_device.h"
 #include "render/renderer.h"
 
 namespace velmora::render {
@@ -21,7 +21,7 @@ class Presents : public ::testing::Test {
       ASSERT_TRUE(velmora::testing::WritePng(folder_.Path() / "data" / name, 4, 4, 0xFFFFFFFF));
     }
     in_ = std::make_unique<InFolder>(folder_.Path());
-    ASSERT_EQ(renderer_.CreateDevice(platform::OffscreenGlDevice::Create(kWidth, kHeight), kWidth,
+    ASSERT_EQ(renderer_.CreateDevice(render::gl::OffscreenGlDevice::Create(kWidth, kHeight), kWidth,
                                      kHeight, true),
               1);
     int w, h;
@@ -40,7 +40,7 @@ class Presents : public ::testing::Test {
   std::vector<uint32_t> Presented() {
     std::vector<uint32_t> argb;
     int w = 0, h = 0;
-    EXPECT_TRUE(platform::OffscreenGlDevice::ReadPresented(renderer_.Device(), &argb, &w, &h));
+    EXPECT_TRUE(render::gl::OffscreenGlDevice::ReadPresented(renderer_.Device(), &argb, &w, &h));
     return argb;
   }
   uint32_t At(const std::vector<uint32_t>& argb, int x, int y) {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "fixture_files.h"
-#include "platform/backend/gl_device.h"
+#include "render/gl/gl_device.h"
 #include "render/renderer.h"
 
 namespace velmora::render {
@@ -28,7 +28,7 @@ class SolidPixels : public ::testing::Test {
     ASSERT_TRUE(velmora::testing::WritePng(folder.Path() / "data" / "rows.png", 4, 4, texels));
     velmora::testing::WriteCubeX(folder.Path() / "patterned.x", grey, "data\\rows.png");
     in = std::make_unique<InFolder>(folder.Path());
-    ASSERT_EQ(renderer.CreateDevice(platform::OffscreenGlDevice::Create(kWidth, kHeight), kWidth,
+    ASSERT_EQ(renderer.CreateDevice(render::gl::OffscreenGlDevice::Create(kWidth, kHeight), kWidth,
                                     kHeight, true),
               1);
     // The eye looks along +z at the box; the light comes from the eye, so a face turned to the
@@ -63,7 +63,7 @@ class SolidPixels : public ::testing::Test {
     renderer.PresentFrame(nullptr, nullptr);
     std::vector<uint32_t> argb;
     int w = 0, h = 0;
-    EXPECT_TRUE(platform::OffscreenGlDevice::ReadPresented(renderer.Device(), &argb, &w, &h));
+    EXPECT_TRUE(render::gl::OffscreenGlDevice::ReadPresented(renderer.Device(), &argb, &w, &h));
     return argb.empty() ? -1 : int((argb[size_t(kHeight / 2) * kWidth + kWidth / 2] >> 16) & 0xFF);
   }
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "fixture_files.h"
-#include "platform/backend/gl_device.h"
+#include "render/gl/gl_device.h"
 #include "render/renderer.h"
 #include "render/resources.h"
 
@@ -25,8 +25,8 @@ class StageOps : public ::testing::Test {
     std::vector<uint32_t> rows = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
     ASSERT_TRUE(WriteRows(folder.Path() / "data" / "rows.png", rows));
     in = std::make_unique<InFolder>(folder.Path());
-    ASSERT_EQ(renderer.CreateDevice(platform::OffscreenGlDevice::Create(256, 192), 256, 192, true),
-              1);
+    ASSERT_EQ(
+        renderer.CreateDevice(render::gl::OffscreenGlDevice::Create(256, 192), 256, 192, true), 1);
     renderer.SetCamera(0, 0, 0, 0, 0, 1, 0, 1, 0);
   }
   void TearDown() override {
@@ -77,7 +77,7 @@ class StageOps : public ::testing::Test {
     renderer.PresentFrame(nullptr, nullptr);
     std::vector<uint32_t> argb;
     int w = 0, h = 0;
-    EXPECT_TRUE(platform::OffscreenGlDevice::ReadPresented(renderer.Device(), &argb, &w, &h));
+    EXPECT_TRUE(render::gl::OffscreenGlDevice::ReadPresented(renderer.Device(), &argb, &w, &h));
     return argb;
   }
 
@@ -211,7 +211,7 @@ TEST_F(StageOps, ABackdropThatBeginsFrameAfterFrameLooksDrawnAfreshEachTime) {
     renderer.PresentFrame(nullptr, nullptr);
     std::vector<uint32_t> argb;
     int w = 0, h = 0;
-    ASSERT_TRUE(platform::OffscreenGlDevice::ReadPresented(renderer.Device(), &argb, &w, &h));
+    ASSERT_TRUE(render::gl::OffscreenGlDevice::ReadPresented(renderer.Device(), &argb, &w, &h));
     for (auto [x, expected] : {std::pair{64, f.left}, std::pair{192, f.right}}) {
       const uint32_t seen = argb[96 * 256 + x];
       for (int shift : {16, 8, 0}) {

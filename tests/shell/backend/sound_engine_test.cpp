@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "audio_generate.h"
+#include "audio/audio_generate.h"
 #include "platform/backend/audio_synth.h"
 #include "platform/backend/sdl_audio.h"
 

@@ -12,7 +12,7 @@
 #include <fstream>
 #include <thread>
 
-#include "audio_generate.h"
+#include "audio/audio_generate.h"
 #include "platform/backend/sdl_audio.h"
 #include "rules/services.h"
 #include "shell/sound_player.h"

@@ -1,6 +1,6 @@
 // The generated data/ files: meshes load through assimp the way the game loads them, pictures
 // have the sizes and formats the game needs, and the output is the same on every run.
-#include "art_assets.h"
+#include "art/art_assets.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "art_blocks.h"
-#include "art_image.h"
+#include "art/art_blocks.h"
+#include "art/art_image.h"
 #include "render/solid_mesh.h"
 
 namespace velmora::tools::art {

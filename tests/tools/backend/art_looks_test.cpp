@@ -8,9 +8,9 @@
 #include <set>
 #include <vector>
 
-#include "art_blocks.h"
-#include "art_geometry.h"
-#include "art_icons.h"
+#include "art/art_blocks.h"
+#include "art/art_geometry.h"
+#include "art/art_icons.h"
 
 namespace velmora::tools::art {
 namespace {

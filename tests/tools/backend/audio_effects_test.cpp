@@ -1,10 +1,10 @@
-#include "audio_effects.h"
+#include "audio/audio_effects.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "audio_wav.h"
+#include "audio/audio_wav.h"
 
 namespace velmora::tools {
 namespace {

@@ -1,11 +1,11 @@
-#include "audio_tunes.h"
+#include "audio/audio_tunes.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <set>
 
-#include "audio_score.h"
+#include "audio/audio_score.h"
 #include "platform/smf_reader.h"
 
 namespace velmora::tools {
@@ -113,11 +113,11 @@ TEST(AudioScoreTest, PhraseReadsNotesAndRestsAndRefusesWhatItCannotRead) {
       {"C4q..", -1, {}},  // one dot at most
   };
   for (const Case& c : cases) {
-    platform::SmfTrack track;
+    tools::SmfTrack track;
     EXPECT_EQ(Phrase(track, 0, 0, c.text, 90), c.length) << c.text;
     if (c.length < 0) continue;
     track.EndAt(c.length);
-    const MidiSong song = Parse(platform::WriteSmf(768, {track}));
+    const MidiSong song = Parse(tools::WriteSmf(768, {track}));
     std::vector<int> keys;
     for (const MidiEvent& e : song.events) {
       if (NoteOn(e)) keys.push_back(e.data1);

@@ -1,0 +1,165 @@
+// The Velmora executable: it makes the SDL and OpenGL back ends and hands them to the shell;
+// start-up, the message loop with its idle passes, and shutdown.
+//
+// Everything here runs on the main thread. The loop never waits: it drains every waiting window
+// event (each one becomes a message for MainWindowProc), then makes one idle pass that polls the
+// joysticks, draws one frame of the current screen and, on the title screen, runs the attract
+// timer. Closing the window, Escape on the title screen, or SIGINT, SIGTERM or SIGHUP ends the
+// loop; shutdown then joins the match's threads and writes score.dat and config.ini.
+#include <SDL.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "platform/backend/sdl_audio.h"
+#include "platform/backend/sdl_icon.h"
+#include "platform/backend/sdl_joystick.h"
+#include "platform/backend/sdl_window.h"
+#include "platform/clock.h"
+#include "platform/cursor.h"
+#include "platform/quit.h"
+#include "platform/random.h"
+#include "platform/real_clock.h"
+#include "render/gl/gl_device.h"
+#include "render/renderer.h"
+#include "render/resources.h"
+#include "rules/game_state.h"
+#include "rules/match_flow.h"
+#include "rules/match_lock.h"
+#include "rules/ranking.h"
+#include "rules/services.h"
+#include "shell/idle_pass.h"
+#include "shell/input_devices.h"
+#include "shell/settings.h"
+#include "shell/sound_player.h"
+#include "shell/window_proc.h"
+
+namespace velmora::app {
+namespace {
+
+// Set by the signal handler, read by the loop: the only thing a signal does.
+std::atomic<bool> gSignalled{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+void OnQuitSignal(int) { gSignalled.store(true); }
+
+void InstallQuitSignals() {
+  struct sigaction action {};
+  action.sa_handler = OnQuitSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+}
+
+void Fail(const std::string& what) { std::fprintf(stderr, "velmora: %s\n", what.c_str()); }
+
+// Start-up in the game's order. The COM initialisation that opened the original start-up has no
+// counterpart here. Null when start-up cannot go on (no display, no window, no OpenGL context);
+// the reason has been printed and nothing is written.
+std::unique_ptr<platform::SdlWindow> StartUp() {
+  platform::SeedRandom(platform::Now());
+  rules::LoadRanking();
+  shell::LoadSettings();
+  const rules::Settings& settings = rules::gSettings;
+  const bool windowed = settings.Fullscreen == 0;
+  if (!windowed) platform::ShowCursor(false);
+
+  const int width = shell::ScaledWidth(settings.WindowScale);
+  const int height = shell::ScaledHeight(settings.WindowScale);
+  std::string error;
+  auto window = platform::SdlWindow::Create("Velmora", width, height, !windowed, &error);
+  if (!window) {
+    Fail(error);
+    return nullptr;
+  }
+  platform::SetGameIcon(window->Handle());
+  platform::SetCursorBackend(&window->Cursor());
+  window->Cursor().Show(platform::CursorVisible());
+
+  // The device prints its own line when no OpenGL 3.3 core context can be made.
+  auto device = render::gl::CreateGlDevice(window->Handle(), width, height, windowed);
+  if (!device) {
+    platform::SetCursorBackend(nullptr);
+    return nullptr;
+  }
+  render::gRenderer.CreateDevice(std::move(device), width, height, windowed);
+  render::LoadGameResources(render::gRenderer);
+
+  shell::gSoundPlayer.Open(platform::MakeSdlAudioEngine());
+  rules::SetSound(&shell::gSoundPlayer);
+  shell::LoadGameSounds(shell::gSoundPlayer);
+  shell::gInputDevices.Open(platform::MakeSdlJoystickBackend());
+  rules::SetJoysticks(&shell::gInputDevices);
+
+  window->Show();
+  rules::SetAppScreen(rules::Title);
+  {
+    std::lock_guard<std::mutex> lock(rules::MatchLock());
+    rules::gMatch.demoStart = 0;
+    rules::gMatch.titleIdleStart = platform::Now();
+  }
+  shell::gSoundPlayer.Play(rules::gSounds.menuMusic, 1);
+  return window;
+}
+
+void RunMessageLoop(platform::SdlWindow& window) {
+  while (!platform::QuitRequested()) {
+    if (gSignalled.exchange(false)) shell::SendMessage(platform::msg::Close, 0, 0);
+    window.PumpEvents(shell::MainWindowProc);
+    if (platform::QuitRequested()) break;
+    shell::IdlePass();
+  }
+}
+
+// The player threads are joined before anything is written, so the files hold a settled state.
+void ShutDown() {
+  rules::StopMatchThreads();
+  rules::SaveRanking();
+  shell::SaveSettings();
+  platform::ShowCursor(true);
+}
+
+// The service objects let go of their devices in the game's order, while the window and its GL
+// context still exist.
+void ReleaseServices() {
+  shell::gInputDevices.Release();
+  rules::SetJoysticks(nullptr);
+  shell::gSoundPlayer.Release();
+  rules::SetSound(nullptr);
+  render::gRenderer.ReleaseAll();
+  platform::SetCursorBackend(nullptr);
+}
+
+int Run() {
+  platform::RealClock clock;
+  platform::SetGameClock(&clock);
+  // SDL would catch SIGINT and SIGTERM only; the game treats all three quit signals alike.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  InstallQuitSignals();
+  if (SDL_Init(0) != 0) {
+    Fail(std::string("cannot start SDL (") + SDL_GetError() + ")");
+    return 1;
+  }
+  int status = 0;
+  if (auto window = StartUp()) {
+    RunMessageLoop(*window);
+    ShutDown();
+    ReleaseServices();
+  } else {
+    rules::StopMatchThreads();
+    ReleaseServices();
+    status = 1;
+  }
+  SDL_Quit();
+  platform::SetGameClock(nullptr);
+  return status;
+}
+
+}  // namespace
+}  // namespace velmora::app
+
+int main() { return velmora::app::Run(); }

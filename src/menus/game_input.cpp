@@ -1,0 +1,322 @@
+#include "menus/game_input.h"
+
+#include <cmath>
+#include <mutex>
+
+#include "menus/menu_keys.h"
+#include "platform/clock.h"
+#include "platform/cursor.h"
+#include "platform/d3dx_math.h"
+#include "platform/joystick.h"
+#include "platform/keys.h"
+#include "render/renderer.h"
+#include "rules/game_state.h"
+#include "rules/match_flow.h"
+#include "rules/match_lock.h"
+#include "rules/ranking.h"
+#include "rules/services.h"
+
+namespace velmora::menus {
+
+// The in-game input works on the match records throughout.
+using namespace rules;
+
+int32_t lastCursorX = 0;
+int32_t lastCursorY = 0;
+
+namespace {
+
+constexpr uint32_t kStartGuardMs = 2000;
+constexpr uint32_t kOverGuardMs = 1000;
+
+// Full-screen mouse camera: the cursor is kept inside this central region and put back to its
+// middle when it leaves, so that turning never runs into the screen edge.
+constexpr int kCentreLeft = 256, kCentreRight = 768, kCentreTop = 192, kCentreBottom = 576;
+constexpr int kCentreX = 512, kCentreY = 384;
+
+bool FromJoystick(platform::LParam lParam) { return (lParam & platform::kJoystickFlag) != 0; }
+
+bool Pressed(uint8_t button) { return (button & 0x80) != 0; }
+
+// A board steered by a person: board 0 outside the attract demo, board 1 only in versus against
+// the second human player. The computer's boards take no input.
+bool HumanBoard(int p) {
+  if (gMatch.demoStart != 0) return false;
+  if (p == 0) return true;
+  return gMatch.versus != 0 && gMatch.opponent == 0;
+}
+
+// The player that joystick device dev (0 or 1) belongs to, or -1. Device 0 is 1P's when 1P uses a
+// joystick, else 2P's; device 1 is 2P's only when both use joysticks.
+int JoystickOwner(int dev) {
+  const PlayerControls* c = gSettings.players;
+  int owner = -1;
+  if (dev == 0) {
+    owner = c[0].UseJoystick ? 0 : 1;
+  } else if (dev == 1 && c[0].UseJoystick) {
+    owner = 1;
+  }
+  if (owner < 0 || !c[owner].UseJoystick || !HumanBoard(owner)) return -1;
+  return owner;
+}
+
+bool InsideFloor(int x, int z) { return x >= 0 && x < kBoardWidth && z >= 0 && z < kBoardDepth; }
+
+bool CellFree(const Board& board, int x, int height, int z) {
+  if (!InsideFloor(x, z) || height < 0 || height >= kBoardHeight) return false;
+  return board.cells[x][height][z] == Empty;
+}
+
+int Sign(float a) { return a > 0.0f ? 1 : -1; }
+
+void PlayMove() { Sound().Play(gSounds.move, 0); }
+
+void SwapPair(PlayerState& player) {
+  Piece& piece = player.piece;
+  if (piece.landed[0] || piece.landed[1]) return;
+  PlayMove();
+  std::swap(piece.block[0], piece.block[1]);
+}
+
+// Block 1 goes a quarter turn around the pivot, in board coordinates; refused against a wall or
+// an occupied cell, without any shift to make room.
+void TurnPair(PlayerState& player, bool clockwise) {
+  Piece& piece = player.piece;
+  if (piece.landed[0] || piece.landed[1]) return;
+  const PieceBlock& pivot = piece.block[0];
+  int rx = piece.block[1].x - pivot.x;
+  int rz = piece.block[1].z - pivot.z;
+  int nx = clockwise ? rz : -rz;
+  int nz = clockwise ? -rx : rx;
+  int x = pivot.x + nx;
+  int z = pivot.z + nz;
+  if (!CellFree(player.board, x, piece.block[1].height, z)) return;
+  PlayMove();
+  piece.block[1].x = x;
+  piece.block[1].z = z;
+}
+
+// Shifts the free blocks of the pair by (dx, dz) when every one of them has room.
+void MovePair(PlayerState& player, int dx, int dz) {
+  Piece& piece = player.piece;
+  bool anyFree = false;
+  for (int b = 0; b < 2; ++b) {
+    if (piece.landed[b]) continue;
+    anyFree = true;
+    const PieceBlock& block = piece.block[b];
+    if (!CellFree(player.board, block.x + dx, block.height, block.z + dz)) return;
+  }
+  if (!anyFree) return;
+  PlayMove();
+  for (int b = 0; b < 2; ++b) {
+    if (piece.landed[b]) continue;
+    piece.block[b].x += dx;
+    piece.block[b].z += dz;
+  }
+}
+
+// Moves relative to the view: forward is the board axis closest to the view direction, left is
+// forward turned a quarter to the left.
+void MoveByView(PlayerState& player, int forwardSteps, int leftSteps) {
+  platform::Vec3 w = player.camera.target - player.camera.eye;
+  int fx = 0, fz = 0;
+  if (std::fabs(w.z) > std::fabs(w.x)) {
+    fz = Sign(w.z);
+  } else {
+    fx = Sign(w.x);
+  }
+  // Left is (-fz, fx); at an exact 45 degree view this keeps it across forward.
+  int lx = -fz, lz = fx;
+  MovePair(player, fx * forwardSteps + lx * leftSteps, fz * forwardSteps + lz * leftSteps);
+}
+
+void ApplyKey(int p, int32_t key) {
+  const PlayerControls& c = gSettings.players[p];
+  PlayerState& player = gMatch.players[p];
+  if (key == c.MoveSwap) {
+    SwapPair(player);
+  } else if (key == c.MoveCW) {
+    TurnPair(player, true);
+  } else if (key == c.MoveCCW) {
+    TurnPair(player, false);
+  } else if (key == c.MoveForward) {
+    MoveByView(player, 1, 0);
+  } else if (key == c.MoveBack) {
+    MoveByView(player, -1, 0);
+  } else if (key == c.MoveLeft) {
+    MoveByView(player, 0, 1);
+  } else if (key == c.MoveRight) {
+    MoveByView(player, 0, -1);
+  }
+}
+
+void PieceControl(int32_t key, platform::LParam lParam) {
+  bool joystick = FromJoystick(lParam);
+  int players = gMatch.versus ? 2 : 1;
+  for (int p = 0; p < players; ++p) {
+    if (!HumanBoard(p)) continue;
+    if (joystick != (gSettings.players[p].UseJoystick != 0)) continue;
+    if (joystick && JoystickOwner(static_cast<int>(lParam & 1)) != p) continue;
+    if (gMatch.players[p].jamaFalling) continue;
+    ApplyKey(p, key);
+  }
+}
+
+void BackToTitle(uint32_t now) {
+  SetAppScreen(Title);
+  Sound().Play(gSounds.menuMusic, 1);
+  menus::gMenuCursor = 0;
+  gMatch.titleIdleStart = now;
+  gMatch.demoStart = 0;
+}
+
+// Leaving the match: the versus rematch, the single-mode score offer and the way back.
+void Leave(int32_t key, bool keyboard, uint32_t now) {
+  if (gMatch.over && gMatch.versus) {
+    if (keyboard && key == platform::vk::Return) {
+      StartMatch();
+      return;
+    }
+    if (!(keyboard && key == platform::vk::Escape)) return;
+  }
+  Sound().Play(gSounds.cancel, 0);
+  if (gMatch.tempoRaised) {
+    gMatch.tempoRaised = 0;
+    Sound().SetTempo(1.0f);
+  }
+  if (!gMatch.versus) {
+    if (rules::OfferScore(gMatch.gameLevel, gMatch.score) >= 0) {
+      Sound().Play(gSounds.rankInMusic, 1);
+      SetAppScreen(RankIn);
+    }
+  }
+  if (gAppScreen.load() == Playing) BackToTitle(now);
+}
+
+void KeyDown(int32_t key, platform::LParam lParam, uint32_t now) {
+  bool keyboard = !FromJoystick(lParam);
+  if (gMatch.demoStart != 0) {
+    SetAppScreen(Title);
+    gMatch.titleIdleStart = now;
+    Sound().Play(gSounds.menuMusic, 1);
+    Sound().SetTempo(1.0f);
+    return;
+  }
+  if (keyboard && key == platform::vk::F1 && !gMatch.over) {
+    if (!gMatch.paused) {
+      gMatch.paused = 1;
+      gMatch.pauseStartTime = now;
+    } else {
+      gMatch.paused = 0;
+      if (gMatch.versus) gMatch.matchStartTime += now - gMatch.pauseStartTime;
+    }
+    return;
+  }
+  if (gMatch.paused) return;
+  bool escape = keyboard && key == platform::vk::Escape;
+  bool afterEnd = gMatch.over && now - gMatch.overTime >= kOverGuardMs;
+  if (escape || afterEnd) {
+    Leave(key, keyboard, now);
+    return;
+  }
+  if (gMatch.over) return;
+  PieceControl(key, lParam);
+}
+
+void MouseMove() {
+  platform::CursorPoint at = platform::GetCursorPos();
+  const PlayerControls* c = gSettings.players;
+  int p = -1;
+  if (!c[0].UseJoystick && c[0].CameraUseMouse) {
+    p = 0;
+  } else if (!c[1].UseJoystick && c[1].CameraUseMouse) {
+    p = 1;
+  }
+  if (p < 0) return;
+  if (HumanBoard(p) && !gMatch.paused && !gMatch.over && !gMatch.players[p].jamaFalling &&
+      platform::KeyHeld(c[p].CameraMove)) {
+    float k = 0.005f * c[p].CameraSpeed / 5.0f;
+    TurnCamera(p, static_cast<float>(at.x - lastCursorX) * k,
+               static_cast<float>(at.y - lastCursorY) * k);
+  }
+  bool inside =
+      at.x >= kCentreLeft && at.x <= kCentreRight && at.y >= kCentreTop && at.y <= kCentreBottom;
+  if (!gSettings.Fullscreen || inside) {
+    lastCursorX = at.x;
+    lastCursorY = at.y;
+  } else {
+    lastCursorX = kCentreX;
+    lastCursorY = kCentreY;
+    platform::SetCursorPos(kCentreX, kCentreY);
+  }
+}
+
+bool ButtonPressed(const platform::JoyState& state, int32_t button) {
+  if (button < 0 || button >= 128) return false;
+  return Pressed(state.rgbButtons[button]);
+}
+
+void JoystickCamera(platform::WParam dev, const platform::JoyState* state) {
+  if (state == nullptr || dev > 1) return;
+  if (gMatch.paused || gMatch.over) return;
+  int p = JoystickOwner(static_cast<int>(dev));
+  if (p < 0 || gMatch.players[p].jamaFalling) return;
+  const PlayerControls& c = gSettings.players[p];
+  float s = c.CameraSpeed;
+  float yaw = 0.0f, pitch = 0.0f;
+  if (c.CameraUseMouse == 1) {
+    yaw = -static_cast<float>(state->lX) * 0.00005f * s / 5.0f;
+    pitch = -static_cast<float>(state->lY) * 0.00002f * s / 5.0f;
+  } else if (c.CameraUseMouse == 2) {
+    yaw = static_cast<float>(state->lZ) * 0.00005f * s / 5.0f;
+    pitch = -static_cast<float>(state->lRz) * 0.00002f * s / 5.0f;
+  } else {
+    float k = s * 0.05f / 5.0f;
+    if (ButtonPressed(*state, c.CameraLeft)) {
+      yaw = -k;
+    } else if (ButtonPressed(*state, c.CameraRight)) {
+      yaw = k;
+    }
+    if (ButtonPressed(*state, c.CameraUp)) {
+      pitch = k;
+    } else if (ButtonPressed(*state, c.CameraDown)) {
+      pitch = -k;
+    }
+  }
+  TurnCamera(p, yaw, pitch);
+}
+
+}  // namespace
+
+void TurnCamera(int p, float yaw, float pitch) {
+  Camera& camera = gMatch.players[p].camera;
+  platform::Vec3 v = camera.eye - camera.target;
+  platform::Vec3 axis =
+      platform::Vec3Normalize(platform::Vec3Cross(camera.target - camera.eye, gMatch.cameraUp));
+  platform::Mat4 turn = platform::MatrixMultiply(platform::MatrixRotationY(yaw),
+                                                 platform::MatrixRotationAxis(axis, pitch));
+  camera.eye = camera.target + platform::Vec3TransformCoord(v, turn);
+  render::gRenderer.SetCamera(camera.eye, camera.target, gMatch.cameraUp);
+}
+
+int64_t HandleGameInput(uint32_t message, platform::WParam wParam, platform::LParam lParam) {
+  std::lock_guard<std::mutex> hold(MatchLock());
+  uint32_t now = platform::Now();
+  if (now - gMatch.matchStartTime < kStartGuardMs) return 0;
+  switch (message) {
+    case platform::msg::KeyDown:
+      KeyDown(static_cast<int32_t>(wParam), lParam, now);
+      break;
+    case platform::msg::MouseMove:
+      MouseMove();
+      break;
+    case platform::msg::User:
+      JoystickCamera(wParam, reinterpret_cast<const platform::JoyState*>(lParam));
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+}  // namespace velmora::menus

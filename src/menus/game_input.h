@@ -1,0 +1,32 @@
+// Input of the Playing screen: piece control for both players, pause, leaving the match (with
+// the single-mode score offered to the ranking), the versus rematch, the end of the attract demo,
+// and the mouse and joystick cameras.
+//
+// Called by the window procedure on the main thread for every message while the screen is
+// Playing. HandleGameInput takes the match lock itself (the player threads change the same pieces
+// and cameras between their sleeps), so the caller must not hold it.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/messages.h"
+
+namespace velmora::menus {
+
+// Messages read: KeyDown (a key, mouse-button or joystick-button press; lParam bit 0x40 and the
+// device index mark a joystick), MouseMove (the cursor is read with GetCursorPos) and User (wParam
+// = joystick index, lParam = address of that joystick's platform::JoyState). Every message is
+// reported as handled (result 0).
+int64_t HandleGameInput(uint32_t message, platform::WParam wParam, platform::LParam lParam);
+
+// Screen position of the mouse cursor at the last mouse message that a mouse-camera player
+// took (0, 0 at program start). Main thread only.
+extern int32_t lastCursorX;
+extern int32_t lastCursorY;
+
+// Turns player p's camera about its target: yaw radians about the world y axis, then pitch radians
+// about the horizontal axis across the view, and hands the new view to the renderer. The caller
+// holds the match lock.
+void TurnCamera(int p, float yaw, float pitch);
+
+}  // namespace velmora::menus

@@ -1,0 +1,86 @@
+#include "render/gl/gl_device.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <cstdio>
+
+#include "render/gl/gl_device_impl.h"
+
+namespace velmora::render::gl {
+
+namespace {
+
+bool HasCoreContext() {
+  if (epoxy_gl_version() < 33) {
+    std::fprintf(stderr, "velmora: OpenGL 3.3 is needed, the context offers %d.%d\n",
+                 epoxy_gl_version() / 10, epoxy_gl_version() % 10);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<render::GpuDevice> CreateGlDevice(SDL_Window* window, int backBufferWidth,
+                                                  int backBufferHeight, bool windowed) {
+  if (!window || backBufferWidth <= 0 || backBufferHeight <= 0) {
+    std::fprintf(stderr, "velmora: no window to draw on\n");
+    return nullptr;
+  }
+  SDL_GLContext context = SDL_GL_CreateContext(window);
+  if (!context) {
+    std::fprintf(stderr, "velmora: cannot create an OpenGL context: %s\n", SDL_GetError());
+    return nullptr;
+  }
+  if (SDL_GL_MakeCurrent(window, context) != 0 || !HasCoreContext()) {
+    SDL_GL_DeleteContext(context);
+    return nullptr;
+  }
+  // A window waits for the vertical retrace; full screen shows frames as they come.
+  SDL_GL_SetSwapInterval(windowed ? 1 : 0);
+  return std::make_unique<GlDevice>(window, context, false, false);
+}
+
+std::unique_ptr<render::GpuDevice> OffscreenGlDevice::Create(int backBufferWidth,
+                                                             int backBufferHeight) {
+  if (backBufferWidth <= 0 || backBufferHeight <= 0) return nullptr;
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "velmora: cannot start SDL video for off-screen drawing: %s\n",
+                 SDL_GetError());
+    return nullptr;
+  }
+  // Holds the GL library for the rest of the process, so that closing one off-screen device
+  // does not unload the driver under the next one.
+  static const bool libraryHeld = SDL_GL_LoadLibrary(nullptr) == 0;
+  (void)libraryHeld;
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_Window* window = SDL_CreateWindow("Velmora", 0, 0, backBufferWidth, backBufferHeight,
+                                        SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
+  if (!context || SDL_GL_MakeCurrent(window, context) != 0 || !HasCoreContext()) {
+    std::fprintf(stderr, "velmora: cannot create an off-screen OpenGL context: %s\n",
+                 SDL_GetError());
+    if (context) SDL_GL_DeleteContext(context);
+    if (window) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
+  return std::make_unique<GlDevice>(window, context, true, true);
+}
+
+bool OffscreenGlDevice::ReadPresented(render::GpuDevice* device, std::vector<uint32_t>* argb,
+                                      int* width, int* height) {
+  auto* gl = dynamic_cast<GlDevice*>(device);
+  return gl && gl->ReadPresented(argb, width, height);
+}
+
+void OffscreenGlDevice::Finish(render::GpuDevice* device) {
+  if (dynamic_cast<GlDevice*>(device)) glFinish();
+}
+
+}  // namespace velmora::render::gl

@@ -1,0 +1,45 @@
+// The OpenGL 3.3 core drawing device of the game, on an SDL window.
+//
+// The shell sets the GL attributes (3.3 core profile) and creates its window with
+// SDL_WINDOW_OPENGL, then hands the window here; the device makes and owns the GL context and
+// is passed on to render::Renderer::CreateDevice. Main thread only.
+//
+// The scene is drawn into an off-screen back buffer of backBufferWidth x backBufferHeight
+// pixels. Present copies rectangles of it into a presented image of the same size, which is
+// then shown on the window: 1:1 in a window (waiting for the vertical retrace), scaled to fit
+// with black bars in full screen (a desktop-sized window; no waiting). A half of the presented
+// image that a frame does not cover keeps its last contents, which is what the versus split
+// relies on.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "render/gpu_device.h"
+
+struct SDL_Window;
+
+namespace velmora::render::gl {
+
+// Null (with one line on stderr saying why) when no GL 3.3 core context can be made on the
+// window. The window must outlive the device.
+std::unique_ptr<render::GpuDevice> CreateGlDevice(SDL_Window* window, int backBufferWidth,
+                                                  int backBufferHeight, bool windowed);
+
+// An OpenGL device without a visible window, for tests, benchmarks and the snapshot tool. It
+// asks SDL for its "offscreen" video driver (EGL; no X server needed) unless SDL video is
+// already running, and makes its own hidden window and context.
+class OffscreenGlDevice {
+ public:
+  // Null (with one line on stderr) when no context can be made.
+  static std::unique_ptr<render::GpuDevice> Create(int backBufferWidth, int backBufferHeight);
+  // The presented image of a device made by Create: width x height ARGB words, top row first.
+  // Waits for all drawing to finish. False when device is not an off-screen GL device.
+  static bool ReadPresented(render::GpuDevice* device, std::vector<uint32_t>* argb, int* width,
+                            int* height);
+  // Waits until everything drawn and presented so far is finished (for timing a frame).
+  static void Finish(render::GpuDevice* device);
+};
+
+}  // namespace velmora::render::gl

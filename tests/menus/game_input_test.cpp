@@ -1,0 +1,615 @@
+#include "menus/game_input.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <mutex>
+
+#include "menus/menu_fixture.h"
+#include "platform/cursor.h"
+#include "platform/joystick.h"
+#include "platform/random.h"
+#include "rules/match_lock.h"
+#include "rules/ranking.h"
+
+namespace velmora::rules {
+namespace {
+
+namespace vk = platform::vk;
+using testing::kCancel;
+using testing::kMenuMusic;
+using testing::kMove;
+using testing::kRankInMusic;
+
+constexpr int kMid = 10;  // a height well inside the board
+
+struct Placed {
+  int x, height, z;
+};
+
+// A match on screen whose start delay has passed, without player threads: the tests put the
+// pair and the board where they need them and look at what one message does.
+class GameInput : public testing::GameFixture {
+ protected:
+  void SetUp() override {
+    GameFixture::SetUp();
+    rules::ResetRanking();
+    menus::lastCursorX = 0;
+    menus::lastCursorY = 0;
+    platform::SetCursorPos(0, 0);
+    gMatch.versus = 0;
+    gMatch.opponent = 0;
+    gMatch.gameLevel = Normal;
+    gAppScreen.store(Playing);
+    gMatch.matchStartTime = clock_.Now();
+    clock_.Advance(2000);
+    Pair(0, {0, kMid, 1}, {1, kMid, 1});
+    Pair(1, {0, kMid, 1}, {1, kMid, 1});
+    sound_.Clear();
+  }
+
+  void Pair(int p, PieceBlock b0, PieceBlock b1) {
+    Piece& piece = gMatch.players[p].piece;
+    piece = Piece{};
+    piece.block[0] = b0;
+    piece.block[1] = b1;
+    piece.colour[0] = Red;
+    piece.colour[1] = Blue;
+  }
+  Piece& PieceOf(int p) { return gMatch.players[p].piece; }
+  int32_t& Cell(int p, int x, int h, int z) { return gMatch.players[p].board.cells[x][h][z]; }
+
+  void Key(int32_t code, platform::LParam flags = 0) {
+    menus::HandleGameInput(platform::msg::KeyDown, static_cast<platform::WParam>(code), flags);
+  }
+  void MouseTo(int x, int y) {
+    platform::SetCursorPos(x, y);
+    menus::HandleGameInput(platform::msg::MouseMove, 0, 0);
+  }
+  void Stick(int device, const platform::JoyState& state) {
+    menus::HandleGameInput(platform::msg::User, static_cast<platform::WParam>(device),
+                           reinterpret_cast<platform::LParam>(&state));
+  }
+  void EndMatch(uint32_t agoMs) {
+    gMatch.over = 1;
+    gMatch.overTime = clock_.Now();
+    clock_.Advance(agoMs);
+  }
+  // How far player p's view has turned about the vertical since `from` (radians, -pi..pi).
+  float TurnedSince(int p, float from) {
+    float d = Heading(p) - from;
+    while (d > 3.14159265f) d -= 2 * 3.14159265f;
+    while (d < -3.14159265f) d += 2 * 3.14159265f;
+    return d;
+  }
+  // The horizontal angle of the view of player p, in radians.
+  float Heading(int p) {
+    platform::Vec3 v = gMatch.players[p].camera.eye - gMatch.players[p].camera.target;
+    return std::atan2(v.x, v.z);
+  }
+  float Elevation(int p) {
+    platform::Vec3 v = gMatch.players[p].camera.eye - gMatch.players[p].camera.target;
+    return std::atan2(v.y, std::hypot(v.x, v.z));
+  }
+};
+
+bool SamePlace(const PieceBlock& a, const PieceBlock& b) {
+  return a.x == b.x && a.height == b.height && a.z == b.z;
+}
+
+TEST_F(GameInput, NothingCountsInTheFirstTwoSeconds) {
+  gMatch.matchStartTime = clock_.Now() - 1999;
+  gSettings.Fullscreen = 0;
+  platform::SetKeyHeld(vk::RButton, true);
+  Camera camera = gMatch.players[0].camera;
+  Key(vk::F1);
+  Key(vk::Escape);
+  Key('A');
+  Key(vk::LButton);
+  MouseTo(700, 500);
+  platform::JoyState pushed;
+  pushed.lX = 1000;
+  gSettings.players[0].UseJoystick = 1;
+  Stick(0, pushed);
+  gSettings.players[0].UseJoystick = 0;
+  EXPECT_EQ(gAppScreen.load(), Playing);
+  EXPECT_EQ(gMatch.paused, 0);
+  EXPECT_EQ(PieceOf(0).block[0].x, 0);
+  EXPECT_EQ(gMatch.players[0].camera.eye, camera.eye);
+  EXPECT_EQ(menus::lastCursorX, 0) << "the cursor is not even remembered";
+  EXPECT_TRUE(sound_.Calls().empty());
+  clock_.Advance(1);
+  Key(vk::F1);
+  EXPECT_EQ(gMatch.paused, 1);
+}
+
+TEST_F(GameInput, MovesFollowTheInitialCamera) {
+  struct Case {
+    int32_t key;
+    int dx, dz;
+  };
+  // 1P's defaults: W forward, S back, A left, D right. The initial camera looks along +z.
+  for (Case c : {Case{'W', 0, 1}, Case{'S', 0, -1}, Case{'A', -1, 0}, Case{'D', 1, 0}}) {
+    SCOPED_TRACE(static_cast<char>(c.key));
+    // A pair across the move, in the middle of the floor.
+    if (c.dx != 0) {
+      Pair(0, {1, kMid, 0}, {1, kMid, 1});
+    } else {
+      Pair(0, {0, kMid, 1}, {1, kMid, 1});
+    }
+    Piece before = PieceOf(0);
+    sound_.Clear();
+    Key(c.key);
+    for (int b = 0; b < 2; ++b) {
+      EXPECT_EQ(PieceOf(0).block[b].x, before.block[b].x + c.dx);
+      EXPECT_EQ(PieceOf(0).block[b].z, before.block[b].z + c.dz);
+      EXPECT_EQ(PieceOf(0).block[b].height, kMid);
+    }
+    EXPECT_EQ(sound_.Effects(), (std::vector<int32_t>{kMove}));
+  }
+}
+
+TEST_F(GameInput, AQuarterTurnOfTheCameraSwapsTheAxes) {
+  {
+    std::lock_guard hold(MatchLock());
+    menus::TurnCamera(0, 3.14159265f / 2, 0.0f);  // now looking along +x
+  }
+  Pair(0, {0, kMid, 1}, {0, kMid, 2});
+  Key('W');
+  EXPECT_EQ(PieceOf(0).block[0].x, 1);
+  EXPECT_EQ(PieceOf(0).block[1].x, 1);
+  Key('A');  // left is now +z... block 1 is at the far wall
+  EXPECT_EQ(PieceOf(0).block[0].z, 1);
+  Key('D');
+  EXPECT_EQ(PieceOf(0).block[0].z, 0);
+  EXPECT_EQ(PieceOf(0).block[1].z, 1);
+  Key('A');
+  EXPECT_EQ(PieceOf(0).block[1].z, 2);
+}
+
+TEST_F(GameInput, RefusedMovesMoveNeitherBlockAndStaySilent) {
+  struct Case {
+    const char* what;
+    PieceBlock b0, b1;
+    int32_t key;
+    Placed blocker;  // height -1: none
+  };
+  const Case cases[] = {
+      {"left wall", {0, kMid, 1}, {1, kMid, 1}, 'A', {0, -1, 0}},
+      {"right wall", {1, kMid, 1}, {2, kMid, 1}, 'D', {0, -1, 0}},
+      {"far wall", {1, kMid, 1}, {1, kMid, 2}, 'W', {0, -1, 0}},
+      {"near wall", {1, kMid, 0}, {2, kMid, 0}, 'S', {0, -1, 0}},
+      {"block ahead of block 1", {0, kMid, 1}, {1, kMid, 1}, 'D', {2, kMid, 1}},
+      {"block beside block 0", {0, kMid, 1}, {1, kMid, 1}, 'W', {0, kMid, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gMatch.players[0].board = Board{};
+    if (c.blocker.height >= 0) Cell(0, c.blocker.x, c.blocker.height, c.blocker.z) = Jama;
+    Pair(0, c.b0, c.b1);
+    sound_.Clear();
+    Key(c.key);
+    EXPECT_TRUE(SamePlace(PieceOf(0).block[0], c.b0));
+    EXPECT_TRUE(SamePlace(PieceOf(0).block[1], c.b1));
+    EXPECT_TRUE(sound_.Effects().empty());
+  }
+}
+
+TEST_F(GameInput, ASplitPairMovesItsFreeBlockButNeitherTurnsNorSwaps) {
+  // Block 1 has landed on the floor (it is in the board now); block 0 is still falling above.
+  Pair(0, {0, kMid, 1}, {1, 0, 1});
+  PieceOf(0).landed[1] = 1;
+  Cell(0, 1, 0, 1) = Blue;
+  for (int32_t key : {int32_t{'E'}, int32_t{'Q'}, vk::LButton}) Key(key);
+  EXPECT_TRUE(SamePlace(PieceOf(0).block[0], {0, kMid, 1}));
+  EXPECT_TRUE(SamePlace(PieceOf(0).block[1], {1, 0, 1}));
+  EXPECT_TRUE(sound_.Effects().empty());
+  Key('D');
+  EXPECT_TRUE(SamePlace(PieceOf(0).block[0], {1, kMid, 1}));
+  EXPECT_TRUE(SamePlace(PieceOf(0).block[1], {1, 0, 1}));
+  // The landed block itself is part of the board and blocks its own pair.
+  Pair(0, {0, 0, 1}, {1, 0, 1});
+  PieceOf(0).landed[1] = 1;
+  Key('D');
+  EXPECT_EQ(PieceOf(0).block[0].x, 0);
+}
+
+TEST_F(GameInput, TurnsGoAQuarterAroundThePivot) {
+  struct Case {
+    int rx, rz;
+    int cwX, cwZ;
+    int ccwX, ccwZ;
+  };
+  const Case cases[] = {
+      {1, 0, 0, -1, 0, 1},
+      {0, -1, -1, 0, 1, 0},
+      {-1, 0, 0, 1, 0, -1},
+      {0, 1, 1, 0, -1, 0},
+  };
+  for (const Case& c : cases) {
+    for (bool cw : {true, false}) {
+      SCOPED_TRACE(::testing::Message() << c.rx << "," << c.rz << (cw ? " cw" : " ccw"));
+      Pair(0, {1, kMid, 1}, {1 + c.rx, kMid, 1 + c.rz});
+      sound_.Clear();
+      Key(cw ? 'E' : 'Q');
+      EXPECT_TRUE(SamePlace(PieceOf(0).block[0], {1, kMid, 1}));
+      EXPECT_EQ(PieceOf(0).block[1].x - 1, cw ? c.cwX : c.ccwX);
+      EXPECT_EQ(PieceOf(0).block[1].z - 1, cw ? c.cwZ : c.ccwZ);
+      EXPECT_EQ(sound_.Effects(), (std::vector<int32_t>{kMove}));
+    }
+  }
+}
+
+TEST_F(GameInput, TurnsIntoAWallOrABlockAreRefusedWithoutAKick) {
+  Pair(0, {0, kMid, 0}, {1, kMid, 0});
+  Key('E');  // block 1 would go to z = -1
+  EXPECT_TRUE(SamePlace(PieceOf(0).block[1], {1, kMid, 0}));
+  EXPECT_TRUE(SamePlace(PieceOf(0).block[0], {0, kMid, 0}));
+  Pair(0, {1, kMid, 1}, {2, kMid, 1});
+  Cell(0, 1, kMid, 0) = Green;
+  Key('E');
+  EXPECT_TRUE(SamePlace(PieceOf(0).block[1], {2, kMid, 1}));
+  EXPECT_TRUE(sound_.Effects().empty());
+  Key('Q');  // the other way is free
+  EXPECT_TRUE(SamePlace(PieceOf(0).block[1], {1, kMid, 2}));
+}
+
+TEST_F(GameInput, SwapExchangesThePlacesAndKeepsTheColours) {
+  Pair(0, {0, kMid, 1}, {1, kMid, 1});
+  Key(vk::LButton);
+  EXPECT_TRUE(SamePlace(PieceOf(0).block[0], {1, kMid, 1}));
+  EXPECT_TRUE(SamePlace(PieceOf(0).block[1], {0, kMid, 1}));
+  EXPECT_EQ(PieceOf(0).colour[0], Red);
+  EXPECT_EQ(PieceOf(0).colour[1], Blue);
+  EXPECT_EQ(sound_.Effects(), (std::vector<int32_t>{kMove}));
+}
+
+TEST_F(GameInput, BindingsPickThePlayerAndTheDevice) {
+  gMatch.versus = 1;
+  gMatch.opponent = 0;  // 2P is a person on joystick 0 (the defaults)
+  Key(2, Joystick(0));  // 2P's MoveLeft button
+  EXPECT_EQ(PieceOf(1).block[0].x, 0) << "at the wall";
+  Key(3, Joystick(0));  // MoveRight
+  EXPECT_EQ(PieceOf(1).block[0].x, 1);
+  EXPECT_EQ(PieceOf(0).block[0].x, 0) << "1P is on the keyboard";
+  Key(3);               // a keyboard key with 2P's button number does nothing
+  Key(3, Joystick(1));  // the second device belongs to nobody while 1P uses the keyboard
+  EXPECT_EQ(PieceOf(1).block[0].x, 1);
+  // Against the computer, board 1 takes no input at all.
+  gMatch.opponent = 3;
+  Key(2, Joystick(0));
+  EXPECT_EQ(PieceOf(1).block[0].x, 1);
+  // One key bound for both keyboard players moves both pairs.
+  gMatch.opponent = 0;
+  gSettings.players[1] = gSettings.players[0];
+  Pair(1, {0, kMid, 1}, {1, kMid, 1});
+  Key('D');
+  EXPECT_EQ(PieceOf(0).block[0].x, 1);
+  EXPECT_EQ(PieceOf(1).block[0].x, 1);
+}
+
+TEST_F(GameInput, SinglePlayTakesNoInputForBoardOne) {
+  gSettings.players[1] = gSettings.players[0];
+  Key('D');
+  EXPECT_EQ(PieceOf(0).block[0].x, 1);
+  EXPECT_EQ(PieceOf(1).block[0].x, 0);
+}
+
+TEST_F(GameInput, JamaFallingLocksOutOnlyThatPlayer) {
+  gMatch.versus = 1;
+  gSettings.players[1] = gSettings.players[0];
+  gMatch.players[0].jamaFalling = 1;
+  Key('D');
+  EXPECT_EQ(PieceOf(0).block[0].x, 0);
+  EXPECT_EQ(PieceOf(1).block[0].x, 1);
+}
+
+TEST_F(GameInput, PauseHoldsEverythingButF1AndShiftsTheVersusTimer) {
+  for (uint8_t versus : {0, 1}) {
+    SCOPED_TRACE(static_cast<int>(versus));
+    gMatch.versus = versus;
+    uint32_t start = gMatch.matchStartTime;
+    Key(vk::F1);
+    EXPECT_EQ(gMatch.paused, 1);
+    clock_.Advance(1500);
+    Key('D');
+    Key(vk::Escape);
+    EXPECT_EQ(PieceOf(0).block[0].x, 0);
+    EXPECT_EQ(gAppScreen.load(), Playing);
+    Key(vk::F1);
+    EXPECT_EQ(gMatch.paused, 0);
+    EXPECT_EQ(gMatch.matchStartTime, versus ? start + 1500 : start);
+    gMatch.matchStartTime = start;
+  }
+}
+
+TEST_F(GameInput, F1AfterTheEndNeverPauses) {
+  gMatch.versus = 1;
+  EndMatch(999);
+  Key(vk::F1);
+  EXPECT_EQ(gMatch.paused, 0);
+  clock_.Advance(1);
+  Key(vk::F1);  // versus: any key but Enter and Escape is ignored
+  EXPECT_EQ(gMatch.paused, 0);
+  EXPECT_EQ(gAppScreen.load(), Playing);
+  gMatch.versus = 0;
+  Key(vk::F1);  // single: any key leaves
+  EXPECT_EQ(gMatch.paused, 0);
+  EXPECT_EQ(gAppScreen.load(), Title);
+}
+
+TEST_F(GameInput, VersusEndOffersARematchWithEnterAndTheTitleWithEscape) {
+  gMatch.versus = 1;
+  gMatch.opponent = 2;
+  gMatch.gameLevel = Hard;
+  EndMatch(500);
+  Key(vk::Return);
+  EXPECT_EQ(gMatch.over, 1) << "too early";
+  clock_.Advance(500);
+  Key('D');
+  Key(1, Joystick(0));
+  EXPECT_EQ(gMatch.over, 1);
+  EXPECT_EQ(gAppScreen.load(), Playing);
+  Key(vk::Return);
+  EXPECT_EQ(gMatch.over, 0);
+  EXPECT_EQ(gMatch.matchStartTime, clock_.Now());
+  EXPECT_EQ(gAppScreen.load(), Playing);
+  EXPECT_EQ(gMatch.opponent, 2);
+  EXPECT_EQ(gMatch.gameLevel, Hard);
+  EXPECT_EQ(sound_.LastMusic(), testing::kPlayMusic);
+  // The new match's start delay, a fresh end, and Escape at once: back to the title.
+  clock_.Advance(2000);
+  {
+    std::lock_guard hold(MatchLock());
+    gMatch.over = 1;
+    gMatch.overTime = clock_.Now();
+  }
+  menus::gMenuCursor = 3;
+  gMatch.tempoRaised = 1;
+  sound_.Clear();
+  Key(vk::Escape);
+  EXPECT_EQ(gAppScreen.load(), Title);
+  EXPECT_EQ(menus::gMenuCursor, 0);
+  EXPECT_EQ(gMatch.titleIdleStart, clock_.Now());
+  EXPECT_EQ(sound_.Effects(), (std::vector<int32_t>{kCancel}));
+  EXPECT_EQ(sound_.LastMusic(), kMenuMusic);
+  EXPECT_EQ(sound_.Tempos(), (std::vector<float>{1.0f}));
+  EXPECT_EQ(gMatch.tempoRaised, 0);
+}
+
+TEST_F(GameInput, SingleEscapeOffersTheScore) {
+  struct Case {
+    uint32_t score;
+    int32_t screen;
+    int32_t music;
+  };
+  for (Case c : {Case{0, Title, kMenuMusic}, Case{1234, RankIn, kRankInMusic}}) {
+    SCOPED_TRACE(c.score);
+    rules::ResetRanking();
+    gAppScreen.store(Playing);
+    gMatch.score = c.score;
+    gMatch.gameLevel = VeryHard;
+    sound_.Clear();
+    Key(vk::Escape);
+    EXPECT_EQ(gAppScreen.load(), c.screen);
+    EXPECT_EQ(sound_.LastMusic(), c.music);
+    EXPECT_EQ(rules::TopScore(VeryHard), c.score);
+    if (c.screen == RankIn) {
+      EXPECT_EQ(rules::gRankInIndex, 0);
+    }
+  }
+}
+
+TEST_F(GameInput, SingleEndLeavesWithAnyKeyFromAnyDeviceAfterASecond) {
+  gMatch.score = 50;
+  EndMatch(999);
+  Key('D');
+  EXPECT_EQ(gAppScreen.load(), Playing);
+  EXPECT_EQ(PieceOf(0).block[0].x, 0) << "no piece control after the end";
+  clock_.Advance(1);
+  Key(7, Joystick(0));
+  EXPECT_EQ(gAppScreen.load(), RankIn);
+}
+
+TEST_F(GameInput, AnyKeyEndsTheDemo) {
+  gMatch.versus = 1;
+  gMatch.opponent = 4;
+  gMatch.demoStart = clock_.Now();
+  clock_.Advance(300);
+  Key('K');
+  EXPECT_EQ(gAppScreen.load(), Title);
+  EXPECT_EQ(gMatch.titleIdleStart, clock_.Now());
+  EXPECT_EQ(sound_.LastMusic(), kMenuMusic);
+  EXPECT_EQ(sound_.Tempos(), (std::vector<float>{1.0f}));
+}
+
+TEST_F(GameInput, MouseCameraTurnsOnlyWhileTheMoveButtonIsHeld) {
+  gSettings.Fullscreen = 0;
+  MouseTo(400, 300);
+  float heading = Heading(0);
+  MouseTo(500, 300);  // not held: remembered, not turned
+  EXPECT_FLOAT_EQ(Heading(0), heading);
+  platform::SetKeyHeld(vk::RButton, true);
+  MouseTo(600, 300);
+  EXPECT_NEAR(TurnedSince(0, heading), 100 * 0.005f, 1e-4);
+  float elevation = Elevation(0);
+  MouseTo(600, 310);
+  EXPECT_NEAR(Elevation(0) - elevation, -10 * 0.005f, 1e-3);  // down the screen looks up
+  MouseTo(1000, 700);  // windowed: the cursor may go anywhere
+  EXPECT_EQ(menus::lastCursorX, 1000);
+  EXPECT_EQ(menus::lastCursorY, 700);
+}
+
+TEST_F(GameInput, FullScreenPutsTheCursorBackWithoutTurningByTheJump) {
+  gSettings.Fullscreen = 1;
+  platform::SetKeyHeld(vk::RButton, true);
+  MouseTo(600, 400);
+  float heading = Heading(0);
+  MouseTo(800, 400);  // beyond the central region: turns by the move, then re-centres
+  EXPECT_NEAR(TurnedSince(0, heading), 200 * 0.005f, 1e-4);
+  EXPECT_EQ(menus::lastCursorX, 512);
+  EXPECT_EQ(menus::lastCursorY, 384);
+  EXPECT_EQ(platform::GetCursorPos().x, 512);
+  EXPECT_EQ(platform::GetCursorPos().y, 384);
+  heading = Heading(0);
+  MouseTo(520, 384);
+  EXPECT_NEAR(TurnedSince(0, heading), 8 * 0.005f, 1e-4);
+  MouseTo(768, 576);  // the edges of the region are inside
+  EXPECT_EQ(menus::lastCursorX, 768);
+}
+
+TEST_F(GameInput, MouseBelongsToTheFirstMousePlayerOnly) {
+  gSettings.Fullscreen = 0;
+  gSettings.players[0].CameraUseMouse = 0;  // 1P on camera keys, 2P on a joystick
+  platform::SetKeyHeld(vk::RButton, true);
+  MouseTo(700, 500);
+  EXPECT_EQ(menus::lastCursorX, 0) << "nobody's mouse: not even remembered";
+  gMatch.versus = 1;
+  gSettings.players[1] = DefaultControls(0);  // 2P on keyboard and mouse
+  float heading = Heading(1);
+  MouseTo(750, 500);
+  EXPECT_EQ(menus::lastCursorX, 750);
+  EXPECT_NE(Heading(1), heading);
+  EXPECT_FLOAT_EQ(Heading(0), std::atan2(1.0f, -49.0f));
+}
+
+TEST_F(GameInput, JoystickCameraByStickOrButtons) {
+  gMatch.versus = 1;  // 2P on joystick 0 (defaults), a person
+  struct Case {
+    int32_t mode;
+    platform::JoyState state;
+    float yaw, pitch;
+  };
+  platform::JoyState first, second, buttons;
+  first.lX = -1000;
+  first.lY = 500;
+  second.lZ = 400;
+  second.lRz = -1000;
+  buttons.rgbButtons[13] = 0x80;  // 2P's camera left
+  buttons.rgbButtons[11] = 0x80;  // camera up
+  const Case cases[] = {
+      {1, first, 1000 * 0.00005f, -500 * 0.00002f},
+      {2, second, 400 * 0.00005f, 1000 * 0.00002f},
+      {0, buttons, -0.05f, 0.05f},
+      {0, platform::JoyState{}, 0.0f, 0.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    gSettings.players[1].CameraUseMouse = c.mode;
+    gMatch.players[1].camera = Camera{};
+    Camera expected = Camera{};
+    {
+      std::lock_guard hold(MatchLock());
+      Camera saved = gMatch.players[1].camera;
+      menus::TurnCamera(1, c.yaw, c.pitch);
+      expected = gMatch.players[1].camera;
+      gMatch.players[1].camera = saved;
+    }
+    Stick(0, c.state);
+    EXPECT_NEAR(gMatch.players[1].camera.eye.x, expected.eye.x, 1e-4);
+    EXPECT_NEAR(gMatch.players[1].camera.eye.y, expected.eye.y, 1e-4);
+    EXPECT_NEAR(gMatch.players[1].camera.eye.z, expected.eye.z, 1e-4);
+  }
+}
+
+TEST_F(GameInput, JoystickCameraIgnoredWhenItBelongsToNobodyOrThePlayIsHeld) {
+  gMatch.versus = 1;
+  platform::JoyState pushed;
+  pushed.lX = 1000;
+  auto unchanged = [&](const char* what) {
+    EXPECT_EQ(gMatch.players[1].camera.eye, Camera{}.eye) << what;
+    EXPECT_EQ(gMatch.players[0].camera.eye, Camera{}.eye) << what;
+  };
+  Stick(1, pushed);
+  unchanged("device 1 while 1P uses the keyboard");
+  gMatch.paused = 1;
+  Stick(0, pushed);
+  unchanged("paused");
+  gMatch.paused = 0;
+  gMatch.players[1].jamaFalling = 1;
+  Stick(0, pushed);
+  unchanged("jama falling on 2P");
+  gMatch.players[1].jamaFalling = 0;
+  gSettings.players[1].UseJoystick = 0;
+  Stick(0, pushed);
+  unchanged("nobody uses a joystick");
+  gSettings.players[1].UseJoystick = 1;
+  menus::HandleGameInput(platform::msg::User, 0, 0);
+  unchanged("no state");
+  Stick(0, pushed);
+  EXPECT_NE(gMatch.players[1].camera.eye, Camera{}.eye);
+}
+
+}  // namespace
+}  // namespace velmora::rules
+
+namespace velmora::rules {
+namespace {
+
+// A real match on its own thread with keys arriving between its ticks: the pair never leaves
+// the floor or overlaps a block, whatever the keys do to it while it falls and lands.
+TEST_F(GameInput, KeysDuringARunningMatchKeepThePairOnTheBoard) {
+  platform::SeedRandom(7);
+  gMatch.gameLevel = Easy;
+  {
+    std::lock_guard hold(MatchLock());
+    StartMatch();
+  }
+  clock_.Advance(2000);
+  const int32_t keys[] = {'A', 'E', 'W', 'D', 'Q', 'S', vk::LButton, 'D', 'W', 'E'};
+  int locks = 0;
+  uint32_t lastSpawn = 0;
+  for (int step = 0; step < 600 && !gMatch.over; ++step) {
+    Key(keys[step % 10]);
+    if (step % 7 == 0) platform::SetKeyHeld(vk::Space, step % 14 == 0);
+    clock_.Advance(45);
+    std::lock_guard hold(MatchLock());
+    const Piece& piece = gMatch.players[0].piece;
+    if (piece.spawnTime != lastSpawn) {
+      lastSpawn = piece.spawnTime;
+      ++locks;
+    }
+    for (int b = 0; b < 2; ++b) {
+      const PieceBlock& block = piece.block[b];
+      ASSERT_TRUE(block.x >= 0 && block.x < kBoardWidth && block.z >= 0 && block.z < kBoardDepth)
+          << "step " << step;
+      if (!piece.landed[b]) {
+        EXPECT_EQ(Cell(0, block.x, block.height, block.z), Empty) << "step " << step;
+      }
+    }
+  }
+  platform::SetKeyHeld(vk::Space, false);
+  EXPECT_GT(locks, 5) << "pairs kept coming";
+  EXPECT_GT(sound_.Effects().size(), 10u);
+}
+
+}  // namespace
+}  // namespace velmora::rules
+
+namespace velmora::rules {
+namespace {
+
+TEST_F(GameInput, LeavingAMatchRestartsTheTitleIdlePeriod) {
+  gMatch.gameLevel = Easy;
+  {
+    std::lock_guard hold(MatchLock());
+    StartMatch();
+  }
+  clock_.Advance(3000);
+  Key(vk::Escape);
+  ASSERT_EQ(gAppScreen.load(), Title);
+  uint32_t left = clock_.Now();
+  while (clock_.Now() - left < 10000) {
+    clock_.Advance(16);
+    std::lock_guard hold(MatchLock());
+    PlayerTick(0);
+    ASSERT_EQ(gAppScreen.load(), Title) << clock_.Now() - left << " ms after leaving";
+  }
+  clock_.Advance(16);
+  std::lock_guard hold(MatchLock());
+  PlayerTick(0);
+  EXPECT_EQ(gAppScreen.load(), Playing) << "the demo starts after 10 s without a key";
+}
+
+}  // namespace
+}  // namespace velmora::rules
