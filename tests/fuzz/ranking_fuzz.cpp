@@ -12,7 +12,7 @@
 
 namespace {
 
-using namespace velmora::menus;
+using namespace velmora::rules;
 
 void CheckNamesTerminated(const RankingTable& table) {
   for (const auto& level : table.name) {
