@@ -1,11 +1,13 @@
 // The Velmora executable: it makes the SDL and OpenGL back ends and hands them to the shell;
 // start-up, the message loop with its idle passes, and shutdown.
 //
-// Everything here runs on the main thread. The loop never waits: it drains every waiting window
+// Everything here runs on the main thread. Each pass of the loop drains every waiting window
 // event (each one becomes a message for MainWindowProc), then makes one idle pass that polls the
 // joysticks, draws one frame of the current screen and, on the title screen, runs the attract
-// timer. Closing the window, Escape on the title screen, or SIGINT, SIGTERM or SIGHUP ends the
-// loop; shutdown then joins the match's threads and writes score.dat and config.ini.
+// timer; then it waits for the display (FramePacer), so that no more frames are drawn than the
+// display shows, and a frame that would show what is already shown is left out (RepeatFilter).
+// Closing the window, Escape on the title screen, or SIGINT, SIGTERM or SIGHUP ends the loop;
+// shutdown then joins the match's threads and writes score.dat and config.ini.
 #include <SDL.h>
 
 #include <atomic>
@@ -14,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "platform/backend/sdl_audio.h"
 #include "platform/backend/sdl_icon.h"
@@ -26,12 +29,14 @@
 #include "platform/real_clock.h"
 #include "render/gl/gl_device.h"
 #include "render/renderer.h"
+#include "render/repeat_filter.h"
 #include "render/resources.h"
 #include "rules/game_state.h"
 #include "rules/match_flow.h"
 #include "rules/match_lock.h"
 #include "rules/ranking.h"
 #include "rules/services.h"
+#include "shell/frame_pacer.h"
 #include "shell/idle_pass.h"
 #include "shell/input_devices.h"
 #include "shell/settings.h"
@@ -57,10 +62,42 @@ void InstallQuitSignals() {
 
 void Fail(const std::string& what) { std::fprintf(stderr, "velmora: %s\n", what.c_str()); }
 
+// What the loop paces its frames by, made with the window's device.
+struct Pacing {
+  render::RepeatFilter* frames = nullptr;  // owned by the Renderer
+  std::unique_ptr<shell::FramePacer> pacer;
+};
+
+// The window's picture may be lost when it is uncovered, resized or shown again: the next frame
+// is drawn whatever it holds. SDL calls this on the main thread, from inside its event pump.
+int ForgetShownFrames(void* pacing, SDL_Event* event) {
+  render::RepeatFilter* frames = static_cast<Pacing*>(pacing)->frames;
+  if (frames && event->type == SDL_WINDOWEVENT) {
+    switch (event->window.event) {
+      case SDL_WINDOWEVENT_SHOWN:
+      case SDL_WINDOWEVENT_EXPOSED:
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+      case SDL_WINDOWEVENT_RESTORED:
+        frames->Forget();
+        break;
+      default:
+        break;
+    }
+  }
+  return 0;
+}
+
+// Before the Renderer lets go of the filter.
+void StopForgetting(Pacing* pacing) {
+  SDL_DelEventWatch(ForgetShownFrames, pacing);
+  pacing->frames = nullptr;
+}
+
 // Start-up in the game's order. The COM initialisation that opened the original start-up has no
 // counterpart here. Null when start-up cannot go on (no display, no window, no OpenGL context);
 // the reason has been printed and nothing is written.
-std::unique_ptr<platform::SdlWindow> StartUp() {
+
+std::unique_ptr<platform::SdlWindow> StartUp(Pacing* pacing) {
   platform::SeedRandom(platform::Now());
   rules::LoadRanking();
   shell::LoadSettings();
@@ -81,12 +118,18 @@ std::unique_ptr<platform::SdlWindow> StartUp() {
   window->Cursor().Show(platform::CursorVisible());
 
   // The device prints its own line when no OpenGL 3.3 core context can be made.
-  auto device = render::gl::CreateGlDevice(window->Handle(), width, height, windowed);
-  if (!device) {
+  render::gl::WindowDevice made = render::gl::CreateGlDevice(window->Handle(), width, height);
+  if (!made.device) {
     platform::SetCursorBackend(nullptr);
     return nullptr;
   }
-  render::gRenderer.CreateDevice(std::move(device), width, height, windowed);
+  auto frames = std::make_unique<render::RepeatFilter>(std::move(made.device));
+  pacing->frames = frames.get();
+  using shell::FramePacer;
+  pacing->pacer = std::make_unique<FramePacer>(
+      platform::DisplayRefreshRate(window->Handle()),
+      made.swapWaitsForRetrace ? FramePacer::Swap::WaitsForRetrace : FramePacer::Swap::Immediate);
+  render::gRenderer.CreateDevice(std::move(frames), width, height, windowed);
   render::LoadGameResources(render::gRenderer);
 
   shell::gSoundPlayer.Open(platform::MakeSdlAudioEngine());
@@ -106,12 +149,16 @@ std::unique_ptr<platform::SdlWindow> StartUp() {
   return window;
 }
 
-void RunMessageLoop(platform::SdlWindow& window) {
+void RunMessageLoop(platform::SdlWindow& window, const Pacing& pacing) {
   while (!platform::QuitRequested()) {
     if (gSignalled.exchange(false)) shell::SendMessage(platform::msg::Close, 0, 0);
     window.PumpEvents(shell::MainWindowProc);
     if (platform::QuitRequested()) break;
     shell::IdlePass();
+    using shell::FramePacer;
+    const FramePacer::Pass pass =
+        pacing.frames->TakePresented() ? FramePacer::Pass::Presented : FramePacer::Pass::Unchanged;
+    std::this_thread::sleep_for(pacing.pacer->AfterPass(FramePacer::Clock::now(), pass));
   }
 }
 
@@ -145,12 +192,16 @@ int Run() {
     return 1;
   }
   int status = 0;
-  if (auto window = StartUp()) {
-    RunMessageLoop(*window);
+  Pacing pacing;
+  SDL_AddEventWatch(ForgetShownFrames, &pacing);
+  if (auto window = StartUp(&pacing)) {
+    RunMessageLoop(*window, pacing);
     ShutDown();
+    StopForgetting(&pacing);
     ReleaseServices();
   } else {
     rules::StopMatchThreads();
+    StopForgetting(&pacing);
     ReleaseServices();
     status = 1;
   }

@@ -185,6 +185,13 @@ class SdlWindow::CursorOnWindow final : public CursorBackend {
   const SdlWindow& owner_;
 };
 
+int DisplayRefreshRate(SDL_Window* window) {
+  SDL_DisplayMode mode{};
+  const int display = window ? SDL_GetWindowDisplayIndex(window) : -1;
+  if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+  return mode.refresh_rate;
+}
+
 std::unique_ptr<SdlWindow> SdlWindow::Create(const std::string& title, int backBufferWidth,
                                              int backBufferHeight, bool fullscreen,
                                              std::string* error) {

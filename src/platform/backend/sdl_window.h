@@ -36,6 +36,9 @@ struct Letterbox {
 };
 Letterbox FitBackBuffer(int bufferWidth, int bufferHeight, int windowWidth, int windowHeight);
 
+// The refresh rate in Hz of the display the window is on, 0 when the display does not say.
+int DisplayRefreshRate(SDL_Window* window);
+
 class SdlWindow {
  public:
   // Starts SDL's video and makes the hidden window. Null, with *error saying what failed, when

@@ -22,24 +22,26 @@ bool HasCoreContext() {
 
 }  // namespace
 
-std::unique_ptr<render::GpuDevice> CreateGlDevice(SDL_Window* window, int backBufferWidth,
-                                                  int backBufferHeight, bool windowed) {
+WindowDevice CreateGlDevice(SDL_Window* window, int backBufferWidth, int backBufferHeight) {
   if (!window || backBufferWidth <= 0 || backBufferHeight <= 0) {
     std::fprintf(stderr, "velmora: no window to draw on\n");
-    return nullptr;
+    return {};
   }
   SDL_GLContext context = SDL_GL_CreateContext(window);
   if (!context) {
     std::fprintf(stderr, "velmora: cannot create an OpenGL context: %s\n", SDL_GetError());
-    return nullptr;
+    return {};
   }
   if (SDL_GL_MakeCurrent(window, context) != 0 || !HasCoreContext()) {
     SDL_GL_DeleteContext(context);
-    return nullptr;
+    return {};
   }
-  // A window waits for the vertical retrace; full screen shows frames as they come.
-  SDL_GL_SetSwapInterval(windowed ? 1 : 0);
-  return std::make_unique<GlDevice>(window, context, false, false);
+  // Windowed and full screen alike; a driver that refuses (a software one under X) leaves the
+  // pacing to the loop.
+  WindowDevice made;
+  made.swapWaitsForRetrace = SDL_GL_SetSwapInterval(1) == 0 && SDL_GL_GetSwapInterval() > 0;
+  made.device = std::make_unique<GlDevice>(window, context, false, false);
+  return made;
 }
 
 std::unique_ptr<render::GpuDevice> OffscreenGlDevice::Create(int backBufferWidth,

@@ -6,10 +6,10 @@
 //
 // The scene is drawn into an off-screen back buffer of backBufferWidth x backBufferHeight
 // pixels. Present copies rectangles of it into a presented image of the same size, which is
-// then shown on the window: 1:1 in a window (waiting for the vertical retrace), scaled to fit
-// with black bars in full screen (a desktop-sized window; no waiting). A half of the presented
-// image that a frame does not cover keeps its last contents, which is what the versus split
-// relies on.
+// then shown on the window: 1:1 in a window, scaled to fit with black bars in full screen (a
+// desktop-sized window). A half of the presented image that a frame does not cover keeps its
+// last contents, which is what the versus split relies on. In both, the swap is asked to wait
+// for the vertical retrace; whether the driver granted it is reported, for the loop's pacing.
 #pragma once
 
 #include <cstdint>
@@ -22,10 +22,14 @@ struct SDL_Window;
 
 namespace velmora::render::gl {
 
-// Null (with one line on stderr saying why) when no GL 3.3 core context can be made on the
-// window. The window must outlive the device.
-std::unique_ptr<render::GpuDevice> CreateGlDevice(SDL_Window* window, int backBufferWidth,
-                                                  int backBufferHeight, bool windowed);
+struct WindowDevice {
+  // Null (with one line on stderr saying why) when no GL 3.3 core context can be made on the
+  // window. The window must outlive the device.
+  std::unique_ptr<render::GpuDevice> device;
+  // The driver granted vsync: a present's swap waits for the display's next retrace.
+  bool swapWaitsForRetrace = false;
+};
+WindowDevice CreateGlDevice(SDL_Window* window, int backBufferWidth, int backBufferHeight);
 
 // An OpenGL device without a visible window, for tests, benchmarks and the snapshot tool. It
 // asks SDL for its "offscreen" video driver (EGL; no X server needed) unless SDL video is
