@@ -7,6 +7,8 @@
 #   e2e_fresh_play_folder           a new, empty working folder for the game, with data/ from the
 #                                   build; its path is in $E2E_PLAY
 #   e2e_start_game [VAR=value ...]  starts the game in $E2E_PLAY (stderr in $E2E_PLAY/stderr.txt)
+#   e2e_start_windowed_game [VAR=value ...]  the game windowed in a fresh play folder, up to its
+#                                   title screen; its window id is in $E2E_WINDOW
 #   e2e_wait_window                 waits for the "Velmora" window; its id is in $E2E_WINDOW
 #   e2e_key KEY...                  focuses the window and sends the keys (xdotool key names)
 #   e2e_screenshot NAME             writes $E2E_SHOTS/NAME.png of the whole screen
@@ -97,6 +99,27 @@ e2e_start_game() {
   (cd "$E2E_PLAY" && exec env SDL_AUDIODRIVER=dummy "$@" "$E2E_BUILD/velmora" \
     >"$E2E_PLAY/stdout.txt" 2>"$E2E_PLAY/stderr.txt") &
   E2E_GAME_PID=$!
+}
+
+# A start that dies before its window shows is reported and tried again, twice at most.
+e2e_start_windowed_game() {
+  local try
+  for try in 1 2 3; do
+    e2e_fresh_play_folder
+    printf 'Fullscreen=0\n' >"$E2E_PLAY/config.ini"
+    e2e_start_game "$@"
+    E2E_WINDOW=$(timeout "$E2E_TIMEOUT" xdotool search --sync --onlyvisible --name '^Velmora$' \
+      2>/dev/null | head -1)
+    sleep 3
+    if [ -n "$E2E_WINDOW" ] && kill -0 "$E2E_GAME_PID" 2>/dev/null; then return 0; fi
+    local status=0
+    kill -KILL "$E2E_GAME_PID" 2>/dev/null
+    wait "$E2E_GAME_PID" 2>/dev/null || status=$?
+    E2E_GAME_PID=""
+    echo "WARNING: start $try of the game ended before its title (status $status):" >&2
+    tail -3 "$E2E_PLAY/stderr.txt" >&2
+  done
+  e2e_fail "the game did not start"
 }
 
 e2e_wait_window() {

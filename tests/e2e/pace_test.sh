@@ -27,12 +27,7 @@ expect() {
   [ "$2" "$3" "$4" ] || e2e_fail "$5"
 }
 
-e2e_fresh_play_folder
-printf 'Fullscreen=0\n' >"$E2E_PLAY/config.ini"
-: >"$SWAPS"
-e2e_start_game LD_PRELOAD="$E2E_BUILD/velmora_swap_log.so" VELMORA_SWAP_LOG="$SWAPS"
-e2e_wait_window
-sleep 2
+e2e_start_windowed_game LD_PRELOAD="$E2E_BUILD/velmora_swap_log.so" VELMORA_SWAP_LOG="$SWAPS"
 
 echo "== the title, unchanged between frames, is not drawn again"
 title=$(count_swaps)

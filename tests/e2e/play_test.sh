@@ -13,28 +13,6 @@ e2e_start_xvfb
 # The stage with the landing marker of the falling pair, in window pixels (1024 x 768 window).
 STAGE_CROP=240x160+392+560
 
-# Starts the game windowed in a fresh folder and waits for its title screen. A start that dies
-# before its window shows is reported and tried again, twice at most.
-start_windowed_game() {
-  local try
-  for try in 1 2 3; do
-    e2e_fresh_play_folder
-    printf 'Fullscreen=0\n' >"$E2E_PLAY/config.ini"
-    e2e_start_game
-    E2E_WINDOW=$(timeout "$E2E_TIMEOUT" xdotool search --sync --onlyvisible --name '^Velmora$' \
-      2>/dev/null | head -1)
-    sleep 3
-    if [ -n "$E2E_WINDOW" ] && kill -0 "$E2E_GAME_PID" 2>/dev/null; then return 0; fi
-    local status=0
-    kill -KILL "$E2E_GAME_PID" 2>/dev/null
-    wait "$E2E_GAME_PID" 2>/dev/null || status=$?
-    E2E_GAME_PID=""
-    echo "WARNING: start $try of the game ended before its title (status $status):" >&2
-    tail -3 "$E2E_PLAY/stderr.txt" >&2
-  done
-  e2e_fail "the game did not start"
-}
-
 # Screenshots are written with the fastest PNG compression: the default one takes seconds, long
 # enough for the title's ten idle seconds to start the attract demo between two steps.
 screen_shot() {
@@ -96,7 +74,7 @@ step() {
 }
 
 echo "== title: down to VS MODE and back"
-start_windowed_game
+e2e_start_windowed_game
 step 01_title 0
 e2e_key Down
 step 02_title_vs_mode
