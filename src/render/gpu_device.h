@@ -48,6 +48,33 @@ struct LoadedTexture {
   int height = 0;
 };
 
+// The operations of a GpuDevice, one for each of its calls, for whatever writes calls down.
+enum class GpuOp : uint8_t {
+  Configure,
+  LoadMesh,
+  LoadTexture,
+  CreateFont,
+  CreateBuffer,
+  WriteBuffer,
+  Release,
+  SetTransform,
+  SetMaterial,
+  SetTexture,
+  SetStageState,
+  SetLight,
+  EnableLight,
+  Clear,
+  BeginScene,
+  EndScene,
+  Present,
+  DrawSubset,
+  DrawIndexed,
+  BeginSprites,
+  EndSprites,
+  DrawSprite,
+  DrawText,
+};
+
 class GpuDevice {
  public:
   virtual ~GpuDevice() = default;

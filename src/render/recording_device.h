@@ -18,32 +18,6 @@
 
 namespace velmora::render {
 
-enum class GpuOp {
-  Configure,
-  LoadMesh,
-  LoadTexture,
-  CreateFont,
-  CreateBuffer,
-  WriteBuffer,
-  Release,
-  SetTransform,
-  SetMaterial,
-  SetTexture,
-  SetStageState,
-  SetLight,
-  EnableLight,
-  Clear,
-  BeginScene,
-  EndScene,
-  Present,
-  DrawSubset,
-  DrawIndexed,
-  BeginSprites,
-  EndSprites,
-  DrawSprite,
-  DrawText,
-};
-
 struct GpuCall {
   GpuOp op = GpuOp::Clear;
   // The path of the mesh, texture (or bound texture of a draw), the font's face, or the text.

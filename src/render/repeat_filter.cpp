@@ -9,25 +9,7 @@ namespace velmora::render {
 
 namespace {
 
-enum class Op : uint8_t {
-  SetTransform,
-  SetMaterial,
-  SetTexture,
-  SetStageState,
-  SetLight,
-  EnableLight,
-  WriteBuffer,
-  Clear,
-  BeginScene,
-  EndScene,
-  DrawSubset,
-  DrawIndexed,
-  BeginSprites,
-  EndSprites,
-  DrawSprite,
-  DrawText,
-  Present,
-};
+using Op = GpuOp;
 
 bool Overlap(const Rect& a, const Rect& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
@@ -271,6 +253,8 @@ void RepeatFilter::Play(const std::vector<uint8_t>& tape) {
   Reader in(tape);
   while (in.More()) {
     switch (in.Get<Op>()) {
+      default:  // loads and releases never go on a tape
+        break;
       case Op::SetTransform: {
         const auto kind = TransformKind(in.Get<int>());
         d.SetTransform(kind, in.Get<platform::Mat4>());
