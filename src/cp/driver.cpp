@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/d3dx_math.h"
 #include "platform/random.h"
+#include "rules/board.h"
 #include "rules/game_state.h"
 
 namespace velmora::cp {
@@ -15,18 +16,9 @@ namespace velmora::cp {
 namespace {
 
 using rules::Board;
-using rules::Empty;
+using rules::CellFree;
 using rules::Piece;
 using rules::PieceBlock;
-
-bool OnBoard(int x, int h, int z) {
-  return x >= 0 && x < rules::kBoardWidth && h >= 0 && h < rules::kBoardHeight && z >= 0 &&
-         z < rules::kBoardDepth;
-}
-
-bool EmptyCell(const Board& board, int x, int h, int z) {
-  return OnBoard(x, h, z) && board.cells[x][h][z] == Empty;
-}
 
 // The eye circles the target about the vertical axis at 1/15 radian per second, keeping its
 // height and the match's camera distance. A gap of more than a second (the first call of a
@@ -45,8 +37,8 @@ void OrbitCamera(rules::Camera& camera, CpState& state, uint32_t now) {
 bool TryShift(const Board& board, Piece& piece, int dx, int dz) {
   PieceBlock& b0 = piece.block[0];
   PieceBlock& b1 = piece.block[1];
-  if (!EmptyCell(board, b0.x + dx, b0.height, b0.z + dz)) return false;
-  if (!EmptyCell(board, b1.x + dx, b1.height, b1.z + dz)) return false;
+  if (!CellFree(board, b0.x + dx, b0.height, b0.z + dz)) return false;
+  if (!CellFree(board, b1.x + dx, b1.height, b1.z + dz)) return false;
   b0.x += dx;
   b0.z += dz;
   b1.x += dx;
@@ -79,8 +71,8 @@ void TurnTowardColumn(const Board& board, Piece& piece, const CpState& state) {
   } else {
     ax = b0.x, az = b0.z - 1, bx = b0.x, bz = b0.z + 1;
   }
-  bool freeA = EmptyCell(board, ax, h, az);
-  bool freeB = EmptyCell(board, bx, h, bz);
+  bool freeA = CellFree(board, ax, h, az);
+  bool freeB = CellFree(board, bx, h, bz);
   int tx = state.column1[0];
   int tz = state.column1[1];
   bool toA;

@@ -8,6 +8,7 @@
 
 #include "cp/cp_state.h"
 #include "platform/random.h"
+#include "rules/board.h"
 #include "rules/game_state.h"
 
 namespace velmora::cp {
@@ -20,12 +21,12 @@ using rules::Empty;
 using rules::kBoardDepth;
 using rules::kBoardHeight;
 using rules::kBoardWidth;
+using rules::LowestEmpty;
+using rules::OnFloor;
 
 constexpr int kDirections = kPlacementDirections;
 constexpr const int* kDx = kDirectionDx;
 constexpr const int* kDz = kDirectionDz;
-
-bool OnBoard(int x, int z) { return x >= 0 && x < kBoardWidth && z >= 0 && z < kBoardDepth; }
 
 bool Matches(int32_t cell, int32_t colour) {
   return cell != Empty && (cell == colour || cell == All);
@@ -41,14 +42,6 @@ int Touches(const Board& board, int x, int h, int z, int32_t colour) {
   if (h + 1 < kBoardHeight) count += Matches(board.cells[x][h + 1][z], colour);
   if (h - 1 >= 0) count += Matches(board.cells[x][h - 1][z], colour);
   return count;
-}
-
-// The lowest empty level of a column scanning up from the floor; kBoardHeight when it is full.
-int LandingLevel(const Board& board, int x, int z) {
-  for (int h = 0; h < kBoardHeight; ++h) {
-    if (board.cells[x][h][z] == Empty) return h;
-  }
-  return kBoardHeight;
 }
 
 int32_t Noise(int32_t level) {
@@ -75,7 +68,7 @@ void AddNoise(const Board& board, int32_t level, Scores& scores) {
       for (int h = 0; h < kBoardHeight; ++h) {
         if (board.cells[x][h][z] != Empty) continue;
         for (int d = 0; d < kDirections; ++d) {
-          bool room = OnBoard(x + kDx[d], z + kDz[d]);
+          bool room = OnFloor(x + kDx[d], z + kDz[d]);
           scores[x][z][d] = room && noisy ? Noise(level) : 0;
         }
       }
@@ -90,7 +83,7 @@ void AddContacts(const Board& board, int32_t c0, int32_t c1, Scores& scores) {
   int touch1[kBoardWidth][kBoardDepth];
   for (int x = 0; x < kBoardWidth; ++x) {
     for (int z = 0; z < kBoardDepth; ++z) {
-      landing[x][z] = LandingLevel(board, x, z);
+      landing[x][z] = LowestEmpty(board, x, z);
       touch1[x][z] = landing[x][z] < kBoardHeight ? Touches(board, x, landing[x][z], z, c1) : 0;
     }
   }
@@ -106,7 +99,7 @@ void AddContacts(const Board& board, int32_t c0, int32_t c1, Scores& scores) {
       for (int d = 0; d < kDirections; ++d) {
         int nx = x + kDx[d];
         int nz = z + kDz[d];
-        if (!OnBoard(nx, nz) || landing[nx][nz] == kBoardHeight) continue;
+        if (!OnFloor(nx, nz) || landing[nx][nz] == kBoardHeight) continue;
         scores[x][z][d] += empties * touch1[nx][nz] + touch0;
       }
     }
@@ -119,7 +112,7 @@ void ChooseLowest(const Board& board, CpState& state) {
   int lowest = kBoardHeight;
   for (int x = 0; x < kBoardWidth && lowest > 0; ++x) {
     for (int z = 0; z < kBoardDepth && lowest > 0; ++z) {
-      int level = LandingLevel(board, x, z);
+      int level = LowestEmpty(board, x, z);
       if (level < lowest) {
         lowest = level;
         state.column0[0] = x;
@@ -131,8 +124,8 @@ void ChooseLowest(const Board& board, CpState& state) {
   for (int d = 0; d < kDirections; ++d) {
     int nx = state.column0[0] + kDx[d];
     int nz = state.column0[1] + kDz[d];
-    if (!OnBoard(nx, nz)) continue;
-    int level = LandingLevel(board, nx, nz);
+    if (!OnFloor(nx, nz)) continue;
+    int level = LowestEmpty(board, nx, nz);
     if (level < lowest) {
       lowest = level;
       state.column1[0] = nx;

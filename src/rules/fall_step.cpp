@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/keys.h"
 #include "platform/random.h"
+#include "rules/board.h"
 #include "rules/resolve.h"
 #include "rules/services.h"
 
@@ -85,7 +86,7 @@ PassResult PassOverBlocks(int p, bool lower, uint32_t now, bool& firstLanding) {
     result.lockedNow = false;
     if (piece.landed[i] != 0) continue;
     PieceBlock& b = piece.block[i];
-    if (b.height > 0 && player.board.cells[b.x][b.height - 1][b.z] == Empty) {
+    if (CellFree(player.board, b.x, b.height - 1, b.z)) {
       if (lower) --b.height;
       continue;
     }

@@ -5,6 +5,7 @@
 
 #include "platform/clock.h"
 #include "platform/random.h"
+#include "rules/board.h"
 #include "rules/match_lock.h"
 #include "rules/services.h"
 
@@ -21,11 +22,6 @@ struct Cell3 {
 // The six face neighbours, in the order every flood and mark visits them.
 constexpr Cell3 kNeighbours[6] = {{-1, 0, 0}, {0, -1, 0}, {0, 0, -1},
                                   {1, 0, 0},  {0, 1, 0},  {0, 0, 1}};
-
-bool OnBoard(int x, int height, int z) {
-  return x >= 0 && x < kBoardWidth && height >= 0 && height < kBoardHeight && z >= 0 &&
-         z < kBoardDepth;
-}
 
 template <typename F>
 void ForEachCell(F&& f) {
@@ -181,13 +177,6 @@ bool BoardHasEmptyCell(const Board& board) {
   return false;
 }
 
-// Lowest empty height of column (x, z), or -1 when it is full.
-int LowestEmpty(const Board& board, int x, int z) {
-  for (int h = 0; h < kBoardHeight; ++h)
-    if (board.cells[x][h][z] == Empty) return h;
-  return -1;
-}
-
 }  // namespace
 
 uint32_t PassPoints(int32_t n, int32_t chain, int32_t kinds) {
@@ -306,7 +295,7 @@ bool DropJama(int t) {
       z = platform::Rand() % kBoardDepth;
     } while (used[x][z]);
     int h = LowestEmpty(board, x, z);
-    if (h >= 0) {
+    if (h < kBoardHeight) {
       player.pendingJama -= 1;
       board.cells[x][h][z] = Jama;
       used[x][z] = true;
