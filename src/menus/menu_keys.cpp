@@ -7,6 +7,7 @@
 #include "platform/keys.h"
 #include "platform/quit.h"
 #include "rules/game_state.h"
+#include "rules/joystick_owner.h"
 #include "rules/match_flow.h"
 #include "rules/match_lock.h"
 #include "rules/services.h"
@@ -59,19 +60,12 @@ void StepCursor(int32_t delta, int32_t last) {
   PlayCursor();
 }
 
-// The menu key that a joystick button stands for, or kNoKey. Device 0 is 1P's when 1P uses a
-// joystick, else 2P's; device 1 is 2P's when both use joysticks. A button bound to none of the
-// moves that have a menu meaning does nothing here (its number is not a key code).
+// The menu key that a button of the joystick's owner stands for, or kNoKey. A button bound to none
+// of the moves that have a menu meaning does nothing here (its number is not a key code).
 int32_t MenuKeyOfButton(int32_t button, platform::LParam lParam) {
-  const PlayerControls* c = gSettings.players;
-  int owner = -1;
-  if ((lParam & 1) == 0) {
-    owner = c[0].UseJoystick ? 0 : 1;
-  } else if (c[0].UseJoystick) {
-    owner = 1;
-  }
-  if (owner < 0 || !c[owner].UseJoystick) return kNoKey;
-  const PlayerControls& p = c[owner];
+  const int owner = rules::JoystickOwner(static_cast<int>(lParam & 1));
+  if (owner < 0) return kNoKey;
+  const PlayerControls& p = gSettings.players[owner];
   if (button == p.MoveForward) return vk::Up;
   if (button == p.MoveBack) return vk::Down;
   if (button == p.MoveLeft) return vk::Left;

@@ -7,6 +7,7 @@
 #include "platform/keys.h"
 #include "platform/random.h"
 #include "rules/board.h"
+#include "rules/joystick_owner.h"
 #include "rules/resolve.h"
 #include "rules/services.h"
 
@@ -21,17 +22,10 @@ int32_t ColourCount(int32_t gameLevel) {
   return 6;
 }
 
-// The joystick whose buttons player p's bindings name: player 1 uses the second joystick only
-// when player 0 plays with the first one.
-int32_t JoystickOf(int p) {
-  if (p == 0) return 0;
-  return gSettings.players[0].UseJoystick != 0 ? 1 : 0;
-}
-
 bool BindingHeld(int p, int32_t binding) {
   const PlayerControls& controls = gSettings.players[p];
   if (controls.UseJoystick == 0) return platform::KeyHeld(binding);
-  return (Joysticks().JoystickButton(JoystickOf(p), binding) & 0x80) != 0;
+  return (Joysticks().JoystickButton(JoystickOfPlayer(p), binding) & 0x80) != 0;
 }
 
 // The computer player's drop: once its pair has reached the planned place, it waits 1000 ms at
