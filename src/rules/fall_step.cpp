@@ -28,15 +28,14 @@ bool BindingHeld(int p, int32_t binding) {
   return (Joysticks().JoystickButton(JoystickOfPlayer(p), binding) & 0x80) != 0;
 }
 
-// The computer player's drop: once its pair has reached the planned place, it waits 1000 ms at
-// level 1 down to 0 ms at level 5.
+// The computer player's drop: once its pair has reached the planned place, it waits one driver
+// step of its level (cp::StepInterval) and drops.
 bool ComputerDrops(int p, uint32_t now) {
   if (gMatch.versus == 0 || gMatch.opponent <= 0) return false;
   if (p != 1 && gMatch.demoStart == 0) return false;
   uint32_t reached = cp::gCpState[p].targetReachedAt;
   if (reached == 0) return false;
-  int32_t wait = (5 - std::min(gMatch.opponent, 5)) * 250;
-  return now - reached > static_cast<uint32_t>(wait);
+  return now - reached > cp::StepInterval(gMatch.opponent);
 }
 
 // Both blocks are stored: the next piece falls, the queue moves up and the board resolves.
