@@ -24,6 +24,13 @@ void ResetMenuState() {
   gCaptureItem = kNoCapture;
 }
 
+void BackToTitle() {
+  rules::SetAppScreen(rules::Title);
+  gMenuCursor = 0;
+  rules::gMatch.titleIdleStart = platform::Now();
+  rules::gMatch.demoStart = 0;
+}
+
 namespace {
 
 namespace vk = platform::vk;
@@ -42,12 +49,6 @@ void PlayCancel() { rules::Sound().Play(rules::gSounds.cancel, 0); }
 void GoTo(int32_t screen, int32_t cursor) {
   rules::SetAppScreen(screen);
   gMenuCursor = cursor;
-}
-
-void BackToTitle() {
-  GoTo(rules::Title, 0);
-  gMatch.titleIdleStart = platform::Now();
-  gMatch.demoStart = 0;
 }
 
 int32_t JamaCursorOf1P() { return 5 - gMatch.players[0].jamaRate; }

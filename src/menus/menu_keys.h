@@ -36,4 +36,8 @@ int64_t MenuKeyDown(uint32_t message, platform::WParam wParam, platform::LParam 
 // Puts the menu state back to its program-start values (tests).
 void ResetMenuState();
 
+// The way back to the title screen from a menu or a left match: the title's cursor on its first
+// item and the attract demo's idle time counted from now. The caller holds the match lock.
+void BackToTitle();
+
 }  // namespace velmora::menus

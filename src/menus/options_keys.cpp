@@ -29,13 +29,6 @@ void SwitchPlayer() { gOptionPlayer = gOptionPlayer ? 0 : 1; }
 
 int32_t Toggled(int32_t value) { return value ? 0 : 1; }
 
-void BackToTitle() {
-  rules::SetAppScreen(rules::Title);
-  gMenuCursor = 0;
-  rules::gMatch.titleIdleStart = platform::Now();
-  rules::gMatch.demoStart = 0;
-}
-
 // The item across in the other column for VK_LEFT / VK_RIGHT, or -1 for none.
 int32_t PartnerLeft(int32_t at) {
   if (at >= item::CameraMode && at <= item::LastCamera) return at - 10;
