@@ -2,12 +2,11 @@
 
 #include <SDL.h>
 
-#include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/keys.h"
+#include "platform/letterbox.h"
 
 namespace velmora::platform {
 
@@ -141,18 +140,6 @@ int32_t VirtualKeyOfScancode(int scancode) {
   return 0;
 }
 
-Letterbox FitBackBuffer(int bufferWidth, int bufferHeight, int windowWidth, int windowHeight) {
-  Letterbox box;
-  if (bufferWidth <= 0 || bufferHeight <= 0 || windowWidth <= 0 || windowHeight <= 0) return box;
-  box.scale = std::min(double(windowWidth) / bufferWidth, double(windowHeight) / bufferHeight);
-  const int shownWidth = int(bufferWidth * box.scale);
-  const int shownHeight = int(bufferHeight * box.scale);
-  box.offsetX = (windowWidth - shownWidth) / 2;
-  // The present centres from the bottom row up; counted from the top the odd pixel is on top.
-  box.offsetY = (windowHeight - shownHeight) - (windowHeight - shownHeight) / 2;
-  return box;
-}
-
 // The cursor as the game sees it: back-buffer pixels, mapped through the full-screen fit.
 class SdlWindow::CursorOnWindow final : public CursorBackend {
  public:
@@ -164,23 +151,20 @@ class SdlWindow::CursorOnWindow final : public CursorBackend {
     return ToBuffer(x, y);
   }
   void Set(CursorPoint p) override {
-    Letterbox box = Box();
-    SDL_WarpMouseInWindow(owner_.window_, box.offsetX + int(std::lround(p.x * box.scale)),
-                          box.offsetY + int(std::lround(p.y * box.scale)));
+    const CursorPoint at = PictureToWindow(Box(), p);
+    SDL_WarpMouseInWindow(owner_.window_, at.x, at.y);
   }
   void Show(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
 
   CursorPoint ToBuffer(int windowX, int windowY) const {
-    Letterbox box = Box();
-    return {int(std::floor((windowX - box.offsetX) / box.scale)),
-            int(std::floor((windowY - box.offsetY) / box.scale))};
+    return WindowToPicture(Box(), {windowX, windowY});
   }
 
  private:
   Letterbox Box() const {
     int w = 0, h = 0;
     SDL_GetWindowSize(owner_.window_, &w, &h);
-    return FitBackBuffer(owner_.backBufferWidth_, owner_.backBufferHeight_, w, h);
+    return FitToWindow(owner_.backBufferWidth_, owner_.backBufferHeight_, w, h);
   }
   const SdlWindow& owner_;
 };

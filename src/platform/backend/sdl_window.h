@@ -5,7 +5,8 @@
 // depth, double buffered), at the back-buffer size when windowed or desktop-sized when full
 // screen (the display mode is never changed); the GL device then draws on it and, in full
 // screen, shows the back buffer scaled to fit with black bars. The cursor the game reads and
-// sets is in back-buffer pixels, whatever the window's size.
+// sets is in back-buffer pixels, whatever the window's size, mapped through the same fit
+// (platform/letterbox.h) as the picture.
 #pragma once
 
 #include <cstdint>
@@ -26,15 +27,6 @@ using WindowMessageSink = std::function<int64_t(uint32_t, WParam, LParam)>;
 // The virtual-key code of a key by its position (an SDL scancode), as a US or JIS keyboard has
 // it; 0 for a key the game has no code for.
 int32_t VirtualKeyOfScancode(int scancode);
-
-// Where a back buffer of bufferWidth x bufferHeight lands when scaled to fit a window of
-// windowWidth x windowHeight with black bars (the same fit the full-screen present uses).
-struct Letterbox {
-  double scale = 1.0;
-  int offsetX = 0;
-  int offsetY = 0;
-};
-Letterbox FitBackBuffer(int bufferWidth, int bufferHeight, int windowWidth, int windowHeight);
 
 // The refresh rate in Hz of the display the window is on, 0 when the display does not say.
 int DisplayRefreshRate(SDL_Window* window);

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "platform/backend/image_loader_sdl.h"
+#include "platform/letterbox.h"
 #include "render/gl/gl_mip_chain.h"
-#include "render/present_fit.h"
 #include "render/solid_mesh.h"
 
 namespace velmora::render::gl {
@@ -478,7 +478,7 @@ void GlDevice::Show() {
   }
   int windowWidth = 0, windowHeight = 0;
   SDL_GL_GetDrawableSize(window_, &windowWidth, &windowHeight);
-  const render::Rect fit = render::FitToWindow(width_, height_, windowWidth, windowHeight);
+  const platform::Letterbox fit = platform::FitToWindow(width_, height_, windowWidth, windowHeight);
   const int shownWidth = fit.right - fit.left, shownHeight = fit.bottom - fit.top;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, presentFramebuffer_);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);

@@ -48,29 +48,6 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{SDL_SCANCODE_F2, 0}, KeyCase{SDL_SCANCODE_LGUI, 0},
         KeyCase{SDL_SCANCODE_UNKNOWN, 0}));
 
-struct FitCase {
-  int windowWidth, windowHeight;
-  double scale;
-  int offsetX, offsetY;
-};
-
-class Fit : public ::testing::TestWithParam<FitCase> {};
-
-TEST_P(Fit, BackBufferScaledToFitWithBars) {
-  const FitCase& c = GetParam();
-  Letterbox box = FitBackBuffer(1024, 768, c.windowWidth, c.windowHeight);
-  EXPECT_DOUBLE_EQ(box.scale, c.scale);
-  EXPECT_EQ(box.offsetX, c.offsetX);
-  EXPECT_EQ(box.offsetY, c.offsetY);
-}
-
-INSTANTIATE_TEST_SUITE_P(Windows, Fit,
-                         ::testing::Values(FitCase{1024, 768, 1.0, 0, 0},
-                                           FitCase{1280, 1024, 1.25, 0, 32},  // bars above, below
-                                           FitCase{1920, 1080, 1.40625, 240, 0},  // at the sides
-                                           FitCase{2048, 1536, 2.0, 0, 0},
-                                           FitCase{1024, 769, 1.0, 0, 1}));
-
 // The real window on SDL's screenless driver, with events fed in by hand. One window serves
 // every test and lives until the process ends: closing SDL's video unloads the GL driver it
 // loaded for the window, whose own allocations would then show up as leaks that are not ours.
