@@ -20,12 +20,4 @@ void ApplyColourKey(Image& image, Colour key) {
   }
 }
 
-std::string NativePath(std::string_view path) {
-  std::string native(path);
-  for (char& c : native) {
-    if (c == '\\') c = '/';
-  }
-  return native;
-}
-
 }  // namespace velmora::render

@@ -3,8 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <string_view>
 #include <vector>
 
 #include "render/render_types.h"
@@ -24,8 +22,5 @@ Colour TexelAt(const Image& image, int x, int y);
 // Every texel equal to key (all four channels) becomes transparent black. key 0 = no key.
 void ApplyColourKey(Image& image, Colour key);
 
-// The game names its files with '\' ("data\red.x"); on this system both '\' and '/' separate
-// folders.
-std::string NativePath(std::string_view path);
 
 }  // namespace velmora::render

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <numbers>
 
+#include "platform/data_path.h"
 namespace velmora::render {
 
 Renderer gRenderer;
@@ -47,7 +48,7 @@ MeshId Renderer::LoadMesh(const std::string& path) {
     if (!meshes_[i].path.empty() && meshes_[i].path == path) return i;
   }
   // The table has one slot more than the game fills; a full table refuses further meshes.
-  if (meshCount_ >= kMeshSlots || path.empty() || path.size() > kMaxPathLength) return -1;
+  if (meshCount_ >= kMeshSlots || !platform::PathFits(path)) return -1;
   LoadedMesh loaded;
   if (!device_->LoadMesh(path, &loaded) || loaded.mesh == 0) return -1;
   MeshSlot& slot = meshes_[meshCount_];
@@ -74,7 +75,7 @@ TextureId Renderer::LoadTexture(const std::string& path, int* width, int* height
       return static_cast<TextureId>(i);
     }
   }
-  if (path.empty() || path.size() > kMaxPathLength) return -1;
+  if (!platform::PathFits(path)) return -1;
   if (textureCount_ == textures_.size()) textures_.resize(textures_.size() + kTextureCapacityStep);
   TextureEntry& entry = textures_[textureCount_];
   if (entry.texture != 0) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/data_path.h"
 namespace velmora::shell {
 
 SoundPlayer gSoundPlayer;
@@ -24,7 +25,7 @@ int32_t SoundPlayer::Open(std::unique_ptr<platform::AudioEngine> engine) {
 
 SoundId SoundPlayer::Load(const std::string& path) {
   std::lock_guard lock(mutex_);
-  if (!open_ || path.empty() || path.size() > kMaxPathLength) return -1;
+  if (!open_ || !platform::PathFits(path)) return -1;
   if (path.find('\0') != std::string::npos) return -1;
   for (size_t i = 0; i < entries_.size(); ++i) {
     if (entries_[i].path == path) return static_cast<SoundId>(i);

@@ -24,7 +24,6 @@ class SoundPlayer final : public rules::SoundSink {
  public:
   static constexpr int32_t kInitialCapacity = 15;
   static constexpr int32_t kCapacityStep = 10;
-  static constexpr size_t kMaxPathLength = 259;  // characters, without the terminator
 
   SoundPlayer() = default;
   ~SoundPlayer() override;
@@ -36,7 +35,7 @@ class SoundPlayer final : public rules::SoundSink {
   // After a failure every Load returns -1 and the game stays silent.
   int32_t Open(std::unique_ptr<platform::AudioEngine> engine);
   // Loads a music (the path contains ".mid", case-sensitive) or an effect file once; the same
-  // path again gives the same id. -1 when not open, the path is longer than 259 characters, or
+  // path again gives the same id. -1 when not open, the path does not fit (platform/data_path.h), or
   // the file cannot be loaded.
   SoundId Load(const std::string& path);
   // Music plays from startPoint and repeats from loopStart to its length minus endTrim (music

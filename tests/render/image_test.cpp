@@ -1,4 +1,4 @@
-// The colour key and the game's path separators.
+// The colour key.
 #include "render/image.h"
 
 #include <gtest/gtest.h>
@@ -20,12 +20,6 @@ TEST(ColourKey, OnlyTexelsEqualToTheKeyInAllFourChannelsBecomeTransparentBlack) 
   Image untouched = image;
   ApplyColourKey(untouched, 0);
   EXPECT_EQ(untouched.rgba, image.rgba);
-}
-
-TEST(NativePath, BackslashesSeparateFolders) {
-  EXPECT_EQ(NativePath("data\\red.x"), "data/red.x");
-  EXPECT_EQ(NativePath("data/textures\\blocks\\a.png"), "data/textures/blocks/a.png");
-  EXPECT_EQ(NativePath("plain"), "plain");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <memory>
 #include <thread>
 
+#include "platform/data_path.h"
 #include "sound_recording_engine.h"
 
 namespace velmora::shell {
@@ -171,8 +172,8 @@ TEST_F(SoundPlayerTest, SixteenthFileGrowsTheTableByTenAndKeepsTheIds) {
 
 TEST_F(SoundPlayerTest, OverlongPathIsRefused) {
   OpenPlayer();
-  const std::string longest = "data/" + std::string(SoundPlayer::kMaxPathLength - 9, 'a') + ".wav";
-  const std::string tooLong = "data/" + std::string(SoundPlayer::kMaxPathLength - 8, 'a') + ".wav";
+  const std::string longest = "data/" + std::string(platform::kMaxPathLength - 9, 'a') + ".wav";
+  const std::string tooLong = "data/" + std::string(platform::kMaxPathLength - 8, 'a') + ".wav";
   log_.files[longest] = 1;
   log_.files[tooLong] = 1;
   EXPECT_EQ(player_.Load(longest), 0);

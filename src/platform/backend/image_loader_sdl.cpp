@@ -9,6 +9,7 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/data_path.h"
 #include "render/dds_reader.h"
 
 namespace velmora::platform {
@@ -58,7 +59,7 @@ bool LoadImageFile(const std::string& path, render::Image* out) {
   std::vector<uint8_t> bytes;
   std::string error;
   bool ok = false;
-  if (!ReadWholeFile(render::NativePath(path), &bytes) || bytes.empty()) {
+  if (!ReadWholeFile(NativePath(path), &bytes) || bytes.empty()) {
     error = "missing or unreadable";
   } else if (bytes.size() >= 4 && std::memcmp(bytes.data(), "DDS ", 4) == 0) {
     ok = render::ReadDds(bytes.data(), bytes.size(), out, &error);

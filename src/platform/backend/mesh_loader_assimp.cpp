@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "platform/data_path.h"
 #include "render/image.h"
 
 namespace velmora::platform {
@@ -80,7 +81,7 @@ void AppendMesh(const aiMesh* mesh, MeshData* out) {
 }  // namespace
 
 bool LoadMeshFile(const std::string& path, MeshData* out) {
-  const std::string native = render::NativePath(path);
+  const std::string native = NativePath(path);
   const aiScene* scene = aiImportFile(native.c_str(), kImportFlags);
   if (!scene || !scene->mRootNode || scene->mNumMeshes == 0) {
     std::fprintf(stderr, "velmora: cannot load mesh %s: %s\n", path.c_str(),

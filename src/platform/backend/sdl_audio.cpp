@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/backend/audio_synth.h"
+#include "platform/data_path.h"
 #include "platform/smf_sequencer.h"
 
 namespace velmora::platform {
@@ -188,8 +189,7 @@ void SdlAudioEngine::LoadSoundfont() {
 
 SegmentHandle SdlAudioEngine::LoadSegment(const std::string& given) {
   if (!open_) return -1;
-  std::string path = given;
-  std::replace(path.begin(), path.end(), '\\', '/');
+  const std::string path = NativePath(given);
   std::vector<uint8_t> bytes;
   if (!ReadFile(path, bytes)) {
     std::fprintf(stderr, "Velmora: cannot read %s; that sound is left out\n", path.c_str());
