@@ -10,6 +10,7 @@
 #include "platform/joystick.h"
 #include "platform/keys.h"
 #include "render/renderer.h"
+#include "rules/board.h"
 #include "rules/game_state.h"
 #include "rules/match_flow.h"
 #include "rules/match_lock.h"
@@ -58,13 +59,6 @@ int JoystickOwner(int dev) {
   }
   if (owner < 0 || !c[owner].UseJoystick || !HumanBoard(owner)) return -1;
   return owner;
-}
-
-bool InsideFloor(int x, int z) { return x >= 0 && x < kBoardWidth && z >= 0 && z < kBoardDepth; }
-
-bool CellFree(const Board& board, int x, int height, int z) {
-  if (!InsideFloor(x, z) || height < 0 || height >= kBoardHeight) return false;
-  return board.cells[x][height][z] == Empty;
 }
 
 int Sign(float a) { return a > 0.0f ? 1 : -1; }
