@@ -12,6 +12,7 @@
 #include "render/renderer.h"
 #include "rules/board.h"
 #include "rules/game_state.h"
+#include "rules/joystick_owner.h"
 #include "rules/match_flow.h"
 #include "rules/match_lock.h"
 #include "rules/ranking.h"
@@ -47,18 +48,10 @@ bool HumanBoard(int p) {
   return gMatch.versus != 0 && gMatch.opponent == 0;
 }
 
-// The player that joystick device dev (0 or 1) belongs to, or -1. Device 0 is 1P's when 1P uses a
-// joystick, else 2P's; device 1 is 2P's only when both use joysticks.
-int JoystickOwner(int dev) {
-  const PlayerControls* c = gSettings.players;
-  int owner = -1;
-  if (dev == 0) {
-    owner = c[0].UseJoystick ? 0 : 1;
-  } else if (dev == 1 && c[0].UseJoystick) {
-    owner = 1;
-  }
-  if (owner < 0 || !c[owner].UseJoystick || !HumanBoard(owner)) return -1;
-  return owner;
+// The player whose joystick device dev is, when that player steers a board; else -1.
+int SteeringOwner(int dev) {
+  const int owner = JoystickOwner(dev);
+  return owner >= 0 && HumanBoard(owner) ? owner : -1;
 }
 
 int Sign(float a) { return a > 0.0f ? 1 : -1; }
@@ -150,7 +143,7 @@ void PieceControl(int32_t key, platform::LParam lParam) {
   for (int p = 0; p < players; ++p) {
     if (!HumanBoard(p)) continue;
     if (joystick != (gSettings.players[p].UseJoystick != 0)) continue;
-    if (joystick && JoystickOwner(static_cast<int>(lParam & 1)) != p) continue;
+    if (joystick && SteeringOwner(static_cast<int>(lParam & 1)) != p) continue;
     if (gMatch.players[p].jamaFalling) continue;
     ApplyKey(p, key);
   }
@@ -253,7 +246,7 @@ bool ButtonPressed(const platform::JoyState& state, int32_t button) {
 void JoystickCamera(platform::WParam dev, const platform::JoyState* state) {
   if (state == nullptr || dev > 1) return;
   if (gMatch.paused || gMatch.over) return;
-  int p = JoystickOwner(static_cast<int>(dev));
+  int p = SteeringOwner(static_cast<int>(dev));
   if (p < 0 || gMatch.players[p].jamaFalling) return;
   const PlayerControls& c = gSettings.players[p];
   float s = c.CameraSpeed;
