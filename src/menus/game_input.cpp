@@ -149,16 +149,8 @@ void PieceControl(int32_t key, platform::LParam lParam) {
   }
 }
 
-void BackToTitle(uint32_t now) {
-  SetAppScreen(Title);
-  Sound().Play(gSounds.menuMusic, 1);
-  menus::gMenuCursor = 0;
-  gMatch.titleIdleStart = now;
-  gMatch.demoStart = 0;
-}
-
 // Leaving the match: the versus rematch, the single-mode score offer and the way back.
-void Leave(int32_t key, bool keyboard, uint32_t now) {
+void Leave(int32_t key, bool keyboard) {
   if (gMatch.over && gMatch.versus) {
     if (keyboard && key == platform::vk::Return) {
       StartMatch();
@@ -177,7 +169,10 @@ void Leave(int32_t key, bool keyboard, uint32_t now) {
       SetAppScreen(RankIn);
     }
   }
-  if (gAppScreen.load() == Playing) BackToTitle(now);
+  if (gAppScreen.load() == Playing) {
+    BackToTitle();
+    Sound().Play(gSounds.menuMusic, 1);
+  }
 }
 
 void KeyDown(int32_t key, platform::LParam lParam, uint32_t now) {
@@ -203,7 +198,7 @@ void KeyDown(int32_t key, platform::LParam lParam, uint32_t now) {
   bool escape = keyboard && key == platform::vk::Escape;
   bool afterEnd = gMatch.over && now - gMatch.overTime >= kOverGuardMs;
   if (escape || afterEnd) {
-    Leave(key, keyboard, now);
+    Leave(key, keyboard);
     return;
   }
   if (gMatch.over) return;
