@@ -12,7 +12,6 @@
 
 #include <atomic>
 #include <csignal>
-#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -24,6 +23,7 @@
 #include "platform/backend/sdl_window.h"
 #include "platform/clock.h"
 #include "platform/cursor.h"
+#include "platform/log_line.h"
 #include "platform/quit.h"
 #include "platform/random.h"
 #include "platform/real_clock.h"
@@ -60,7 +60,7 @@ void InstallQuitSignals() {
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
 }
 
-void Fail(const std::string& what) { std::fprintf(stderr, "velmora: %s\n", what.c_str()); }
+void Fail(const std::string& what) { platform::LogLine("%s", what.c_str()); }
 
 // What the loop paces its frames by, made with the window's device.
 struct Pacing {

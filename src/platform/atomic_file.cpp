@@ -10,6 +10,8 @@
 #include <fstream>
 #include <utility>
 
+#include "platform/log_line.h"
+
 namespace velmora::platform {
 
 namespace {
@@ -17,8 +19,7 @@ namespace {
 std::atomic<unsigned> gTempCounter{0};
 
 void Report(const std::string& path, const char* what, int error) {
-  std::fprintf(stderr, "velmora: cannot write %s: %s (%s)\n", path.c_str(), what,
-               std::strerror(error));
+  LogLine("cannot write %s: %s (%s)", path.c_str(), what, std::strerror(error));
 }
 
 // Opens a temporary file beside path that did not exist before; -1 with errno on failure. The

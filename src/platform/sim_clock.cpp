@@ -1,11 +1,11 @@
 #include "platform/sim_clock.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <semaphore>
 
 #include "platform/clock_internal.h"
+#include "platform/log_line.h"
 
 namespace velmora::platform {
 
@@ -13,7 +13,7 @@ namespace {
 thread_local SimClock::Participant* tSelf = nullptr;
 
 [[noreturn]] void Fail(const char* what) {
-  std::fprintf(stderr, "SimClock: %s\n", what);
+  LogLine("simulated clock: %s", what);
   std::abort();
 }
 }  // namespace
@@ -32,8 +32,7 @@ SimClock::SimClock(uint32_t start) : now_(start) {
 SimClock::~SimClock() {
   std::lock_guard lock(mutex_);
   if (participants_.size() != 1) {
-    std::fprintf(stderr, "SimClock: destroyed while %zu threads still run\n",
-                 participants_.size() - 1);
+    LogLine("simulated clock: destroyed while %zu threads still run", participants_.size() - 1);
   }
   std::erase(participants_, main_);
   delete main_;

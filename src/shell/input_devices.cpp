@@ -1,7 +1,8 @@
 #include "shell/input_devices.h"
 
-#include <cstdio>
 #include <cstring>
+
+#include "platform/log_line.h"
 
 namespace velmora::shell {
 
@@ -35,7 +36,7 @@ int32_t InputDevices::Open(std::unique_ptr<platform::JoystickBackend> backend) {
   if (!backend_) return 0;
   bool started = backend_->Open(kMaxJoysticks);
   for (const std::string& failure : backend_->TakeFailures()) {
-    std::fprintf(stderr, "velmora: %s\n", failure.c_str());
+    platform::LogLine("%s", failure.c_str());
   }
   if (!started) {
     backend_.reset();
@@ -44,7 +45,7 @@ int32_t InputDevices::Open(std::unique_ptr<platform::JoystickBackend> backend) {
   int count = backend_->DeviceCount();
   if (count < 0) count = 0;
   if (count > kMaxJoysticks) count = kMaxJoysticks;
-  if (count == 0) std::fprintf(stderr, "velmora: no joystick attached\n");
+  if (count == 0) platform::LogLine("no joystick attached");
   for (int i = 0; i < kMaxJoysticks; ++i) {
     states_[i] = platform::JoyState{};
     Publish(i);

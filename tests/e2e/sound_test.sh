@@ -63,6 +63,6 @@ above "$match_bright" 2.5 "$title_bright" ||
   e2e_fail "the match does not sound like the play tune ($match_bright vs $title_bright)"
 
 e2e_stop_game TERM || e2e_fail "exit status $? after SIGTERM"
-grep -E '^Velmora: .*(soundfont|audio device|cannot read|not a playable|neither a MIDI)' \
+grep -E '^velmora: .*(soundfont|audio device|cannot read|not a playable|neither a MIDI)' \
   "$E2E_PLAY/stderr.txt" && e2e_fail "a sound of the game did not start"
 echo "sound_test: all passed"

@@ -9,6 +9,8 @@
 #include <set>
 #include <sstream>
 
+#include "platform/log_line.h"
+
 namespace velmora::platform {
 
 namespace {
@@ -20,7 +22,7 @@ constexpr int kDrumChannel = 9;
 // FluidSynth's own messages: only its serious ones reach stderr, as one line each; the engine
 // reports the failures that matter to a player (no soundfont) itself.
 void LogToStderr(int level, const char* message, void*) {
-  if (level <= FLUID_ERR) std::fprintf(stderr, "Velmora: FluidSynth: %s\n", message);
+  if (level <= FLUID_ERR) LogLine("FluidSynth: %s", message);
 }
 
 void RouteLog() {

@@ -6,8 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
+
+#include "platform/log_line.h"
 
 namespace velmora::platform {
 
@@ -99,17 +100,17 @@ bool BuildGlyphAtlas(const std::string& faceName, int height, int width, int wei
   std::string file;
   int index = 0;
   if (height <= 0 || !MatchFontFile(faceName, weight, italic, &file, &index)) {
-    std::fprintf(stderr, "velmora: no font found for \"%s\"\n", faceName.c_str());
+    LogLine("no font found for \"%s\"", faceName.c_str());
     return false;
   }
   FT_Library library = nullptr;
   if (FT_Init_FreeType(&library) != 0) {
-    std::fprintf(stderr, "velmora: FreeType could not start for font \"%s\"\n", faceName.c_str());
+    LogLine("FreeType could not start for font \"%s\"", faceName.c_str());
     return false;
   }
   FT_Face face = nullptr;
   if (FT_New_Face(library, file.c_str(), index, &face) != 0) {
-    std::fprintf(stderr, "velmora: cannot open font file %s\n", file.c_str());
+    LogLine("cannot open font file %s", file.c_str());
     FT_Done_FreeType(library);
     return false;
   }

@@ -3,13 +3,13 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
 #include "platform/data_path.h"
+#include "platform/log_line.h"
 #include "render/dds_reader.h"
 
 namespace velmora::platform {
@@ -68,7 +68,7 @@ bool LoadImageFile(const std::string& path, render::Image* out) {
   } else {
     ok = DecodeWithSdl(bytes, out, &error);
   }
-  if (!ok) std::fprintf(stderr, "velmora: cannot load image %s: %s\n", path.c_str(), error.c_str());
+  if (!ok) LogLine("cannot load image %s: %s", path.c_str(), error.c_str());
   return ok;
 }
 

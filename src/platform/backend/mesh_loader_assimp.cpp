@@ -5,9 +5,8 @@
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
-#include <cstdio>
-
 #include "platform/data_path.h"
+#include "platform/log_line.h"
 #include "render/image.h"
 
 namespace velmora::platform {
@@ -84,8 +83,7 @@ bool LoadMeshFile(const std::string& path, MeshData* out) {
   const std::string native = NativePath(path);
   const aiScene* scene = aiImportFile(native.c_str(), kImportFlags);
   if (!scene || !scene->mRootNode || scene->mNumMeshes == 0) {
-    std::fprintf(stderr, "velmora: cannot load mesh %s: %s\n", path.c_str(),
-                 scene ? "no geometry" : aiGetErrorString());
+    LogLine("cannot load mesh %s: %s", path.c_str(), scene ? "no geometry" : aiGetErrorString());
     if (scene) aiReleaseImport(scene);
     return false;
   }
@@ -104,7 +102,7 @@ bool LoadMeshFile(const std::string& path, MeshData* out) {
   }
   aiReleaseImport(scene);
   if (out->indices.empty()) {
-    std::fprintf(stderr, "velmora: cannot load mesh %s: no triangles\n", path.c_str());
+    LogLine("cannot load mesh %s: no triangles", path.c_str());
     return false;
   }
   return true;

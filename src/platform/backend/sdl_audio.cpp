@@ -15,6 +15,7 @@
 
 #include "platform/backend/audio_synth.h"
 #include "platform/data_path.h"
+#include "platform/log_line.h"
 #include "platform/smf_sequencer.h"
 
 namespace velmora::platform {
@@ -140,7 +141,7 @@ OpenResult SdlAudioEngine::OpenDevice() {
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
   }
-  std::fprintf(stderr, "Velmora: no audio device (%s); the game plays silently\n", reason.c_str());
+  LogLine("no audio device (%s); the game plays silently", reason.c_str());
   return result;
 }
 
@@ -164,8 +165,8 @@ void SdlAudioEngine::LoadSoundfont() {
   const std::vector<std::string> fonts = FindGeneralMidiSoundfonts();
   std::string used;
   if (fonts.empty() || !synthStore_->Load(fonts, kRate, &used)) {
-    std::fprintf(stderr, "Velmora: no General MIDI soundfont %s; the music stays silent\n",
-                 fonts.empty() ? "in the system's soundfont folders" : "could be loaded");
+    LogLine("no General MIDI soundfont %s; the music stays silent",
+            fonts.empty() ? "in the system's soundfont folders" : "could be loaded");
     return;
   }
   // Keep the instruments of the songs loaded so far, song by song. The first song (the title
@@ -192,7 +193,7 @@ SegmentHandle SdlAudioEngine::LoadSegment(const std::string& given) {
   const std::string path = NativePath(given);
   std::vector<uint8_t> bytes;
   if (!ReadFile(path, bytes)) {
-    std::fprintf(stderr, "Velmora: cannot read %s; that sound is left out\n", path.c_str());
+    LogLine("cannot read %s; that sound is left out", path.c_str());
     return -1;
   }
   Segment segment;
@@ -200,8 +201,7 @@ SegmentHandle SdlAudioEngine::LoadSegment(const std::string& given) {
     std::string error;
     auto song = ParseSmf(bytes, &error);
     if (!song) {
-      std::fprintf(stderr, "Velmora: %s is not a playable MIDI file (%s)\n", path.c_str(),
-                   error.c_str());
+      LogLine("%s is not a playable MIDI file (%s)", path.c_str(), error.c_str());
       return -1;
     }
     segment.song = std::make_shared<const MidiSong>(std::move(*song));
@@ -210,12 +210,11 @@ SegmentHandle SdlAudioEngine::LoadSegment(const std::string& given) {
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     segment.chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
     if (!segment.chunk) {
-      std::fprintf(stderr, "Velmora: %s is not a playable WAV file (%s)\n", path.c_str(),
-                   Mix_GetError());
+      LogLine("%s is not a playable WAV file (%s)", path.c_str(), Mix_GetError());
       return -1;
     }
   } else {
-    std::fprintf(stderr, "Velmora: %s is neither a MIDI nor a WAV file\n", path.c_str());
+    LogLine("%s is neither a MIDI nor a WAV file", path.c_str());
     return -1;
   }
   std::vector<Instrument> instruments;
