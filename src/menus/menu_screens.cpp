@@ -28,17 +28,17 @@ Style Selected(bool selected) { return selected ? Style::Bright : Style::Dim; }
 
 void DrawTitle() {
   if (gMenuCursor < 0 || gMenuCursor > 3) return;
-  DrawMenuText(kLargeFont, kModeNames[gMenuCursor], {0, 614, 1024, 768}, kAlignCentre,
-               Style::Bright);
+  DrawMenuText(kLargeFont, kModeNames[gMenuCursor],
+               {0, 614, render::kLayoutWidth, render::kLayoutHeight}, kAlignCentre, Style::Bright);
 }
 
 // A heading over five large items, one per 128 units, the one under the cursor bright.
 template <typename ItemText>
 void DrawFiveItemList(const char* heading, ItemText itemText) {
-  DrawMenuText(kLargeFont, heading, {0, 0, 1024, 128}, kAlignCentre, Style::Bright);
+  DrawMenuText(kLargeFont, heading, {0, 0, render::kLayoutWidth, 128}, kAlignCentre, Style::Bright);
   for (int i = 0; i < 5; ++i) {
-    DrawMenuText(kLargeFont, itemText(i), {0, 128 + 128 * i, 1024, 256 + 128 * i}, kAlignCentre,
-                 Selected(i == gMenuCursor));
+    DrawMenuText(kLargeFont, itemText(i), {0, 128 + 128 * i, render::kLayoutWidth, 256 + 128 * i},
+                 kAlignCentre, Selected(i == gMenuCursor));
   }
 }
 
@@ -67,23 +67,28 @@ void DrawRanking() {
     int bottom = 100 + 668 * (i + 1) / 10;
     std::string name = EntryName(level, i);
     if (!name.empty()) {
-      DrawMenuText(kSmallFont, name, {128, top, 1024, bottom}, kAlignLeft, Style::Bright);
+      DrawMenuText(kSmallFont, name, {128, top, render::kLayoutWidth, bottom}, kAlignLeft,
+                   Style::Bright);
     }
     char score[16];
     std::snprintf(score, sizeof score, "%010u", rules::gRanking.score[level][i]);
-    DrawMenuText(kSmallFont, score, {614, top, 1024, bottom}, kAlignLeft, Style::Bright);
+    DrawMenuText(kSmallFont, score, {614, top, render::kLayoutWidth, bottom}, kAlignLeft,
+                 Style::Bright);
   }
   std::string heading = std::string(rules::kGameLevelLabels[level]) + " MODE RANKING";
-  DrawMenuText(kLargeFont, heading, {0, 0, 1024, 100}, kAlignCentre, Style::Bright);
+  DrawMenuText(kLargeFont, heading, {0, 0, render::kLayoutWidth, 100}, kAlignCentre, Style::Bright);
 }
 
 void DrawJamaRate() {
-  DrawMenuText(kLargeFont, "JAMA LATE", {0, 0, 1024, 100}, kAlignCentre, Style::Bright);
+  DrawMenuText(kLargeFont, "JAMA LATE", {0, 0, render::kLayoutWidth, 100}, kAlignCentre,
+               Style::Bright);
   DrawMenuText(kLargeFont, "1P", {0, 100, 512, 195}, kAlignCentre, Style::Bright);
-  DrawMenuText(kLargeFont, "2P", {512, 100, 1024, 195}, kAlignCentre, Style::Bright);
-  DrawMenuText(kLargeFont, "MAX", {60, 195, 1024, 290}, kAlignLeft, Style::Bright);
+  DrawMenuText(kLargeFont, "2P", {512, 100, render::kLayoutWidth, 195}, kAlignCentre,
+               Style::Bright);
+  DrawMenuText(kLargeFont, "MAX", {60, 195, render::kLayoutWidth, 290}, kAlignLeft, Style::Bright);
   DrawMenuText(kLargeFont, "MAX", {0, 195, 964, 290}, kAlignRight, Style::Bright);
-  DrawMenuText(kLargeFont, "MIN", {60, 672, 1024, 768}, kAlignLeft, Style::Bright);
+  DrawMenuText(kLargeFont, "MIN", {60, 672, render::kLayoutWidth, render::kLayoutHeight},
+               kAlignLeft, Style::Bright);
   DrawMenuText(kLargeFont, "MIN", {0, 672, 964, 768}, kAlignRight, Style::Bright);
   bool blinkShown = BlinkVisible(platform::Now());
   const int columnLeft[2] = {256, 712};

@@ -9,7 +9,6 @@ namespace velmora::menus {
 namespace {
 constexpr render::Colour kOpaqueWhite = 0xFFFFFFFFu;
 // The background pictures are 1024 x 1024 texels stretched over the 1024 x 768 screen.
-constexpr render::Rect kFullScreen{0, 0, 1024, 768};
 constexpr render::Rect kPictureTexels{0, 0, 1024, 1024};
 }  // namespace
 
@@ -27,8 +26,10 @@ void DrawMenuBackground(bool withTitle) {
   r.BeginDraw();
   r.ClearScreen(0);
   r.BeginSprites();
-  r.DrawSprite(render::kTitleBackgroundTexture, kFullScreen, kPictureTexels, kOpaqueWhite);
-  if (withTitle) r.DrawSprite(render::kTitleTexture, kFullScreen, kPictureTexels, kOpaqueWhite);
+  r.DrawSprite(render::kTitleBackgroundTexture, render::kLayoutScreen, kPictureTexels,
+               kOpaqueWhite);
+  if (withTitle)
+    r.DrawSprite(render::kTitleTexture, render::kLayoutScreen, kPictureTexels, kOpaqueWhite);
   r.EndSprites();
 }
 

@@ -36,17 +36,17 @@ ItemPlace PlaceOf(int32_t it) {
   if (it == item::Device) return {{0, 128, 512, 192}, 0, kLeftIconX};
   if (it >= item::FirstMove && it <= item::LastMove) {
     int y = 192 + 64 * (it - item::FirstMove);
-    return {{50, y, 1024, y + 64}, 300, kLeftIconX};
+    return {{50, y, render::kLayoutWidth, y + 64}, 300, kLeftIconX};
   }
   if (it >= item::CameraMode && it <= item::Speed) {
     int y = 128 + 64 * (it - item::CameraMode);
-    return {{612, y, 1024, y + 64}, 782, kRightIconX};
+    return {{612, y, render::kLayoutWidth, y + 64}, 782, kRightIconX};
   }
   if (it >= item::FirstCamera && it <= item::LastCamera) {
     int y = 320 + 64 * (it - item::FirstCamera);
-    return {{612, y, 1024, y + 64}, 782, kRightIconX};
+    return {{612, y, render::kLayoutWidth, y + 64}, 782, kRightIconX};
   }
-  return {{896, 704, 1024, 768}, 896, kOkIconX};
+  return {{896, 704, render::kLayoutWidth, render::kLayoutHeight}, 896, kOkIconX};
 }
 
 std::string BindingText(const PlayerControls& c, int32_t value) {
@@ -72,7 +72,7 @@ void DrawLabelled(int32_t it, const std::string& label, const std::string& value
   ItemPlace place = PlaceOf(it);
   DrawMenuText(kSmallFont, label, place.label, kAlignLeft, Style::Bright);
   if (gCaptureItem == it && !shown) return;
-  Rect valueRect{place.valueLeft, place.label.top, 1024, place.label.bottom};
+  Rect valueRect{place.valueLeft, place.label.top, render::kLayoutWidth, place.label.bottom};
   DrawMenuText(kSmallFont, value, valueRect, kAlignLeft, Style::Bright);
 }
 
@@ -104,11 +104,12 @@ void DrawOptionsPage() {
   const PlayerControls& c = rules::gSettings.players[gOptionPlayer ? 1 : 0];
   bool shown = BlinkVisible(platform::Now());
   if (gMenuCursor != item::Player || shown) {
-    DrawMenuText(kLargeFont, gOptionPlayer ? "2P OPTION" : "1P OPTION", {0, 0, 1024, 64},
-                 kAlignCentre, Style::Bright);
+    DrawMenuText(kLargeFont, gOptionPlayer ? "2P OPTION" : "1P OPTION",
+                 {0, 0, render::kLayoutWidth, 64}, kAlignCentre, Style::Bright);
   }
   DrawMenuText(kLargeFont, "CONTROL", {0, 64, 512, 128}, kAlignCentre, Style::Bright);
-  DrawMenuText(kLargeFont, "CAMERA", {512, 64, 1024, 128}, kAlignCentre, Style::Bright);
+  DrawMenuText(kLargeFont, "CAMERA", {512, 64, render::kLayoutWidth, 128}, kAlignCentre,
+               Style::Bright);
   for (int32_t it = item::Device; it < kOptionItemCount; ++it) DrawItem(it, c, shown);
 }
 

@@ -63,11 +63,11 @@ int64_t RankInKeyDown(uint32_t message, platform::WParam wParam, platform::LPara
 
 void DrawRankInScreen() {
   DrawMenuBackground(false);
-  DrawMenuText(render::kLargeFont, "RANK IN!! PLEASE INPUT YOUR NAME!!", {20, 20, 1024, 768},
-               kAlignTopLeft, Style::Bright);
+  DrawMenuText(render::kLargeFont, "RANK IN!! PLEASE INPUT YOUR NAME!!",
+               {20, 20, render::kLayoutWidth, render::kLayoutHeight}, kAlignTopLeft, Style::Bright);
   const char* name = NameField();
   if (name != nullptr) {
-    DrawMenuText(render::kLargeFont, std::string(name, NameLength(name)), {0, 0, 1024, 768},
+    DrawMenuText(render::kLargeFont, std::string(name, NameLength(name)), render::kLayoutScreen,
                  kAlignCentre, Style::Bright);
   }
   FinishMenuFrame();

@@ -16,7 +16,6 @@ namespace {
 constexpr Colour kWhite = 0xFFFFFFFFu;
 constexpr Colour kBlack = 0xFF000000u;
 constexpr uint32_t kCentred = kTextCenter | kTextVCenter;
-constexpr Rect kWholeScreen{0, 0, 1024, 768};
 constexpr Rect kOnePixel{0, 0, 1, 1};
 constexpr int kJamaIcon = rules::Jama;
 
@@ -37,7 +36,7 @@ Rect IconSource(int kind) { return Rect{64 * kind - 64, 0, 64 * kind, 64}; }
 // Draws count icons of one size in a row from x, returning where the row ends. Icons that
 // would start beyond the right edge of the layout are not drawn.
 int IconRow(Renderer& r, int x, int count, int size, int top, int bottom) {
-  for (int i = 0; i < count && x < 1024; ++i, x += size) {
+  for (int i = 0; i < count && x < kLayoutWidth; ++i, x += size) {
     r.DrawSprite(kIconTexture, Rect{x, top, x + size, bottom}, IconSource(kJamaIcon), kWhite);
   }
   return x;
@@ -49,25 +48,29 @@ void DrawHudTexts(Renderer& r, const SceneRecords& s) {
   const rules::PlayerState& p = s.state;
   if (!s.versus) {
     const int32_t gameLevel = std::clamp<int32_t>(s.gameLevel, 0, rules::kGameLevelCount - 1);
-    Text(r, kSmallFont, "STAGE", {20, 20, 1024, 768}, kTextLeft);
-    Text(r, kSmallFont, "POINT", {20, 60, 1024, 768}, kTextLeft);
-    Text(r, kSmallFont, "HISCORE", {20, 100, 1024, 768}, kTextLeft);
-    Text(r, kSmallFont, Format("%02d", p.level + 1), {180, 20, 1024, 768}, kTextLeft);
-    Text(r, kSmallFont, Format("%010u", s.score), {180, 60, 1024, 768}, kTextLeft);
-    Text(r, kSmallFont, Format("%010u", rules::TopScore(gameLevel)), {180, 100, 1024, 768},
+    Text(r, kSmallFont, "STAGE", {20, 20, kLayoutWidth, kLayoutHeight}, kTextLeft);
+    Text(r, kSmallFont, "POINT", {20, 60, kLayoutWidth, kLayoutHeight}, kTextLeft);
+    Text(r, kSmallFont, "HISCORE", {20, 100, kLayoutWidth, kLayoutHeight}, kTextLeft);
+    Text(r, kSmallFont, Format("%02d", p.level + 1), {180, 20, kLayoutWidth, kLayoutHeight},
          kTextLeft);
-    Text(r, kSmallFont, rules::kGameLevelLabels[gameLevel], {20, 0, 1024, 748}, kTextBottom);
+    Text(r, kSmallFont, Format("%010u", s.score), {180, 60, kLayoutWidth, kLayoutHeight},
+         kTextLeft);
+    Text(r, kSmallFont, Format("%010u", rules::TopScore(gameLevel)),
+         {180, 100, kLayoutWidth, kLayoutHeight}, kTextLeft);
+    Text(r, kSmallFont, rules::kGameLevelLabels[gameLevel], {20, 0, kLayoutWidth, 748},
+         kTextBottom);
     if (p.level != 0 && s.now - p.levelUpTime < 2000 && s.now % 500 < 250) {
-      Text(r, kLargeFont, Format("LEVEL %02d", p.level + 1), kWholeScreen, kCentred);
+      Text(r, kLargeFont, Format("LEVEL %02d", p.level + 1), kLayoutScreen, kCentred);
     }
   }
   if (s.now - p.lastDeleteTime < 2000) {
-    const Rect combo = s.versus ? Rect{270, 658, 1024, 768} : Rect{20, 140, 1024, 768};
+    const Rect combo = s.versus ? Rect{270, 658, kLayoutWidth, kLayoutHeight}
+                                : Rect{20, 140, kLayoutWidth, kLayoutHeight};
     const Rect deleted{combo.left, combo.top + 40, combo.right, combo.bottom};
     Text(r, kSmallFont, Format("%d COMBO!!", p.chainCount), combo, kTextLeft);
     Text(r, kSmallFont, Format("%d BLOCKS DELETED!!", p.chainDeleted), deleted, kTextLeft);
   }
-  Text(r, kSmallFont, "NEXT", s.versus ? Rect{614, 0, 768, 100} : Rect{819, 0, 1024, 100},
+  Text(r, kSmallFont, "NEXT", s.versus ? Rect{614, 0, 768, 100} : Rect{819, 0, kLayoutWidth, 100},
        kCentred);
 }
 
@@ -106,20 +109,21 @@ void DrawMatchOver(Renderer& r, const SceneRecords& s) {
   if (!s.over) return;
   const int32_t e = static_cast<int32_t>(s.now - s.overTime);
   r.BeginSprites();
-  r.DrawSprite(kMaskTexture, kWholeScreen, kOnePixel, 0x80000000u);
+  r.DrawSprite(kMaskTexture, kLayoutScreen, kOnePixel, 0x80000000u);
   r.EndSprites();
-  Rect band{0, 334, 1024, 384};
+  Rect band{0, 334, kLayoutWidth, 384};
   if (e < 700) {
     const float v = 384.0f * static_cast<float>(e) / 700.0f;
-    band = Rect{0, static_cast<int>(v - 50.0f), 1024, static_cast<int>(v)};
+    band = Rect{0, static_cast<int>(v - 50.0f), kLayoutWidth, static_cast<int>(v)};
   } else if (e < 1000) {
     const float w = static_cast<float>(e - 850) / 150.0f;
-    band = Rect{0, static_cast<int>(294.0f + 40.0f * w * w), 1024,
+    band = Rect{0, static_cast<int>(294.0f + 40.0f * w * w), kLayoutWidth,
                 static_cast<int>(344.0f + 40.0f * w * w)};
   }
   if (!s.versus) {
     Text(r, kLargeFont, "GAME OVER", band, kCentred);
-    Text(r, kSmallFont, "PRESS ANY KEY TO RETRY AGAIN", {0, band.top + 50, 1024, 768}, kTextCenter);
+    Text(r, kSmallFont, "PRESS ANY KEY TO RETRY AGAIN",
+         {0, band.top + 50, kLayoutWidth, kLayoutHeight}, kTextCenter);
     return;
   }
   if (s.winner == s.player) {
@@ -128,8 +132,8 @@ void DrawMatchOver(Renderer& r, const SceneRecords& s) {
     Text(r, kLargeFont, "LOSE...", band, kCentred, 0xFF0000FFu);
   }
   // Each half shows the prompt in the half that lands beside the middle of the window.
-  const Rect prompt =
-      s.player == 0 ? Rect{512, band.top + 50, 1024, 768} : Rect{0, band.top + 50, 512, 768};
+  const Rect prompt = s.player == 0 ? Rect{512, band.top + 50, kLayoutWidth, kLayoutHeight}
+                                    : Rect{0, band.top + 50, 512, kLayoutHeight};
   Text(r, kSmallFont, "PRESS RETURN TO CONTINUE\nPRESS ESCAPE TO END", prompt, kTextCenter);
 }
 
@@ -141,27 +145,27 @@ void DrawCountdown(Renderer& r, const SceneRecords& s) {
   if (e < 100) {
     Text(r, kLargeFont, "READY?", slide(5.12f * static_cast<float>(e)), kCentred);
   } else if (e < 900) {
-    Text(r, kLargeFont, "READY?", kWholeScreen, kCentred);
+    Text(r, kLargeFont, "READY?", kLayoutScreen, kCentred);
   } else if (e < 1000) {
     const float x = 5.12f * static_cast<float>(e - 900);
-    Text(r, kLargeFont, "READY?", {static_cast<int>(x), 0, static_cast<int>(1024.0f + x), 768},
-         kCentred);
+    Text(r, kLargeFont, "READY?",
+         {static_cast<int>(x), 0, static_cast<int>(float(kLayoutWidth) + x), 768}, kCentred);
   } else if (e < 1100) {
     Text(r, kLargeFont, "GO!!", slide(5.12f * static_cast<float>(e - 1000)), kCentred);
   } else if (e < 2000) {
-    Text(r, kLargeFont, "GO!!", kWholeScreen, kCentred);
+    Text(r, kLargeFont, "GO!!", kLayoutScreen, kCentred);
   } else if (e < 2500) {
     const uint32_t a = static_cast<uint32_t>((2500 - e) * 255 / 500);
-    Text(r, kLargeFont, "GO!!", kWholeScreen, kCentred, (a << 24) + 0xFFFFFFu, a << 24);
+    Text(r, kLargeFont, "GO!!", kLayoutScreen, kCentred, (a << 24) + 0xFFFFFFu, a << 24);
   }
 }
 
 void DrawPause(Renderer& r, const SceneRecords& s) {
   if (!s.paused) return;
   r.BeginSprites();
-  r.DrawSprite(kMaskTexture, kWholeScreen, kOnePixel, 0xFF000000u);
+  r.DrawSprite(kMaskTexture, kLayoutScreen, kOnePixel, 0xFF000000u);
   r.EndSprites();
-  if (s.now % 1000 < 500) Text(r, kLargeFont, "PAUSE", kWholeScreen, kCentred);
+  if (s.now % 1000 < 500) Text(r, kLargeFont, "PAUSE", kLayoutScreen, kCentred);
 }
 
 }  // namespace velmora::render

@@ -43,7 +43,7 @@ SceneRecords CopyRecords() {
 
 void DrawBackground(Renderer& r, const SceneRecords& s) {
   const float h = 200.0f * std::tan(std::numbers::pi_v<float> / 8.0f);
-  const float w = h * 1024.0f / 768.0f;
+  const float w = h * float(kLayoutWidth) / float(kLayoutHeight);
   const QuadVertex quad[4] = {{-w, -h, 200.0f, 0.0f, 1.0f},
                               {w, -h, 200.0f, 1.0f, 1.0f},
                               {w, h, 200.0f, 1.0f, 0.0f},
@@ -84,7 +84,8 @@ void Present(Renderer& r, const SceneRecords& s) {
     return;
   }
   const Rect source{256, 0, 768, 768};
-  const Rect destination = s.player == 0 ? Rect{0, 0, 512, 768} : Rect{512, 0, 1024, 768};
+  const Rect destination =
+      s.player == 0 ? Rect{0, 0, 512, kLayoutHeight} : Rect{512, 0, kLayoutWidth, kLayoutHeight};
   r.PresentFrame(&destination, &source);
 }
 

@@ -28,6 +28,13 @@ struct Rect {
   friend bool operator==(const Rect&, const Rect&) = default;
 };
 
+// The fixed layout space every screen is drawn in, whatever the back buffer's size: the Renderer
+// scales it to the back buffer (Renderer::LayoutScale), and the window's size in config.ini is
+// this size times the window scale.
+constexpr int32_t kLayoutWidth = 1024;
+constexpr int32_t kLayoutHeight = 768;
+constexpr Rect kLayoutScreen{0, 0, kLayoutWidth, kLayoutHeight};
+
 // A floating-point colour, each channel nominally 0..1.
 struct ColourValue {
   float r = 0.0f;

@@ -32,7 +32,7 @@ int Renderer::CreateDevice(std::unique_ptr<GpuDevice> device, int backBufferWidt
   device_ = std::move(device);
   backBufferWidth_ = backBufferWidth;
   backBufferHeight_ = backBufferHeight;
-  layoutScale_ = static_cast<float>(static_cast<double>(backBufferWidth) * (1.0 / 1024.0));
+  layoutScale_ = static_cast<float>(static_cast<double>(backBufferWidth) * (1.0 / kLayoutWidth));
   view_.projection = platform::MatrixPerspectiveFovLH(
       kFieldOfView, static_cast<float>(backBufferWidth) / static_cast<float>(backBufferHeight),
       kNearPlane, kFarPlane);

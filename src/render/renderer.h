@@ -29,8 +29,6 @@ constexpr int kModelSlots = 2;
 constexpr int kFontSlots = 4;
 constexpr int kInitialTextureCapacity = 30;
 constexpr int kTextureCapacityStep = 10;
-constexpr float kLayoutWidth = 1024.0f;
-constexpr float kLayoutHeight = 768.0f;
 
 // The camera last given to SetCamera, with its matrices (projection made by CreateDevice).
 struct View {

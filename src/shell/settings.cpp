@@ -144,20 +144,23 @@ int Truncate(double product) {
 }  // namespace
 
 float WindowScaleFor(int width, int height) {
-  double scale = (int64_t{width} * 3 / 4 < height) ? width / 1024.0 : height / 768.0;
+  double scale = (int64_t{width} * 3 / 4 < height) ? width / double(render::kLayoutWidth)
+                                                   : height / double(render::kLayoutHeight);
   float result = static_cast<float>(scale);
   // A size of zero or less would make no window at all; such a request keeps the normal size.
   if (!(result > 0.0f) || !std::isfinite(result)) return 1.0f;
   return result;
 }
 
-int ScaledWidth(float scale) { return Truncate(kLayoutWidth * static_cast<double>(scale)); }
-int ScaledHeight(float scale) { return Truncate(kLayoutHeight * static_cast<double>(scale)); }
+int ScaledWidth(float scale) { return Truncate(render::kLayoutWidth * static_cast<double>(scale)); }
+int ScaledHeight(float scale) {
+  return Truncate(render::kLayoutHeight * static_cast<double>(scale));
+}
 
 void ReadSettings(std::string_view text, rules::Settings& settings) {
   LineReader reader(text);
-  int32_t width = kLayoutWidth;
-  int32_t height = kLayoutHeight;
+  int32_t width = render::kLayoutWidth;
+  int32_t height = render::kLayoutHeight;
   reader.ReadInt("Fullscreen", settings.Fullscreen);
   reader.ReadInt("WindowWidth", width);
   reader.ReadInt("WindowHeight", height);

@@ -11,13 +11,12 @@
 #include <string>
 #include <string_view>
 
+#include "render/render_types.h"
 #include "rules/game_state.h"
 
 namespace velmora::shell {
 
 constexpr const char* kSettingsFile = "config.ini";
-constexpr int kLayoutWidth = 1024;
-constexpr int kLayoutHeight = 768;
 
 // The largest 4:3 scale that fits a requested W x H window: W / 1024 when W * 3 / 4 (integer
 // division) is less than H, else H / 768, worked out in double and stored as float.
