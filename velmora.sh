@@ -2,7 +2,8 @@
 # Sets Velmora up on a Debian 12 machine and plays or tests it.
 #   ./velmora.sh play   install what is missing, build, generate data/, start the game
 #   ./velmora.sh test   install what is missing, build, run every test suite
-# The game runs from ./run/, where config.ini, score.dat and data/ live.
+# The game runs from ./run/, where config.ini, score.dat and data/ live (an installed game keeps
+# its files in the XDG folders instead; a working folder that holds them keeps them there).
 set -euo pipefail
 cd "$(dirname "$0")"
 top=$(pwd)
@@ -44,6 +45,8 @@ case "${1:-}" in
     configure_build build -DVELMORA_TESTS=OFF -DVELMORA_BENCH=OFF
     mkdir -p run
     rm -rf run/data && cp -r build/data run/data
+    # Files already in the working folder are the game's: run/ keeps config.ini and score.dat.
+    for file in config.ini score.dat; do [ -e "run/$file" ] || : >"run/$file"; done
     cd run && exec ../build/velmora
     ;;
   test)

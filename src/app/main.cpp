@@ -36,6 +36,8 @@
 #include "rules/match_lock.h"
 #include "rules/ranking.h"
 #include "rules/services.h"
+#include "shell/command_line.h"
+#include "shell/file_places.h"
 #include "shell/frame_pacer.h"
 #include "shell/idle_pass.h"
 #include "shell/input_devices.h"
@@ -97,12 +99,13 @@ void StopForgetting(Pacing* pacing) {
 // counterpart here. Null when start-up cannot go on (no display, no window, no OpenGL context);
 // the reason has been printed and nothing is written.
 
-std::unique_ptr<platform::SdlWindow> StartUp(Pacing* pacing) {
+std::unique_ptr<platform::SdlWindow> StartUp(const shell::RunOptions& options, Pacing* pacing) {
   platform::SeedRandom(platform::Now());
-  rules::LoadRanking();
-  shell::LoadSettings();
+  if (!shell::SetUpGamePlaces(VELMORA_INSTALLED_DATA)) return nullptr;
+  rules::LoadRanking(shell::GamePlaces().scoreFile);
+  shell::LoadSettings(shell::GamePlaces().configFile);
   const rules::Settings& settings = rules::gSettings;
-  const bool windowed = settings.Fullscreen == 0;
+  const bool windowed = !options.fullscreen.value_or(settings.Fullscreen != 0);
   if (!windowed) platform::ShowCursor(false);
 
   const int width = shell::ScaledWidth(settings.WindowScale);
@@ -163,10 +166,12 @@ void RunMessageLoop(platform::SdlWindow& window, const Pacing& pacing) {
 }
 
 // The player threads are joined before anything is written, so the files hold a settled state.
+// The files' folders are made on the first save.
 void ShutDown() {
   rules::StopMatchThreads();
-  rules::SaveRanking();
-  shell::SaveSettings();
+  const shell::FilePlaces& places = shell::GamePlaces();
+  if (shell::MakeFolderFor(places.scoreFile)) rules::SaveRanking(places.scoreFile);
+  if (shell::MakeFolderFor(places.configFile)) shell::SaveSettings(places.configFile);
   platform::ShowCursor(true);
 }
 
@@ -181,7 +186,7 @@ void ReleaseServices() {
   platform::SetCursorBackend(nullptr);
 }
 
-int Run() {
+int Run(const shell::RunOptions& options) {
   platform::RealClock clock;
   platform::SetGameClock(&clock);
   // SDL would catch SIGINT and SIGTERM only; the game treats all three quit signals alike.
@@ -194,7 +199,7 @@ int Run() {
   int status = 0;
   Pacing pacing;
   SDL_AddEventWatch(ForgetShownFrames, &pacing);
-  if (auto window = StartUp(&pacing)) {
+  if (auto window = StartUp(options, &pacing)) {
     RunMessageLoop(*window, pacing);
     ShutDown();
     StopForgetting(&pacing);
@@ -213,4 +218,8 @@ int Run() {
 }  // namespace
 }  // namespace velmora::app
 
-int main() { return velmora::app::Run(); }
+int main(int argc, char** argv) {
+  velmora::shell::RunOptions options;
+  if (auto status = velmora::shell::HandleCommandLine(argc, argv, options)) return *status;
+  return velmora::app::Run(options);
+}

@@ -1,7 +1,11 @@
-// The paths of the game's data files as the game's code names them ("data\\block.x"): relative
-// to the working directory, at most 259 characters, folders separated by back-slashes or
-// slashes. The renderer's loaders and the sound player take these paths; the file system is
-// handed NativePath(path).
+// The paths of the game's data files as the game's code names them ("data\\block.x"): under a
+// "data" folder, at most 259 characters, folders separated by back-slashes or slashes. The
+// renderer's loaders and the sound player take these paths; the file system is handed
+// NativePath(path), in which "data" is the data folder start-up found (the working folder's
+// data/, the one beside the binary or the installed one).
+//
+// SetDataFolder is called by start-up on the main thread before anything is loaded (and by
+// tests); NativePath may then be called from any thread, since the folder no longer changes.
 #pragma once
 
 #include <cstddef>
@@ -17,7 +21,13 @@ constexpr bool PathFits(std::string_view path) {
   return !path.empty() && path.size() <= kMaxPathLength;
 }
 
-// The path with every back-slash turned into the slash Linux separates folders with.
+// The folder that stands for the leading "data" of the game's paths. Empty (the start) keeps
+// them relative to the working folder.
+void SetDataFolder(std::string folder);
+const std::string& DataFolder();
+
+// The path with every back-slash turned into the slash Linux separates folders with, and a
+// leading "data/" turned into the data folder.
 std::string NativePath(std::string_view path);
 
 }  // namespace velmora::platform

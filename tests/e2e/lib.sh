@@ -5,8 +5,12 @@
 #   e2e_init BUILD_DIR SOURCE_DIR   checks the tools, makes a scratch folder, arms the clean-up
 #   e2e_start_xvfb                  starts Xvfb on a free display (1280x1024x24) and exports DISPLAY
 #   e2e_fresh_play_folder           a new, empty working folder for the game, with data/ from the
-#                                   build; its path is in $E2E_PLAY
-#   e2e_start_game [VAR=value ...]  starts the game in $E2E_PLAY (stderr in $E2E_PLAY/stderr.txt)
+#                                   build; its path is in $E2E_PLAY; and a new, empty home folder
+#                                   in $E2E_HOME, where the game's own files go unless the working
+#                                   folder holds them ($E2E_HOME_CONFIG, $E2E_HOME_SCORE)
+#   e2e_start_game [VAR=value ...] [-- ARG ...]
+#                                   starts the game in $E2E_PLAY with HOME at $E2E_HOME, no XDG_*
+#                                   folders set and the ARGs (stderr in $E2E_PLAY/stderr.txt)
 #   e2e_start_windowed_game [VAR=value ...]  the game windowed in a fresh play folder, up to its
 #                                   title screen; its window id is in $E2E_WINDOW
 #   e2e_wait_window                 waits for the "Velmora" window; its id is in $E2E_WINDOW
@@ -93,10 +97,17 @@ e2e_start_xvfb() {
 e2e_fresh_play_folder() {
   E2E_PLAY=$(mktemp -d "$E2E_SCRATCH/play.XXXXXX")
   cp -r "$E2E_BUILD/data" "$E2E_PLAY/data"
+  E2E_HOME=$(mktemp -d "$E2E_SCRATCH/home.XXXXXX")
+  E2E_HOME_CONFIG=$E2E_HOME/.config/velmora/config.ini
+  E2E_HOME_SCORE=$E2E_HOME/.local/share/velmora/score.dat
 }
 
 e2e_start_game() {
-  (cd "$E2E_PLAY" && exec env SDL_AUDIODRIVER=dummy "$@" "$E2E_BUILD/velmora" \
+  local vars=()
+  while [ $# -gt 0 ] && [ "$1" != -- ]; do vars+=("$1"); shift; done
+  [ $# -gt 0 ] && shift
+  (cd "$E2E_PLAY" && exec env -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME="$E2E_HOME" \
+    SDL_AUDIODRIVER=dummy "${vars[@]}" "$E2E_BUILD/velmora" "$@" \
     >"$E2E_PLAY/stdout.txt" 2>"$E2E_PLAY/stderr.txt") &
   E2E_GAME_PID=$!
 }

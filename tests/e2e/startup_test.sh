@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real game on a private X server: it starts windowed or full screen as config.ini says,
-# shows its title, writes score.dat and config.ini when it is told to stop, and refuses to start
-# without a display.
+# shows its title, writes score.dat and config.ini when it is told to stop (in the working folder
+# when it holds them, else in the home folder's XDG places), and refuses to start without a
+# display.
 #   startup_test.sh BUILD_DIR SOURCE_DIR
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
@@ -52,9 +53,10 @@ CameraMove=10
 INI
 }
 
-# A fresh table: 50 records of "0", a line feed and 256 zero bytes.
+# A fresh table: 50 records of "0", a line feed and 256 zero bytes, in score.dat's place in the
+# home folder (or the file given).
 check_fresh_score_file() {
-  local file=$E2E_PLAY/score.dat
+  local file=${1:-$E2E_HOME_SCORE}
   [ -f "$file" ] || e2e_fail "score.dat was not written"
   [ "$(stat -c %s "$file")" -eq 12900 ] || e2e_fail "score.dat is $(stat -c %s "$file") bytes"
   local expected
@@ -95,9 +97,11 @@ sleep 2
 e2e_screenshot fullscreen_title
 check_shows_picture fullscreen_title
 e2e_stop_game INT || e2e_fail "exit status $? after SIGINT"
-[ "$(cat "$E2E_PLAY/config.ini")" = "$(default_config)" ] || e2e_fail "defaults not written"
+[ "$(cat "$E2E_HOME_CONFIG")" = "$(default_config)" ] || e2e_fail "defaults not written"
 check_fresh_score_file
-grep -q $'\r' "$E2E_PLAY/config.ini" && e2e_fail "config.ini has CR line ends"
+grep -q $'\r' "$E2E_HOME_CONFIG" && e2e_fail "config.ini has CR line ends"
+[ -e "$E2E_PLAY/config.ini" ] || [ -e "$E2E_PLAY/score.dat" ] &&
+  e2e_fail "files were written in the working folder"
 
 echo "== Escape on the title ends the game and writes both files"
 e2e_fresh_play_folder
@@ -132,14 +136,16 @@ check_refuses_to_start() {
   local what=$1 status=0
   shift
   e2e_fresh_play_folder
-  (cd "$E2E_PLAY" && env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$@" "$E2E_BUILD/velmora" \
+  (cd "$E2E_PLAY" && env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$@" HOME="$E2E_HOME" \
+    "$E2E_BUILD/velmora" \
     >"$E2E_PLAY/stdout.txt" 2>"$E2E_PLAY/stderr.txt") || status=$?
   [ "$status" -eq 1 ] || e2e_fail "exit status $status $what, expected 1"
   local lines
   lines=$(wc -l <"$E2E_PLAY/stderr.txt")
   [ "$lines" -eq 1 ] || e2e_fail "$lines lines on stderr $what, expected 1"
   grep -qi display "$E2E_PLAY/stderr.txt" || e2e_fail "the line does not name the display"
-  [ -e "$E2E_PLAY/config.ini" ] || [ -e "$E2E_PLAY/score.dat" ] && e2e_fail "files were written"
+  [ -n "$(ls -A "$E2E_HOME")" ] || [ -e "$E2E_PLAY/config.ini" ] || [ -e "$E2E_PLAY/score.dat" ] &&
+    e2e_fail "files were written"
 }
 
 echo "== no display: one line on stderr, exit status 1, nothing written"
