@@ -2,6 +2,7 @@
 # Sets Velmora up on a Debian 12 machine and plays or tests it.
 #   ./velmora.sh play   install what is missing, build, generate data/, start the game
 #   ./velmora.sh test   install what is missing, build, run every test suite
+#   ./velmora.sh package  install what is missing, build the Debian package velmora_*.deb
 # The game runs from ./run/, where config.ini, score.dat and data/ live (an installed game keeps
 # its files in the XDG folders instead; a working folder that holds them keeps them there).
 set -euo pipefail
@@ -14,7 +15,9 @@ build_packages=(g++ cmake ninja-build pkg-config ccache
   fluid-soundfont-gm timgm6mb-soundfont libassimp-dev libepoxy-dev libglm-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
   libgl1-mesa-dri libegl-mesa0 libgtest-dev libgmock-dev libbenchmark-dev)
-test_packages=(clang libclang-rt-14-dev xvfb xauth xdotool imagemagick sox x11-utils)
+test_packages=(clang libclang-rt-14-dev xvfb xauth xdotool imagemagick sox x11-utils
+  desktop-file-utils appstream man-db)
+package_packages=(dpkg-dev file)
 
 install_missing() {
   local missing=()
@@ -81,8 +84,17 @@ case "${1:-}" in
     fi
     echo "== all tests passed"
     ;;
+  package)
+    install_missing "${build_packages[@]}" "${package_packages[@]}"
+    configure_build build-package -DVELMORA_TESTS=OFF -DVELMORA_BENCH=OFF \
+      -DCMAKE_INSTALL_PREFIX=/usr
+    rm -f build-package/velmora_*.deb
+    (cd build-package && cpack -G DEB >/dev/null)
+    echo "Built $(ls build-package/velmora_*.deb)"
+    echo "Install it with: sudo apt install ./$(ls build-package/velmora_*.deb)"
+    ;;
   *)
-    sed -n '2,5p' "$0"
+    sed -n '2,6p' "$0"
     exit 2
     ;;
 esac

@@ -1,4 +1,4 @@
-// The window icon of the game, drawn in code: a falling pair of rounded blocks, red over blue.
+// The window icon of the game: the emblem (platform/emblem.h) at 64 x 64 pixels.
 #pragma once
 
 #include <cstdint>
