@@ -135,6 +135,7 @@ std::unique_ptr<platform::SdlWindow> StartUp(const shell::RunOptions& options, P
   render::gRenderer.CreateDevice(std::move(frames), width, height, windowed);
   render::LoadGameResources(render::gRenderer);
 
+  shell::gSoundPlayer.SetLevels(settings.MusicVolume, settings.EffectsVolume);
   shell::gSoundPlayer.Open(platform::MakeSdlAudioEngine());
   rules::SetSound(&shell::gSoundPlayer);
   shell::LoadGameSounds(shell::gSoundPlayer);

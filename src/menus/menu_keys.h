@@ -14,18 +14,19 @@
 namespace velmora::menus {
 
 // The one cursor of every menu screen. Title: 0 "SINGLE MODE", 1 "VS MODE", 2 "RANKING",
-// 3 "OPTION"; Options: item 0..19; Ranking and LevelSelect: game level 0..4; VersusSelect:
+// 3 "OPTION"; Options: item 0..21; Ranking and LevelSelect: game level 0..4; VersusSelect:
 // 0 "PLAYER 2", 1..4 computer level; JamaRate: column * 6 + row, row 0 showing rate 5.
 extern int32_t gMenuCursor;
 // Whose controls the Options screen shows and edits: 0 = 1P, 1 = 2P.
 extern int32_t gOptionPlayer;
-// Options item being edited: kNoCapture, kSpeedItem while the camera speed is stepped, or the
-// item (2..10, 14..18) whose binding the next key press sets.
+// Options item being edited: kNoCapture, kSpeedItem while the camera speed is stepped, a sound
+// level item (20, 21) while its level is stepped, or the item (2..10, 14..18) whose binding the
+// next key press sets.
 extern int32_t gCaptureItem;
 
 constexpr int32_t kNoCapture = -1;
 constexpr int32_t kSpeedItem = 13;
-constexpr int32_t kOptionItemCount = 20;
+constexpr int32_t kOptionItemCount = 22;
 
 // Handles KeyDown only (keyboard keys, mouse buttons as codes 1, 2, 4, and joystick buttons with
 // lParam bit 0x40 and the device index in bit 0); every other message is ignored. Takes the match

@@ -35,6 +35,14 @@ const BindingItem* Find(int32_t it) {
 
 bool IsBindingItem(int32_t it) { return Find(it) != nullptr; }
 
+bool IsLevelItem(int32_t it) { return it == item::Music || it == item::Effects; }
+
+int32_t* LevelOfItem(int32_t it) {
+  if (it == item::Music) return &rules::gSettings.MusicVolume;
+  if (it == item::Effects) return &rules::gSettings.EffectsVolume;
+  return nullptr;
+}
+
 Binding BindingOfItem(int32_t it) {
   const BindingItem* found = Find(it);
   return found ? found->field : nullptr;

@@ -22,7 +22,14 @@ constexpr int32_t Speed = 13;
 constexpr int32_t FirstCamera = 14;  // camera UP .. MOVE are 14..18
 constexpr int32_t LastCamera = 18;
 constexpr int32_t Ok = 19;
+constexpr int32_t Music = 20;  // the sound levels, drawn above OK in the camera column
+constexpr int32_t Effects = 21;
 }  // namespace item
+
+// True for the two sound level items, whose value is stepped while they are being edited.
+bool IsLevelItem(int32_t item);
+// The Settings field of such an item (null for any other item).
+int32_t* LevelOfItem(int32_t item);
 
 // True for the items whose value is a key or button binding (2..10 and 14..18).
 bool IsBindingItem(int32_t item);

@@ -1,5 +1,7 @@
 // The keys of the Options screen: moving between the items of the two columns, switching the
-// player, toggling values, stepping the camera speed and capturing a new key or button binding.
+// player, toggling values, stepping the camera speed and the sound levels, and capturing a new key
+// or button binding.
+#include <algorithm>
 #include <mutex>
 
 #include "menus/menu_keys.h"
@@ -29,16 +31,34 @@ void SwitchPlayer() { gOptionPlayer = gOptionPlayer ? 0 : 1; }
 
 int32_t Toggled(int32_t value) { return value ? 0 : 1; }
 
-// The item across in the other column for VK_LEFT / VK_RIGHT, or -1 for none.
+// The order of VK_UP / VK_DOWN: down the left column, down the right one, OK last.
+constexpr int32_t kWalk[kOptionItemCount] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10,
+                                             11, 12, 13, 14, 15, 16, 17, 18, 20, 21, 19};
+
+int32_t WalkStep(int32_t at, int32_t step) {
+  for (int32_t i = 0; i < kOptionItemCount; ++i) {
+    if (kWalk[i] != at) continue;
+    const int32_t next = i + step;
+    return next >= 0 && next < kOptionItemCount ? kWalk[next] : -1;
+  }
+  return -1;
+}
+
+// The item across in the other column (or beside it on the same row) for VK_LEFT / VK_RIGHT, or
+// -1 for none.
 int32_t PartnerLeft(int32_t at) {
   if (at >= item::CameraMode && at <= item::LastCamera) return at - 10;
-  if (at == item::Ok) return item::LastMove;
+  if (at == item::Music) return item::LastMove - 1;
+  if (at == item::Effects) return item::LastMove;
+  if (at == item::Ok) return item::Effects;
   return -1;
 }
 
 int32_t PartnerRight(int32_t at) {
   if (at >= item::Device && at <= 8) return at + 10;
-  if (at == item::LastMove) return item::Ok;
+  if (at == item::LastMove - 1) return item::Music;
+  if (at == item::LastMove) return item::Effects;
+  if (at == item::Effects) return item::Ok;
   return -1;
 }
 
@@ -67,7 +87,7 @@ void ItemAction() {
         c.UseJoystick ? ((c.CameraUseMouse + 1) % 3 + 3) % 3 : Toggled(c.CameraUseMouse);
   } else if (at == item::Marker) {
     c.Marker = Toggled(c.Marker);
-  } else if (at == item::Speed || IsBindingItem(at)) {
+  } else if (at == item::Speed || IsBindingItem(at) || IsLevelItem(at)) {
     gCaptureItem = at;
   } else if (at == item::Ok) {
     BackToTitle();
@@ -78,8 +98,8 @@ void Browse(int32_t key) {
   switch (key) {
     case vk::Up:
     case vk::Down: {
-      int32_t next = gMenuCursor + (key == vk::Up ? -1 : +1);
-      if (next < 0 || next >= kOptionItemCount) return;
+      int32_t next = WalkStep(gMenuCursor, key == vk::Up ? -1 : +1);
+      if (next < 0) return;
       gMenuCursor = next;
       PlayCursor();
       break;
@@ -120,6 +140,26 @@ void EditSpeed(int32_t key) {
   }
 }
 
+// A sound level steps by one within 0..10 and is heard at once; an effects step plays the cursor
+// sound at the new level.
+void EditLevel(int32_t key) {
+  int32_t& level = *LevelOfItem(gCaptureItem);
+  int32_t next = level;
+  if (key == vk::Up || key == vk::Right) {
+    next = std::min(level + 1, rules::kMaxSoundLevel);
+  } else if (key == vk::Down || key == vk::Left) {
+    next = std::max(level - 1, 0);
+  } else if (key == vk::Return) {
+    PlayEnter();
+    gCaptureItem = kNoCapture;
+    return;
+  }
+  if (next == level) return;
+  level = next;
+  rules::Sound().SetLevels(rules::gSettings.MusicVolume, rules::gSettings.EffectsVolume);
+  if (gCaptureItem == item::Effects) PlayCursor();
+}
+
 // Any key, mouse button or (for a joystick player) joystick button becomes the binding, the menu
 // keys included.
 void Capture(int32_t key, bool fromJoystick) {
@@ -135,6 +175,8 @@ void Capture(int32_t key, bool fromJoystick) {
 void OptionsKey(int32_t key, bool fromJoystick) {
   if (gCaptureItem == kSpeedItem) {
     EditSpeed(key);
+  } else if (IsLevelItem(gCaptureItem)) {
+    EditLevel(key);
   } else if (IsBindingItem(gCaptureItem)) {
     Capture(key, fromJoystick);
   } else {

@@ -1,5 +1,6 @@
-// The Options screen: both columns of one player's controls, the value being captured or stepped
-// blinking, and the cursor icon beside the selected item.
+// The Options screen: both columns of one player's controls, the sound levels (the game's, shown
+// on both players' pages) above OK, the value being captured or stepped blinking, and the cursor
+// icon beside the selected item.
 #include <cstdio>
 #include <string>
 
@@ -46,6 +47,8 @@ ItemPlace PlaceOf(int32_t it) {
     int y = 320 + 64 * (it - item::FirstCamera);
     return {{612, y, render::kLayoutWidth, y + 64}, 782, kRightIconX};
   }
+  if (it == item::Music) return {{612, 640, render::kLayoutWidth, 704}, 782, kRightIconX};
+  if (it == item::Effects) return {{612, 704, 896, render::kLayoutHeight}, 782, kRightIconX};
   return {{896, 704, render::kLayoutWidth, render::kLayoutHeight}, 896, kOkIconX};
 }
 
@@ -89,6 +92,9 @@ void DrawItem(int32_t it, const PlayerControls& c, bool shown) {
     DrawLabelled(it, "MARKER", c.Marker ? "ON" : "OFF", shown);
   } else if (it == item::Speed) {
     DrawLabelled(it, "SPEED", SpeedText(c.CameraSpeed), shown);
+  } else if (it == item::Music || it == item::Effects) {
+    DrawLabelled(it, it == item::Music ? "MUSIC" : "EFFECTS", std::to_string(*LevelOfItem(it)),
+                 shown);
   } else if (it == item::Ok) {
     DrawMenuText(kSmallFont, "OK", place.label, kAlignLeft, Style::Bright);
   }

@@ -62,6 +62,9 @@ class AudioEngine {
   // already playing. Factors outside 0.01..100 are clamped; a factor that is not a positive
   // number is ignored.
   virtual void SetMasterTempo(float factor) = 0;
+  // The gains of the music and of the effects, 0 (silent) to 1 (as the files are), at once, also
+  // for what is already sounding. Values outside 0..1 are clamped.
+  virtual void SetGains(float music, float effects) = 0;
   // Stops everything, forgets every segment and releases the device (and joins any thread the
   // engine started). Open may be called again afterwards.
   virtual void Close() = 0;

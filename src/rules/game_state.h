@@ -159,10 +159,16 @@ struct PlayerControls {
 PlayerControls DefaultControls(int player);
 
 // The settings kept in config.ini: the display and both players' controls.
+// The sound levels run from 0 (silent) to 10 (full); a file without them has 8.
+inline constexpr int32_t kMaxSoundLevel = 10;
+inline constexpr int32_t kDefaultSoundLevel = 8;
+
 struct Settings {
   int32_t Fullscreen = 1;
   float WindowScale = 1.0f;
   PlayerControls players[2] = {DefaultControls(0), DefaultControls(1)};
+  int32_t MusicVolume = kDefaultSoundLevel;
+  int32_t EffectsVolume = kDefaultSoundLevel;
 };
 
 // The program-wide records.

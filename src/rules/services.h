@@ -36,6 +36,9 @@ class SoundSink {
   virtual int32_t Play(SoundId id, int32_t asMusic) = 0;
   // Sets the music's master tempo factor at once; returns the factor.
   virtual float SetTempo(float factor) = 0;
+  // The music and effects levels, 0 (silent) to rules::kMaxSoundLevel (full), at once, also for
+  // what is already sounding. A sink without levels plays everything at full.
+  virtual void SetLevels(int32_t /*music*/, int32_t /*effects*/) {}
 };
 
 // What the game asks of the joysticks: the byte of a button from the last poll, bit 0x80 set while

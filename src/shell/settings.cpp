@@ -167,6 +167,14 @@ void ReadSettings(std::string_view text, rules::Settings& settings) {
   settings.WindowScale = WindowScaleFor(width, height);
   ReadControls(reader, settings.players[0]);
   ReadControls(reader, settings.players[1]);
+  // The sound levels came after the 39 original lines; a hand-edited value out of range is
+  // taken as the nearest level.
+  for (int32_t* level : {&settings.MusicVolume, &settings.EffectsVolume}) {
+    int32_t value = *level;
+    if (reader.ReadInt(level == &settings.MusicVolume ? "MusicVolume" : "EffectsVolume", value)) {
+      *level = std::clamp(value, 0, rules::kMaxSoundLevel);
+    }
+  }
 }
 
 void LoadSettings(const std::string& path) {
@@ -190,6 +198,8 @@ std::string FormatSettings(const rules::Settings& settings) {
       }
     }
   }
+  AppendLine(out, "MusicVolume", "%d", settings.MusicVolume);
+  AppendLine(out, "EffectsVolume", "%d", settings.EffectsVolume);
   return out;
 }
 

@@ -20,6 +20,7 @@ int32_t SoundPlayer::Open(std::unique_ptr<platform::AudioEngine> engine) {
   engine_ = std::move(engine);
   const platform::OpenResult result = engine_->Open();
   open_ = result == platform::OpenResult::kOk;
+  if (open_) ApplyLevelsLocked();
   return static_cast<int32_t>(result);
 }
 
@@ -85,6 +86,23 @@ float SoundPlayer::SetTempo(float factor) {
   std::lock_guard lock(mutex_);
   if (open_) engine_->SetMasterTempo(factor);
   return factor;
+}
+
+void SoundPlayer::SetLevels(int32_t music, int32_t effects) {
+  std::lock_guard lock(mutex_);
+  musicLevel_ = std::clamp(music, 0, rules::kMaxSoundLevel);
+  effectsLevel_ = std::clamp(effects, 0, rules::kMaxSoundLevel);
+  if (open_) ApplyLevelsLocked();
+}
+
+float SoundLevelGain(int32_t level) {
+  const float share =
+      static_cast<float>(std::clamp(level, 0, rules::kMaxSoundLevel)) / rules::kMaxSoundLevel;
+  return share * share;
+}
+
+void SoundPlayer::ApplyLevelsLocked() {
+  engine_->SetGains(SoundLevelGain(musicLevel_), SoundLevelGain(effectsLevel_));
 }
 
 void SoundPlayer::Release() {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/audio_engine.h"
+#include "rules/game_state.h"
 #include "rules/services.h"
 
 namespace velmora::shell {
@@ -47,6 +48,8 @@ class SoundPlayer final : public rules::SoundSink {
   int32_t Play(SoundId id, int32_t asMusic) override;
   // The music's master tempo, at once; returns factor.
   float SetTempo(float factor) override;
+  // The music and effects levels (0..10, clamped), at once; kept for an engine opened later.
+  void SetLevels(int32_t music, int32_t effects) override;
   // Stops every sound, forgets every id and closes the engine. Called once at program end,
   // after the player threads are joined; Open may follow again.
   void Release();
@@ -66,6 +69,7 @@ class SoundPlayer final : public rules::SoundSink {
 
   bool Valid(SoundId id) const { return id >= 0 && id < static_cast<SoundId>(entries_.size()); }
   void ReleaseLocked();
+  void ApplyLevelsLocked();
 
   mutable std::mutex mutex_;
   std::unique_ptr<platform::AudioEngine> engine_;
@@ -73,7 +77,13 @@ class SoundPlayer final : public rules::SoundSink {
   std::vector<Entry> entries_;
   int32_t capacity_ = kInitialCapacity;
   SoundId currentMusic_ = -1;
+  int32_t musicLevel_ = rules::kDefaultSoundLevel;
+  int32_t effectsLevel_ = rules::kDefaultSoundLevel;
 };
+
+// The gain of a sound level: the square of its share of the full level, so that each step
+// sounds about as large as the last (level 8 is about 4 dB below full, level 2 about 28 dB).
+float SoundLevelGain(int32_t level);
 
 // The program-wide sound player. The shell opens it at start-up, installs it with
 // rules::SetSound, and releases it at the end.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real game's sound through SDL's disk audio driver: the title plays the calm menu tune as
-# soon as the window is up, and a match switches to the bright, driving play tune.
+# soon as the window is up, and a match switches to the bright, driving play tune; the music
+# level of config.ini makes it quieter.
 #   sound_test.sh BUILD_DIR SOURCE_DIR
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
@@ -65,4 +66,23 @@ above "$match_bright" 2.5 "$title_bright" ||
 e2e_stop_game TERM || e2e_fail "exit status $? after SIGTERM"
 grep -E '^velmora: .*(soundfont|audio device|cannot read|not a playable|neither a MIDI)' \
   "$E2E_PLAY/stderr.txt" && e2e_fail "a sound of the game did not start"
+[ "$(tail -2 "$E2E_PLAY/config.ini" | tr '\n' ' ')" = "MusicVolume=8 EffectsVolume=8 " ] ||
+  e2e_fail "the default sound levels were not written after the other lines"
+
+echo "== at music level 2 the title tune is far quieter than at the default 8"
+saved=$E2E_PLAY/config.ini
+e2e_fresh_play_folder
+sed 's/^MusicVolume=8$/MusicVolume=2/' "$saved" >"$E2E_PLAY/config.ini"
+RAW=$E2E_PLAY/audio.raw
+e2e_start_game SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$RAW"
+e2e_wait_window
+shown=$(frames_written)
+wait_frames $((shown + 3 * RATE))
+quiet=$(rms $((shown + RATE / 2)) $((2 * RATE)))
+echo "title at level 2: RMS $quiet (at 8: $title)"
+above "$quiet" 1 0.0005 || e2e_fail "the title is silent at level 2 (RMS $quiet)"
+awk -v q="$quiet" -v t="$title" 'BEGIN { exit !(q < 0.3 * t) }' ||
+  e2e_fail "the music at level 2 (RMS $quiet) is not far quieter than at 8 (RMS $title)"
+e2e_stop_game TERM || e2e_fail "exit status $? after SIGTERM"
+[ "$(grep ^MusicVolume= "$E2E_PLAY/config.ini")" = MusicVolume=2 ] || e2e_fail "the level was not kept"
 echo "sound_test: all passed"

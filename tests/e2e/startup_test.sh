@@ -50,6 +50,8 @@ CameraDown=12
 CameraLeft=13
 CameraRight=14
 CameraMove=10
+MusicVolume=8
+EffectsVolume=8
 INI
 }
 

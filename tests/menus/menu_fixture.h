@@ -39,9 +39,18 @@ class RecordingSound final : public rules::SoundSink {
     tempos_.push_back(factor);
     return factor;
   }
+  void SetLevels(int32_t music, int32_t effects) override {
+    std::lock_guard hold(lock_);
+    levels_.push_back({music, effects});
+  }
   std::vector<SoundCall> Calls() {
     std::lock_guard hold(lock_);
     return calls_;
+  }
+  // The (music, effects) pairs handed to SetLevels, in order.
+  std::vector<std::pair<int32_t, int32_t>> Levels() {
+    std::lock_guard hold(lock_);
+    return levels_;
   }
   std::vector<float> Tempos() {
     std::lock_guard hold(lock_);
@@ -70,6 +79,7 @@ class RecordingSound final : public rules::SoundSink {
   std::mutex lock_;
   std::vector<SoundCall> calls_;
   std::vector<float> tempos_;
+  std::vector<std::pair<int32_t, int32_t>> levels_;
 };
 
 // The ids the tests give the game's sounds (start-up would get them from the sound player).

@@ -4,6 +4,7 @@
 
 #include "menus/menu_fixture.h"
 #include "menus/menu_keys.h"
+#include "menus/option_items.h"
 
 namespace velmora::menus {
 namespace {
@@ -30,13 +31,21 @@ class OptionsKeys : public testing::GameFixture {
   rules::PlayerControls& Edited() { return gSettings.players[gOptionPlayer]; }
 };
 
-TEST_F(OptionsKeys, UpAndDownWalkAllTwentyItems) {
+TEST_F(OptionsKeys, UpAndDownWalkAllItemsWithTheSoundLevelsBeforeOk) {
   At(0);
   Key(vk::Up);
   EXPECT_EQ(gMenuCursor, 0);
-  for (int i = 0; i < 25; ++i) Key(vk::Down);
-  EXPECT_EQ(gMenuCursor, 19);
-  EXPECT_EQ(sound_.Effects().size(), 19u);
+  std::vector<int32_t> walked;
+  for (int i = 0; i < 25; ++i) {
+    Key(vk::Down);
+    walked.push_back(gMenuCursor);
+  }
+  EXPECT_EQ(gMenuCursor, item::Ok);
+  EXPECT_EQ(sound_.Effects().size(), 21u);
+  EXPECT_EQ(std::vector<int32_t>(walked.begin() + 17, walked.begin() + 22),
+            (std::vector<int32_t>{18, item::Music, item::Effects, item::Ok, item::Ok}));
+  Key(vk::Up);
+  EXPECT_EQ(gMenuCursor, item::Effects);
 }
 
 TEST_F(OptionsKeys, LeftAndRightJumpToThePartnerItem) {
@@ -46,9 +55,10 @@ TEST_F(OptionsKeys, LeftAndRightJumpToThePartnerItem) {
     int32_t to;  // equal to from: nothing happens, no sound
   };
   const Case cases[] = {
-      {1, vk::Right, 11},  {8, vk::Right, 18},  {9, vk::Right, 9},  {10, vk::Right, 19},
-      {11, vk::Right, 11}, {19, vk::Right, 19}, {11, vk::Left, 1},  {18, vk::Left, 8},
-      {19, vk::Left, 10},  {2, vk::Left, 2},    {10, vk::Left, 10},
+      {1, vk::Right, 11},  {8, vk::Right, 18},  {9, vk::Right, 20},  {10, vk::Right, 21},
+      {11, vk::Right, 11}, {19, vk::Right, 19}, {11, vk::Left, 1},   {18, vk::Left, 8},
+      {19, vk::Left, 21},  {2, vk::Left, 2},    {10, vk::Left, 10},  {20, vk::Left, 9},
+      {21, vk::Left, 10},  {21, vk::Right, 19}, {20, vk::Right, 20},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.from << " key " << c.key);
@@ -222,6 +232,32 @@ TEST_F(OptionsKeys, OkAndEscapeLeaveForTheTitle) {
   Key(vk::Escape);
   EXPECT_EQ(gAppScreen.load(), rules::Title);
   EXPECT_EQ(sound_.Effects(), (std::vector<int32_t>{testing::kCancel}));
+}
+
+TEST_F(OptionsKeys, SoundLevelsStepWithinTheirRangeAndAreHeardAtOnce) {
+  using Levels = std::vector<std::pair<int32_t, int32_t>>;
+  At(item::Music);
+  Key(vk::Return);
+  EXPECT_EQ(gCaptureItem, item::Music);
+  for (int32_t key : {vk::Right, vk::Up, vk::Right, vk::Down}) Key(key);  // 9, 10, stays, 9
+  EXPECT_EQ(gSettings.MusicVolume, 9);
+  EXPECT_EQ(sound_.Levels(), (Levels{{9, 8}, {10, 8}, {9, 8}}));
+  Key(vk::Escape);  // still editing: nothing happens
+  EXPECT_EQ(gAppScreen.load(), rules::Options);
+  Key(vk::Return);
+  EXPECT_EQ(gCaptureItem, kNoCapture);
+  EXPECT_EQ(gMenuCursor, item::Music);
+
+  At(item::Effects);
+  Key(vk::Return);
+  for (int i = 0; i < 12; ++i) Key(vk::Left);
+  EXPECT_EQ(gSettings.EffectsVolume, 0);
+  EXPECT_EQ(sound_.Levels().back(), (std::pair<int32_t, int32_t>{9, 0}));
+  EXPECT_EQ(sound_.Levels().size(), 3u + 8u);  // one per step that changed the level
+  // Each effects step lets the player hear the new level.
+  std::vector<int32_t> heard(9, testing::kCursor);
+  heard[0] = testing::kEnter;
+  EXPECT_EQ(sound_.Effects(), heard);
 }
 
 }  // namespace

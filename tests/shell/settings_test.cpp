@@ -15,7 +15,7 @@ namespace {
 using rules::PlayerControls;
 using rules::Settings;
 
-// The 39 lines, in file order, of the defaults.
+// The 39 original lines and the two sound levels, in file order, of the defaults.
 std::vector<std::string> DefaultLines() {
   return {"Fullscreen=1",         "WindowWidth=1024", "WindowHeight=768",
           "UseJoystick=0",        "MoveForward=87",   "MoveBack=83",
@@ -29,7 +29,8 @@ std::vector<std::string> DefaultLines() {
           "MoveFall=5",           "MoveCW=8",         "MoveCCW=7",
           "MoveSwap=9",           "CameraUseMouse=1", "Marker=1",
           "CameraSpeed=5.000000", "CameraUp=11",      "CameraDown=12",
-          "CameraLeft=13",        "CameraRight=14",   "CameraMove=10"};
+          "CameraLeft=13",        "CameraRight=14",   "CameraMove=10",
+          "MusicVolume=8",        "EffectsVolume=8"};
 }
 
 std::string Join(const std::vector<std::string>& lines, const std::string& end) {
@@ -168,6 +169,37 @@ TEST(SettingsFile, RotationsExchangedKeepBothRotationsAndAllOf2P) {
   EXPECT_EQ(s.players[0].MoveForward, 73);
   EXPECT_EQ(s.players[0].MoveCW, 69);
   EXPECT_EQ(s.players[0].MoveCCW, 81);
+}
+
+TEST(SettingsFile, SoundLevelsFollowTheOriginalLinesAndOlderFilesKeepTheDefaults) {
+  struct Case {
+    const char* tail;  // what follows the 39 original lines
+    int32_t music, effects;
+  };
+  const Case cases[] = {
+      {"", 8, 8},  // a file from before the levels
+      {"MusicVolume=2\nEffectsVolume=10\n", 2, 10},
+      {"MusicVolume=0\n", 0, 8},
+      {"MusicVolume=-4\nEffectsVolume=99\n", 0, 10},  // out of range: the nearest level
+      {"EffectsVolume=3\nMusicVolume=3\n", 8, 8},     // not in the file's order
+      {"MusicVolume=x\nEffectsVolume=3\n", 8, 8},
+  };
+  std::vector<std::string> original = DefaultLines();
+  original.resize(39);
+  original[4] = "MoveForward=73";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tail);
+    Settings s;
+    ReadSettings(Join(original, "\n") + c.tail, s);
+    EXPECT_EQ(s.players[0].MoveForward, 73);
+    EXPECT_EQ(s.MusicVolume, c.music);
+    EXPECT_EQ(s.EffectsVolume, c.effects);
+    std::vector<std::string> lines = Lines(FormatSettings(s));
+    ASSERT_EQ(lines.size(), 41u);
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 39), original);
+    EXPECT_EQ(lines[39], "MusicVolume=" + std::to_string(c.music));
+    EXPECT_EQ(lines[40], "EffectsVolume=" + std::to_string(c.effects));
+  }
 }
 
 TEST(SettingsFile, NumbersBeyondThirtyTwoBitsAreClampedNotWrapped) {

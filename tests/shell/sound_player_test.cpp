@@ -234,5 +234,26 @@ TEST_F(SoundPlayerTest, CallsFromSeveralThreadsAreSerialised) {
   EXPECT_TRUE(music == rules::gSounds.menuMusic || music == rules::gSounds.playMusic);
 }
 
+TEST_F(SoundPlayerTest, LevelsReachTheEngineAsGainsAtOnceAndAfterEveryOpen) {
+  player_.SetLevels(2, 20);  // before the engine: kept, the effects clamped to full
+  ASSERT_EQ(player_.Open(std::make_unique<RecordingEngine>(log_)), 0);
+  EXPECT_EQ(log_.Take(), (Calls{"open", "gains 0.04 1"}));
+  player_.SetLevels(-1, 5);
+  EXPECT_EQ(log_.Take(), (Calls{"gains 0 0.25"}));
+  player_.Release();
+  ASSERT_EQ(player_.Open(std::make_unique<RecordingEngine>(log_)), 0);
+  EXPECT_EQ(log_.Take(), (Calls{"close", "open", "gains 0 0.25"}));
+}
+
+TEST(SoundLevelGain, RisesWithEveryLevelFromSilenceToFull) {
+  EXPECT_EQ(SoundLevelGain(0), 0.0f);
+  EXPECT_EQ(SoundLevelGain(rules::kMaxSoundLevel), 1.0f);
+  for (int32_t level = 1; level <= rules::kMaxSoundLevel; ++level) {
+    EXPECT_GT(SoundLevelGain(level), SoundLevelGain(level - 1)) << level;
+  }
+  // Level 2 is far quieter than the default 8: more than 20 dB.
+  EXPECT_LT(SoundLevelGain(2), SoundLevelGain(8) * 0.1f);
+}
+
 }  // namespace
 }  // namespace velmora::shell

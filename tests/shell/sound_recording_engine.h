@@ -59,6 +59,11 @@ class RecordingEngine final : public platform::AudioEngine {
     text << "tempo " << factor;
     Write(text.str());
   }
+  void SetGains(float music, float effects) override {
+    std::ostringstream text;
+    text << "gains " << music << " " << effects;
+    Write(text.str());
+  }
   void Close() override { Write("close"); }
 
  private:

@@ -71,6 +71,7 @@ class SdlAudioEngine final : public AudioEngine {
   void PlaySecondary(SegmentHandle segment) override;
   void StopPrimary() override;
   void SetMasterTempo(float factor) override;
+  void SetGains(float music, float effects) override;
   void Close() override;
 
  private:
@@ -105,6 +106,7 @@ class SdlAudioEngine final : public AudioEngine {
   };
   std::vector<SongEffect> songEffects_;  // MIDI files played as effects, once over the music
   double tempo_ = 1.0;
+  float musicGain_ = 1.0f;      // on the synthesiser's output (the MIDI music and MIDI effects)
   uint32_t fadeLeft_ = 0;       // frames of the synthesiser's tail still to fade out after a stop
   MidiSynth* synth_ = nullptr;  // set once the soundfont is in
   std::vector<std::vector<Instrument>> toKeep_;  // per song, in load order, until the font is in
@@ -331,6 +333,20 @@ void SdlAudioEngine::SetMasterTempo(float factor) {
   for (auto& effect : songEffects_) effect.seq->SetTempoFactor(tempo_);
 }
 
+void SdlAudioEngine::SetGains(float music, float effects) {
+  music = std::isfinite(music) ? std::clamp(music, 0.0f, 1.0f) : 1.0f;
+  effects = std::isfinite(effects) ? std::clamp(effects, 0.0f, 1.0f) : 1.0f;
+  {
+    std::lock_guard lock(mutex_);
+    musicGain_ = music;
+  }
+  if (!open_) return;
+  // SDL_mixer's channel volumes, outside the lock (see mutex_): every effect channel, and the
+  // channel a WAV music plays on.
+  Mix_Volume(-1, static_cast<int>(std::lround(effects * MIX_MAX_VOLUME)));
+  Mix_Volume(kWaveMusicChannel, static_cast<int>(std::lround(music * MIX_MAX_VOLUME)));
+}
+
 // The audio thread, for every block: the songs' events on a fine grid, the synthesiser's sound
 // between them. Until the soundfont is in, the music waits (silence) instead of running ahead.
 void SdlAudioEngine::Mix(int16_t* out, uint32_t frames) {
@@ -360,6 +376,11 @@ void SdlAudioEngine::Mix(int16_t* out, uint32_t frames) {
   }
   std::erase_if(songEffects_, [](const SongEffect& effect) { return effect.seq->Finished(); });
   if (idle) FadeTail(out, frames);
+  if (musicGain_ < 1.0f) {
+    for (size_t i = 0; i < 2 * static_cast<size_t>(frames); ++i) {
+      out[i] = static_cast<int16_t>(std::lround(out[i] * musicGain_));
+    }
+  }
 }
 
 void SdlAudioEngine::FadeTail(int16_t* out, uint32_t frames) {
@@ -387,6 +408,7 @@ void SdlAudioEngine::Close() {
     synth_ = nullptr;
     toKeep_.clear();
     tempo_ = 1.0;
+    musicGain_ = 1.0f;
   }
   for (Segment& s : segments) {
     if (s.chunk) Mix_FreeChunk(s.chunk);
