@@ -55,9 +55,10 @@ case "${1:-}" in
   test)
     install_missing "${build_packages[@]}" "${test_packages[@]}"
     echo "== build"
-    configure_build build
+    # Said outright: a build folder that `play` configured keeps its tests switched off otherwise.
+    configure_build build -DVELMORA_TESTS=ON -DVELMORA_BENCH=ON
     echo "== tests"
-    ctest --test-dir build --output-on-failure -j "$jobs"
+    ctest --test-dir build --output-on-failure -j "$jobs" --no-tests=error
     echo "== ASan + UBSan"
     configure_build build-asan -DVELMORA_SANITIZE=address -DVELMORA_BENCH=OFF
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
