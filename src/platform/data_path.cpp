@@ -2,11 +2,14 @@
 
 #include <algorithm>
 
+#include "platform/program_state.h"
+
 namespace velmora::platform {
 
 namespace {
 
 std::string gDataFolder;
+const ProgramStateReset kResetDataFolder([] { gDataFolder.clear(); });
 
 }  // namespace
 

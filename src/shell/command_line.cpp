@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/log_line.h"
+
 #ifndef VELMORA_VERSION
 #define VELMORA_VERSION "0"
 #endif
@@ -116,7 +118,8 @@ std::optional<int> HandleCommandLine(int argc, const char* const* argv, RunOptio
     case CommandLineResult::Error:
       break;
   }
-  std::fprintf(stderr, "velmora: %s\n%s", error.c_str(), UsageText().c_str());
+  platform::LogLine("%s", error.c_str());
+  std::fputs(UsageText().c_str(), stderr);
   return 2;
 }
 

@@ -12,6 +12,8 @@
 #include <system_error>
 
 #include "platform/data_path.h"
+#include "platform/log_line.h"
+#include "platform/program_state.h"
 
 namespace velmora::shell {
 namespace {
@@ -22,10 +24,12 @@ constexpr const char* kConfigName = "config.ini";
 constexpr const char* kScoreName = "score.dat";
 constexpr const char* kGameFolder = "velmora";
 
-FilePlaces& Places() {
-  static FilePlaces places{kConfigName, kScoreName, "."};
-  return places;
-}
+// The places of this run: set once by start-up, read by shutdown and whoever keeps files beside
+// score.dat.
+FilePlaces gPlaces{kConfigName, kScoreName, "."};
+const platform::ProgramStateReset kResetPlaces([] { gPlaces = {kConfigName, kScoreName, "."}; });
+
+FilePlaces& Places() { return gPlaces; }
 
 bool IsAbsolute(const char* path) { return path != nullptr && path[0] == '/'; }
 
@@ -96,8 +100,7 @@ bool MakeFolderFor(const std::string& file) {
   }
   std::error_code error;
   if (fs::is_directory(folder, error)) return true;
-  std::fprintf(stderr, "velmora: cannot make the folder %s (%s)\n", folder.c_str(),
-               std::strerror(errno));
+  platform::LogLine("cannot make the folder %s (%s)", folder.c_str(), std::strerror(errno));
   return false;
 }
 
@@ -141,7 +144,7 @@ bool SetUpGamePlaces(const std::string& installedData) {
   std::error_code error;
   const std::string working = fs::current_path(error).string();
   if (error) {
-    std::fprintf(stderr, "velmora: cannot tell the working folder (%s)\n", error.message().c_str());
+    platform::LogLine("cannot tell the working folder (%s)", error.message().c_str());
     return false;
   }
   SetFilePlaces(FindFilePlaces(working, ProcessEnv, PasswdHome()));
@@ -151,7 +154,7 @@ bool SetUpGamePlaces(const std::string& installedData) {
   if (data.empty()) {
     std::string looked;
     for (const std::string& c : candidates) looked += (looked.empty() ? "" : ", ") + c;
-    std::fprintf(stderr, "velmora: no data folder found (looked in %s)\n", looked.c_str());
+    platform::LogLine("no data folder found (looked in %s)", looked.c_str());
     return false;
   }
   platform::SetDataFolder(data);
