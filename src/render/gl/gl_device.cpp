@@ -40,7 +40,7 @@ WindowDevice CreateGlDevice(SDL_Window* window, int backBufferWidth, int backBuf
   // pacing to the loop.
   WindowDevice made;
   made.swapWaitsForRetrace = SDL_GL_SetSwapInterval(1) == 0 && SDL_GL_GetSwapInterval() > 0;
-  made.device = std::make_unique<GlDevice>(window, context, false, false);
+  made.device = std::make_unique<GlDevice>(window, context, GlDevice::Surface::GameWindow);
   return made;
 }
 
@@ -72,7 +72,7 @@ std::unique_ptr<render::GpuDevice> OffscreenGlDevice::Create(int backBufferWidth
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
-  return std::make_unique<GlDevice>(window, context, true, true);
+  return std::make_unique<GlDevice>(window, context, GlDevice::Surface::OwnHiddenWindow);
 }
 
 bool OffscreenGlDevice::ReadPresented(render::GpuDevice* device, std::vector<uint32_t>* argb,

@@ -264,10 +264,11 @@ bool BuildFlatProgram(FlatProgram* out) {
   return true;
 }
 
-bool BuildScreenProgram(bool coverageOnly, ScreenProgram* out) {
+bool BuildScreenProgram(ScreenKind kind, ScreenProgram* out) {
   ScreenProgram p;
   const std::string fragment = std::string("#version 330 core\n") +
-                               (coverageOnly ? "#define COVERAGE\n" : "") + kScreenFragment;
+                               (kind == ScreenKind::Text ? "#define COVERAGE\n" : "") +
+                               kScreenFragment;
   p.program = Link(kScreenVertex, fragment);
   if (!p.program) return false;
   p.viewport = glGetUniformLocation(p.program, "uViewport");

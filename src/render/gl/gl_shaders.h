@@ -53,10 +53,14 @@ struct SceneFeatures {
   static constexpr int kCount = 32;
 };
 
+// The two builds of the screen program: sprites (the texel times the colour) and text (the
+// colour, with the red channel of the glyph atlas as its coverage).
+enum class ScreenKind { Sprite, Text };
+constexpr int kScreenKinds = 2;
+
 // False (with the compiler's log on stderr) when a program does not build.
 bool BuildSceneProgram(const SceneFeatures& features, SceneProgram* out);
 bool BuildFlatProgram(FlatProgram* out);
-// coverageOnly: the text build, which takes only the red channel as coverage of the colour.
-bool BuildScreenProgram(bool coverageOnly, ScreenProgram* out);
+bool BuildScreenProgram(ScreenKind kind, ScreenProgram* out);
 
 }  // namespace velmora::render::gl

@@ -1,0 +1,77 @@
+// The frame's buffers: the back buffer the frame is drawn into (colour and a 24-bit depth
+// buffer) and the presented image that Present copies rectangles into, both of the back-buffer
+// size; the presented image is what the window shows and what ReadPresented returns.
+//
+// A software driver fills every pixel on the CPU, so a frame avoids whole-screen passes: a
+// present of the whole back buffer 1:1 swaps the two colour images instead of copying, and the
+// back buffer gets its copy of the presented image back only if something draws before the next
+// full clear (the game clears first every frame). A clear waits until something draws or
+// presents, so that what comes first after it may stand in for it (the kept backdrop).
+// Main thread, with the device's context current.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "render/gl/gl_state_cache.h"
+#include "render/render_types.h"
+
+struct SDL_Window;
+
+namespace velmora::render::gl {
+
+// A colour image, a depth buffer and a framebuffer of the two (or of a colour image alone), of
+// the back buffer's size; complete turns false when the framebuffer cannot be drawn into.
+GLuint ColourTarget(int width, int height);
+GLuint DepthTarget(int width, int height);
+GLuint Framebuffer(GLuint colour, GLuint depth, bool* complete);
+
+class Frame {
+ public:
+  // False when the buffers cannot be drawn into. The presented image starts black.
+  bool Make(int width, int height);
+  void Delete();
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  GLuint BackFramebuffer() const { return backFramebuffer_; }
+
+  // Colour and depth, carried out when something draws or presents.
+  void Clear(Colour colour);
+  bool ClearPending() const { return clearPending_; }
+  Colour PendingClearColour() const { return clearColour_; }
+  // The waiting clear is done by other means (the kept backdrop copied in over a cleared depth).
+  void DropPendingClear() { clearPending_ = false; }
+
+  // Binds the back buffer for a draw into it: its contents back after a swapping present, and a
+  // waiting clear carried out.
+  void UseBackBuffer(StateCache& state);
+  void BindBackBuffer();
+
+  // Copies the source rectangle of the back buffer (null = all of it) into the destination
+  // rectangle of the presented image (rows from the top); leaves the back buffer bound.
+  void Present(const Rect* source, const Rect* destination, StateCache& state);
+  // Shows the presented image on the window, 1:1 or scaled to fit with black bars; null
+  // window (off screen): only hands the drawing to the driver.
+  void Show(SDL_Window* window, StateCache& state);
+
+  // The presented image as ARGB words, top row first.
+  void ReadPresented(std::vector<uint32_t>* argb);
+
+ private:
+  void RestoreBackBuffer(StateCache& state);
+  void ResolveClear(StateCache& state);
+
+  int width_ = 0;
+  int height_ = 0;
+  GLuint backFramebuffer_ = 0, backColour_ = 0, backDepth_ = 0;
+  GLuint presentFramebuffer_ = 0, presentColour_ = 0;
+  // The back buffer's colour image was swapped into the presented image and holds an older frame.
+  bool backStale_ = false;
+  bool clearPending_ = false;
+  Colour clearColour_ = 0;
+};
+
+}  // namespace velmora::render::gl
