@@ -7,7 +7,13 @@ namespace velmora::rules {
 
 // Resets the match records and starts the player threads. The caller holds the match lock and
 // has set versus, gameLevel, opponent and the screen to Playing. Threads of an earlier match are
-// cancelled and joined first (without waiting out their sleeps).
+// cancelled and joined first (without waiting out their sleeps), and while they are joined the
+// caller's lock is released: one of them may be waiting for it to see its stop request. So another
+// thread may take the lock and change the records during the call (on the demo's restart thread,
+// the main thread handling a key); the caller reads them again afterwards rather than trusting
+// what it read before. The lock is held again on return, also when the calling thread has been
+// asked to stop meanwhile (shutdown, or a key that ended the demo whose restart thread calls
+// this); then no thread is started.
 void StartMatch();
 
 // One step of player p: the attract trigger (on Title), camera keys, the computer player, the
