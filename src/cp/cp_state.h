@@ -1,7 +1,8 @@
 // The computer player: its per-player record, the placement planner and the move driver.
 //
 // Both run on the player's own thread with the match lock held (the planner also on the thread
-// that starts a match, before the player threads exist). They read and write rules::gMatch
+// that starts a match, before the player threads exist); gCpState is one of the records that lock
+// guards (match_lock.h). They read and write rules::gMatch
 // directly, take time from platform::Now() and draw from platform::Rand(); the computer player's
 // moves play no sound.
 #pragma once
@@ -30,7 +31,8 @@ void DriveCpPiece(int player);
 // reaching the target and the drop.
 uint32_t StepInterval(int32_t level);
 
-// Puts both records back to their program-start values (tests, velmora-sim).
+// Puts both records back to their program-start values: the computer player's part of
+// platform::ResetProgramState, for a test that plans afresh on a board it has laid out.
 void ResetCpState();
 
 }  // namespace velmora::cp

@@ -9,6 +9,7 @@
 #include "platform/d3dx_math.h"
 #include "platform/joystick.h"
 #include "platform/keys.h"
+#include "platform/program_state.h"
 #include "render/renderer.h"
 #include "rules/board.h"
 #include "rules/game_state.h"
@@ -27,6 +28,11 @@ int32_t lastCursorX = 0;
 int32_t lastCursorY = 0;
 
 namespace {
+
+const platform::ProgramStateReset kReset([] {
+  lastCursorX = 0;
+  lastCursorY = 0;
+});
 
 constexpr uint32_t kStartGuardMs = 2000;
 constexpr uint32_t kOverGuardMs = 1000;

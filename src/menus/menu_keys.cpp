@@ -5,6 +5,7 @@
 #include "menus/option_items.h"
 #include "platform/clock.h"
 #include "platform/keys.h"
+#include "platform/program_state.h"
 #include "platform/quit.h"
 #include "rules/game_state.h"
 #include "rules/joystick_owner.h"
@@ -18,11 +19,13 @@ int32_t gMenuCursor = 0;
 int32_t gOptionPlayer = 0;
 int32_t gCaptureItem = kNoCapture;
 
-void ResetMenuState() {
+namespace {
+const platform::ProgramStateReset kReset([] {
   gMenuCursor = 0;
   gOptionPlayer = 0;
   gCaptureItem = kNoCapture;
-}
+});
+}  // namespace
 
 void BackToTitle() {
   rules::SetAppScreen(rules::Title);

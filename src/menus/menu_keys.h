@@ -34,9 +34,6 @@ constexpr int32_t kOptionItemCount = 22;
 // The result is always 0.
 int64_t MenuKeyDown(uint32_t message, platform::WParam wParam, platform::LParam lParam);
 
-// Puts the menu state back to its program-start values (tests).
-void ResetMenuState();
-
 // The way back to the title screen from a menu or a left match: the title's cursor on its first
 // item and the attract demo's idle time counted from now. The caller holds the match lock.
 void BackToTitle();

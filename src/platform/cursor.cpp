@@ -1,11 +1,18 @@
 #include "platform/cursor.h"
 
+#include "platform/program_state.h"
+
 namespace velmora::platform {
 
 namespace {
 CursorBackend* gBackend = nullptr;
 CursorPoint gRemembered;
 bool gVisible = true;
+// The installed back end is a seam, not a record: whoever installs one takes it out.
+const ProgramStateReset kReset([] {
+  gRemembered = {};
+  gVisible = true;
+});
 }  // namespace
 
 void SetCursorBackend(CursorBackend* backend) { gBackend = backend; }

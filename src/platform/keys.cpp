@@ -3,10 +3,13 @@
 #include <array>
 #include <atomic>
 
+#include "platform/program_state.h"
+
 namespace velmora::platform {
 
 namespace {
 std::array<std::atomic<uint8_t>, kKeyCount> gHeld{};
+const ProgramStateReset kReset(ReleaseAllKeys);
 }
 
 void SetKeyHeld(int32_t code, bool held) {

@@ -2,11 +2,17 @@
 
 #include <atomic>
 
+#include "platform/program_state.h"
+
 namespace velmora::platform {
 
 namespace {
 std::atomic<bool> gQuit{false};
 std::atomic<int> gExitCode{0};
+const ProgramStateReset kReset([] {
+  gQuit.store(false);
+  gExitCode.store(0);
+});
 }  // namespace
 
 void PostQuitMessage(int exitCode) {
@@ -15,9 +21,5 @@ void PostQuitMessage(int exitCode) {
 }
 bool QuitRequested() { return gQuit.load(); }
 int QuitExitCode() { return gExitCode.load(); }
-void ClearQuitRequest() {
-  gQuit.store(false);
-  gExitCode.store(0);
-}
 
 }  // namespace velmora::platform

@@ -1,5 +1,6 @@
 // The quit request of the program: closing the window, a signal, or Escape on the title screen
-// posts it; the main loop ends after the pass in which it was posted.
+// posts it; the main loop ends after the pass in which it was posted. platform::ResetProgramState
+// takes it back (tests).
 #pragma once
 
 namespace velmora::platform {
@@ -7,6 +8,5 @@ namespace velmora::platform {
 void PostQuitMessage(int exitCode);
 bool QuitRequested();
 int QuitExitCode();
-void ClearQuitRequest();  // tests
 
 }  // namespace velmora::platform

@@ -2,11 +2,14 @@
 
 #include <mutex>
 
+#include "platform/program_state.h"
+
 namespace velmora::platform {
 
 namespace {
 std::mutex gRandomMutex;
 uint32_t gRandomState = 1;
+const ProgramStateReset kReset([] { SeedRandom(1); });
 }  // namespace
 
 void SeedRandom(uint32_t seed) {

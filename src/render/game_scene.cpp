@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "platform/clock.h"
+#include "platform/program_state.h"
 #include "render/game_scene_parts.h"
 #include "render/renderer.h"
 #include "render/resources.h"
@@ -17,6 +18,7 @@ namespace velmora::render {
 namespace {
 
 bool gFramePhase = false;
+const platform::ProgramStateReset kReset(ResetGameScene);
 
 // Everything a frame reads, taken in one go under the match lock so that the frame shows one
 // consistent moment of the match while the player threads go on.

@@ -14,7 +14,8 @@ namespace velmora::render {
 
 void DrawGameFrame();
 
-// Which player the next versus frame shows is kept between frames; tests put it back.
+// Which player the next versus frame shows is kept between frames; this puts it back to player 0
+// (part of platform::ResetProgramState, and for a test or tool that draws a versus pair afresh).
 void ResetGameScene();
 
 }  // namespace velmora::render

@@ -1,5 +1,7 @@
 #include "rules/game_state.h"
 
+#include "platform/program_state.h"
+
 namespace velmora::rules {
 
 const char kGameLevelLabels[kGameLevelCount][16] = {"EASY", "NORMAL", "HARD", "VERYHARD", "MANIA"};
@@ -53,10 +55,12 @@ MatchState gMatch;
 std::atomic<int32_t> gAppScreen{Title};
 Settings gSettings;
 
-void ResetProgramState() {
+namespace {
+const platform::ProgramStateReset kReset([] {
   gMatch = MatchState{};
   gAppScreen.store(Title);
   gSettings = Settings{};
-}
+});
+}  // namespace
 
 }  // namespace velmora::rules

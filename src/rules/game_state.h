@@ -4,11 +4,9 @@
 // player 1 is "2P" or the computer player. A cell is addressed as (player, x, height, z): x and z
 // are the horizontal axes (0..2), height is vertical (0 floor .. 19 top).
 //
-// Threads: the match records are shared by the main thread and one thread per playing board.
-// They are guarded by MatchLock() (see match_lock.h): a player thread holds it for its whole tick
-// and releases it around every sleep; the main thread holds it while it handles an in-game
-// message and while the scene copies the records it draws. AppScreen is atomic. Settings are
-// written by the main thread only under the match lock.
+// Threads: gMatch and gSettings are shared by the main thread and the match's threads and are
+// guarded by the match lock; match_lock.h says how and who takes it. gAppScreen is atomic.
+// platform::ResetProgramState puts all three back for a test.
 #pragma once
 
 #include <array>
@@ -175,8 +173,5 @@ struct Settings {
 extern MatchState gMatch;
 extern std::atomic<int32_t> gAppScreen;
 extern Settings gSettings;
-
-// Puts every program-wide record of this header back to its program-start value (tests).
-void ResetProgramState();
 
 }  // namespace velmora::rules

@@ -5,11 +5,16 @@
 #include <limits>
 
 #include "platform/atomic_file.h"
+#include "platform/program_state.h"
 
 namespace velmora::rules {
 
 RankingTable gRanking{};
 int32_t gRankInIndex = -1;
+
+namespace {
+const platform::ProgramStateReset kReset(ResetRanking);
+}  // namespace
 
 namespace {
 

@@ -59,7 +59,8 @@ int32_t OfferScore(int32_t level, uint32_t score);
 // The best stored score of the level (entry 0); 0 for a level outside 0..4.
 uint32_t TopScore(int32_t level);
 
-// Zero-fills the table and sets gRankInIndex to -1 (tests).
+// Zero-fills the table and sets gRankInIndex to -1: the ranking part of
+// platform::ResetProgramState, for a test that wants an empty ranking and nothing else reset.
 void ResetRanking();
 
 }  // namespace velmora::rules

@@ -1,5 +1,7 @@
 #include "rules/services.h"
 
+#include "platform/program_state.h"
+
 namespace velmora::rules {
 
 SoundIds gSounds;
@@ -15,6 +17,8 @@ class NoJoysticks final : public JoystickSource {
  public:
   uint8_t JoystickButton(int32_t, int32_t) const override { return 0; }
 };
+
+const platform::ProgramStateReset kReset([] { gSounds = SoundIds{}; });
 
 Silence gSilence;
 NoJoysticks gNoJoysticks;

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "cp/cp_state.h"
+#include "platform/program_state.h"
 #include "platform/random.h"
 #include "rules/game_state.h"
 #include "sim/sim_match.h"
@@ -24,7 +25,7 @@ void FillHalfBoard(rules::Board& board) {
 }
 
 void BM_PlanPlacement(benchmark::State& state) {
-  rules::ResetProgramState();
+  platform::ResetProgramState();
   rules::gMatch.versus = 1;
   rules::gMatch.opponent = static_cast<int32_t>(state.range(0));
   rules::PlayerState& player = rules::gMatch.players[1];

@@ -8,6 +8,7 @@
 #include "menus/game_input.h"
 #include "menus/menu_keys.h"
 #include "menus/menu_screens.h"
+#include "platform/program_state.h"
 #include "platform/sim_clock.h"
 #include "render/recording_device.h"
 #include "render/renderer.h"
@@ -32,8 +33,7 @@ render::RecordingDevice* InstallRecordingRenderer() {
 }
 
 void BM_MenuFrame(benchmark::State& state) {
-  rules::ResetProgramState();
-  menus::ResetMenuState();
+  platform::ResetProgramState();
   render::RecordingDevice* device = InstallRecordingRenderer();
   rules::gAppScreen.store(static_cast<int32_t>(state.range(0)));
   for (auto _ : state) {
@@ -42,7 +42,7 @@ void BM_MenuFrame(benchmark::State& state) {
   }
   state.counters["texts"] = static_cast<double>(device->CountOf(render::GpuOp::DrawText));
   render::gRenderer.ReleaseAll();
-  rules::ResetProgramState();
+  platform::ResetProgramState();
 }
 BENCHMARK(BM_MenuFrame)
     ->ArgName("screen")
@@ -55,7 +55,7 @@ BENCHMARK(BM_MenuFrame)
 void BM_MoveKeyPair(benchmark::State& state) {
   platform::SimClock clock;
   platform::SetGameClock(&clock);
-  rules::ResetProgramState();
+  platform::ResetProgramState();
   rules::gAppScreen.store(rules::Playing);
   rules::gMatch.versus = 0;
   rules::gMatch.matchStartTime = clock.Now();
@@ -68,7 +68,7 @@ void BM_MoveKeyPair(benchmark::State& state) {
     menus::HandleGameInput(platform::msg::KeyDown, 'A', 1);
     benchmark::DoNotOptimize(piece.block[0].x);
   }
-  rules::ResetProgramState();
+  platform::ResetProgramState();
   platform::SetGameClock(nullptr);
 }
 BENCHMARK(BM_MoveKeyPair);

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include "platform/program_state.h"
 #include "platform/sim_clock.h"
 #include "render/game_scene.h"
 #include "render/gl/gl_device.h"
@@ -73,7 +74,7 @@ void GameFrame(benchmark::State& state, bool versus) {
   }
   platform::SimClock clock(1000000);
   platform::SetGameClock(&clock);
-  rules::ResetProgramState();
+  platform::ResetProgramState();
   rules::gMatch.versus = versus;
   rules::gSettings.players[0].Marker = 1;
   rules::gSettings.players[1].Marker = 1;
@@ -90,7 +91,7 @@ void GameFrame(benchmark::State& state, bool versus) {
     render::gl::OffscreenGlDevice::Finish(gRenderer.Device());
   }
   platform::SetGameClock(nullptr);
-  rules::ResetProgramState();
+  platform::ResetProgramState();
 }
 
 // Start-up of the drawing side: a fresh device, every resource of the game, and one frame

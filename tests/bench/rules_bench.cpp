@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "platform/keys.h"
+#include "platform/program_state.h"
 #include "platform/random.h"
 #include "platform/sim_clock.h"
 #include "rules/game_state.h"
@@ -19,8 +20,7 @@ using namespace velmora;
 void BM_PlayerTickIdle(benchmark::State& state) {
   platform::SimClock clock;
   platform::SetGameClock(&clock);
-  rules::ResetProgramState();
-  platform::ReleaseAllKeys();
+  platform::ResetProgramState();
   rules::gMatch.versus = 0;
   rules::gAppScreen.store(rules::Playing);
   rules::gMatch.players[0].lastFallTime = clock.Now();
@@ -52,7 +52,7 @@ void FillMixedBoard(rules::Board& board, uint32_t seed) {
 void BM_ResolveBoardFull(benchmark::State& state) {
   platform::SimClock clock;
   platform::SetGameClock(&clock);
-  rules::ResetProgramState();
+  platform::ResetProgramState();
   rules::gMatch.versus = 0;
   rules::gMatch.gameLevel = rules::Easy;
   int64_t passes = 0;

@@ -8,6 +8,7 @@
 
 #include "cp/cp_state.h"
 #include "platform/clock.h"
+#include "platform/program_state.h"
 #include "platform/random.h"
 #include "platform/sim_clock.h"
 #include "rules/game_state.h"
@@ -23,8 +24,7 @@ class CpTest : public ::testing::Test {
  protected:
   explicit CpTest(uint32_t start = 100000) : clock_(start) {}
   void SetUp() override {
-    rules::ResetProgramState();
-    ResetCpState();
+    platform::ResetProgramState();
     platform::SetGameClock(&clock_);
     platform::SeedRandom(1);
     rules::gMatch.versus = 1;

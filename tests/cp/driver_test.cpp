@@ -7,6 +7,7 @@
 #include "cp/cp_state.h"
 #include "cp/planner.h"
 #include "platform/d3dx_math.h"
+#include "platform/program_state.h"
 
 namespace velmora::cp::testing {
 namespace {
@@ -143,9 +144,8 @@ TEST_F(DriverTest, OneStepTable) {
        false},
   };
   for (const StepCase& c : cases) {
-    rules::ResetProgramState();
+    platform::ResetProgramState();
     rules::gMatch.opponent = 5;
-    ResetCpState();
     for (const Cell& cell : c.filled) Fill({cell});
     SetPair(c.b0, c.b1);
     Target(c.target[0], c.target[1], c.target[2], c.target[3]);

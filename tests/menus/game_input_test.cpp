@@ -33,10 +33,6 @@ class GameInput : public testing::GameFixture {
  protected:
   void SetUp() override {
     GameFixture::SetUp();
-    rules::ResetRanking();
-    menus::lastCursorX = 0;
-    menus::lastCursorY = 0;
-    platform::SetCursorPos(0, 0);
     gMatch.versus = 0;
     gMatch.opponent = 0;
     gMatch.gameLevel = Normal;

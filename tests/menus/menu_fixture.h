@@ -11,6 +11,7 @@
 #include "menus/menu_keys.h"
 #include "platform/keys.h"
 #include "platform/messages.h"
+#include "platform/program_state.h"
 #include "platform/quit.h"
 #include "platform/sim_clock.h"
 #include "rules/game_state.h"
@@ -101,10 +102,7 @@ class GameFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::SetGameClock(&clock_);
-    rules::ResetProgramState();
-    menus::ResetMenuState();
-    platform::ClearQuitRequest();
-    platform::ReleaseAllKeys();
+    platform::ResetProgramState();
     rules::gSounds = {kMenuMusic, kPlayMusic, kGameOver, kRankInMusic, kCancel, kEnter,
                       kCursor,    kMove,      kFall,     kDelete,      kJama};
     rules::SetSound(&sound_);
@@ -115,10 +113,7 @@ class GameFixture : public ::testing::Test {
     rules::StopMatchThreads();
     rules::SetSound(nullptr);
     rules::gSounds = {};
-    platform::ReleaseAllKeys();
-    platform::ClearQuitRequest();
-    rules::ResetProgramState();
-    menus::ResetMenuState();
+    platform::ResetProgramState();
     platform::SetGameClock(nullptr);
   }
 

@@ -21,12 +21,7 @@ class MenuScreens : public testing::DrawFixture {
  protected:
   void SetUp() override {
     DrawFixture::SetUp();
-    rules::ResetRanking();
     BlinkPhase(true);
-  }
-  void TearDown() override {
-    rules::ResetRanking();
-    DrawFixture::TearDown();
   }
   void Draw(int32_t screen, int32_t cursor) {
     gAppScreen.store(screen);

@@ -24,17 +24,13 @@ class RankIn : public testing::DrawFixture {
  protected:
   void SetUp() override {
     DrawFixture::SetUp();
-    rules::ResetRanking();
     rules::gRanking.score[rules::Normal][0] = 900;
     std::strcpy(rules::gRanking.name[rules::Normal][0], "TOP");
     gMatch.gameLevel = rules::Normal;
     ASSERT_EQ(rules::OfferScore(rules::Normal, 500), 1);
     gAppScreen.store(rules::RankIn);
   }
-  void TearDown() override {
-    rules::ResetRanking();
-    DrawFixture::TearDown();
-  }
+
   void Key(int32_t code, platform::LParam flags = 1) {
     RankInKeyDown(platform::msg::KeyDown, static_cast<platform::WParam>(code), flags);
   }

@@ -1,3 +1,4 @@
+#include "platform/program_state.h"
 #include "scene_fixture.h"
 
 #include <memory>
@@ -23,14 +24,13 @@ const char* const kBlockPaths[] = {"",
 }  // namespace
 
 void SceneTest::SetUp() {
-  rules::ResetProgramState();
+  platform::ResetProgramState();
   platform::SetGameClock(&clock);
   auto owned = std::make_unique<RecordingDevice>();
   device = owned.get();
   device->SetImageSize("data\\blIcons.png", 512, 64);
   ASSERT_EQ(gRenderer.CreateDevice(std::move(owned), 1024, 768, true), 1);
   LoadGameResources(gRenderer);
-  ResetGameScene();
   now = clock.Now();
   rules::MatchState& match = rules::gMatch;
   match.versus = 0;
@@ -48,7 +48,7 @@ void SceneTest::SetUp() {
 void SceneTest::TearDown() {
   gRenderer.ReleaseAll();
   platform::SetGameClock(nullptr);
-  rules::ResetProgramState();
+  platform::ResetProgramState();
 }
 
 void SceneTest::AdvanceToResidue(uint32_t period, uint32_t residue) {

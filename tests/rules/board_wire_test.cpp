@@ -1,3 +1,4 @@
+#include "platform/program_state.h"
 #include "rules/board_wire.h"
 
 #include <gtest/gtest.h>
@@ -298,7 +299,7 @@ TEST(BoardWireTest, BadFramesAreRefused) {
 
 // The cap on a jama batch holds what the biggest real pass sends, and is not far above it.
 TEST(BoardWireTest, JamaCapBoundsTheBiggestPass) {
-  ResetProgramState();
+  platform::ResetProgramState();
   gMatch.versus = 1;
   PlayerState& sender = gMatch.players[0];
   sender.level = 19;
@@ -309,7 +310,7 @@ TEST(BoardWireTest, JamaCapBoundsTheBiggestPass) {
   const int32_t sent = gMatch.players[1].pendingJama;
   EXPECT_LE(sent, MaxJamaPerResolution());
   EXPECT_GT(sent, MaxJamaPerResolution() - 3);
-  ResetProgramState();
+  platform::ResetProgramState();
 }
 
 }  // namespace

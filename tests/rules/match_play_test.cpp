@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cp/cp_state.h"
+#include "platform/program_state.h"
 #include "platform/random.h"
 #include "platform/real_clock.h"
 #include "rules/match_flow.h"
@@ -29,8 +30,7 @@ class MatchPlayTest : public MatchTest {
   // and checking that every copy is a consistent picture of a match.
   Outcome PlayDemo(uint32_t seed, uint32_t ms) {
     StopMatchThreads();
-    ResetProgramState();
-    cp::ResetCpState();
+    platform::ResetProgramState();
     platform::SeedRandom(seed);
     Outcome out;
     Locked([] {

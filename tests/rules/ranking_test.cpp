@@ -1,3 +1,4 @@
+#include "platform/program_state.h"
 #include "rules/ranking.h"
 
 #include <gtest/gtest.h>
@@ -21,9 +22,9 @@ std::string Record(const std::string& score, const std::string& name) {
 
 class Ranking : public ::testing::Test {
  protected:
-  void SetUp() override { ResetRanking(); }
+  void SetUp() override { platform::ResetProgramState(); }
   void TearDown() override {
-    ResetRanking();
+    platform::ResetProgramState();
     std::error_code ignored;
     if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
   }

@@ -24,12 +24,7 @@ class KeyToFrame : public testing::DrawFixture {
     device_ = device.get();
     ASSERT_EQ(render::gRenderer.CreateDevice(std::move(device), 1024, 768, true), 1);
     render::LoadGameResources(render::gRenderer);
-    render::ResetGameScene();
     shell::SetScreenHandlers(shell::GameScreenHandlers());
-  }
-  void TearDown() override {
-    render::ResetGameScene();
-    DrawFixture::TearDown();
   }
   // World x of every draw of the mesh loaded from path in the last frame.
   std::vector<float> WorldXOf(const char* path) const {

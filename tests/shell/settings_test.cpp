@@ -1,3 +1,4 @@
+#include "platform/program_state.h"
 #include "shell/settings.h"
 
 #include <gtest/gtest.h>
@@ -211,7 +212,7 @@ TEST(SettingsFile, NumbersBeyondThirtyTwoBitsAreClampedNotWrapped) {
 
 TEST(SettingsFile, LoadAndSaveGoThroughTheProgramSettings) {
   testing::TempFolder folder;
-  rules::ResetProgramState();
+  platform::ResetProgramState();
   LoadSettings(folder.File("config.ini"));  // no file: the defaults stay
   EXPECT_EQ(rules::gSettings.Fullscreen, 1);
   EXPECT_TRUE(SaveSettings(folder.File("config.ini")));
@@ -221,7 +222,7 @@ TEST(SettingsFile, LoadAndSaveGoThroughTheProgramSettings) {
   LoadSettings(folder.File("config.ini"));
   EXPECT_EQ(rules::gSettings.Fullscreen, 0);
   EXPECT_FLOAT_EQ(rules::gSettings.WindowScale, 1.25f);
-  rules::ResetProgramState();
+  platform::ResetProgramState();
 }
 
 }  // namespace

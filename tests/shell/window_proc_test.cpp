@@ -1,3 +1,4 @@
+#include "platform/program_state.h"
 #include "shell/window_proc.h"
 
 #include <gtest/gtest.h>
@@ -35,13 +36,13 @@ class WindowProc : public ::testing::Test {
  protected:
   void SetUp() override {
     gSeen.clear();
-    platform::ClearQuitRequest();
+    platform::ResetProgramState();
     SetScreenHandlers({Record<'g'>, Record<'r'>, Record<'m'>});
   }
   void TearDown() override {
     SetScreenHandlers(GameScreenHandlers());
     rules::gAppScreen.store(rules::Title);
-    platform::ClearQuitRequest();
+    platform::ResetProgramState();
   }
 };
 
@@ -96,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Buttons, MouseButton,
 
 TEST_F(WindowProc, ClosingTheWindowPostsTheQuitRequest) {
   for (uint32_t m : {msg::Close, msg::Destroy}) {
-    platform::ClearQuitRequest();
+    platform::ResetProgramState();
     EXPECT_EQ(MainWindowProc(m, 0, 0), 0);
     EXPECT_TRUE(platform::QuitRequested());
     EXPECT_EQ(platform::QuitExitCode(), 0);
@@ -130,15 +131,11 @@ TEST_F(WindowProc, TheScreenIsReadWhenTheMessageArrives) {
 class GameHandlers : public ::testing::Test {
  protected:
   void SetUp() override {
-    rules::ResetProgramState();
-    menus::ResetMenuState();
-    platform::ClearQuitRequest();
+    platform::ResetProgramState();
     SetScreenHandlers(GameScreenHandlers());
   }
   void TearDown() override {
-    rules::ResetProgramState();
-    menus::ResetMenuState();
-    platform::ClearQuitRequest();
+    platform::ResetProgramState();
   }
 };
 

@@ -9,6 +9,7 @@
 
 #include "cp/cp_state.h"
 #include "platform/clock.h"
+#include "platform/program_state.h"
 #include "platform/random.h"
 #include "platform/sim_clock.h"
 #include "rules/game_state.h"
@@ -32,8 +33,7 @@ struct Watch {
 
 void StartDemoMatch(const SimOptions& options) {
   std::unique_lock lock(rules::MatchLock());
-  rules::ResetProgramState();
-  cp::ResetCpState();
+  platform::ResetProgramState();
   platform::SeedRandom(options.seed);
   rules::gMatch.versus = 1;
   rules::gMatch.gameLevel = std::clamp(options.gameLevel, 0, rules::kGameLevelCount - 1);

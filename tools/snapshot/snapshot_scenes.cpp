@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/program_state.h"
 #include "platform/sim_clock.h"
 #include "render/game_scene.h"
 #include "render/gl/gl_device.h"
@@ -15,7 +16,7 @@ namespace {
 
 // Sets up the match of one scene at the clock's current time. False for an unknown name.
 bool SetUpScene(const std::string& scene, uint32_t now) {
-  rules::ResetProgramState();
+  platform::ResetProgramState();
   rules::MatchState& match = rules::gMatch;
   rules::gSettings.players[0].Marker = 1;
   rules::gSettings.players[1].Marker = 1;
@@ -57,7 +58,6 @@ bool SnapshotScene(render::Renderer& renderer, const std::string& scene,
   const bool known = SetUpScene(scene, clock.Now());
   bool ok = false;
   if (known) {
-    render::ResetGameScene();
     // Versus frames alternate between the players: two frames fill both halves.
     render::DrawGameFrame();
     render::DrawGameFrame();
@@ -67,7 +67,7 @@ bool SnapshotScene(render::Renderer& renderer, const std::string& scene,
          WritePng(outDir + "/" + scene + ".png", argb, width, height);
   }
   platform::SetGameClock(nullptr);
-  rules::ResetProgramState();
+  platform::ResetProgramState();
   return ok;
 }
 

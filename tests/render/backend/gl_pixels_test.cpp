@@ -6,6 +6,7 @@
 
 #include "fixture_files.h"
 #include "platform/d3dx_math.h"
+#include "platform/program_state.h"
 #include "platform/sim_clock.h"
 #include "render/game_scene.h"
 #include "render/gl/gl_device.h"
@@ -160,11 +161,10 @@ class BoardPixels : public ::testing::Test {
     ASSERT_TRUE(velmora::testing::WritePng(folder.Path() / "data" / "shadow.png", 8, 1, ~0u));
     ASSERT_TRUE(velmora::testing::WritePng(folder.Path() / "data" / "mask.png", 2, 2, ~0u));
     in = std::make_unique<InFolder>(folder.Path());
-    rules::ResetProgramState();
+    platform::ResetProgramState();
     platform::SetGameClock(&clock);
     ASSERT_TRUE(Start(gRenderer, 1024, 768));
     LoadGameResources(gRenderer);
-    ResetGameScene();
     const uint32_t now = clock.Now();
     rules::gMatch.matchStartTime = now - 60000;
     for (rules::PlayerState& p : rules::gMatch.players) {
@@ -177,7 +177,7 @@ class BoardPixels : public ::testing::Test {
   void TearDown() override {
     gRenderer.ReleaseAll();
     platform::SetGameClock(nullptr);
-    rules::ResetProgramState();
+    platform::ResetProgramState();
     in.reset();
   }
   // Where the centre of cell (x, 0, z) lands on the 1024 x 768 picture for player p's camera.

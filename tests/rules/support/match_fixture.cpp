@@ -1,3 +1,4 @@
+#include "platform/program_state.h"
 #include "rules/support/match_fixture.h"
 
 #include "cp/cp_state.h"
@@ -73,10 +74,8 @@ SoundIds TestSoundIds() {
 
 MatchTest::MatchTest() {
   platform::SetGameClock(&clock_);
-  ResetProgramState();
-  platform::ReleaseAllKeys();
+  platform::ResetProgramState();
   platform::SeedRandom(12345);
-  cp::ResetCpState();
   ids_ = TestSoundIds();
   gSounds = ids_;
   SetSound(&sound_);

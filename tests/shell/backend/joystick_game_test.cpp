@@ -12,6 +12,7 @@
 #include "platform/backend/sdl_joystick.h"
 #include "platform/clock.h"
 #include "platform/keys.h"
+#include "platform/program_state.h"
 #include "platform/random.h"
 #include "platform/sim_clock.h"
 #include "rules/game_state.h"
@@ -39,9 +40,7 @@ class JoystickGameTest : public ::testing::Test {
     if (SDL_NumJoysticks() != 0) GTEST_SKIP() << "a real joystick is attached to this machine";
     platform::SetGameClock(&clock_);
     platform::SeedRandom(5);
-    platform::ReleaseAllKeys();
-    rules::ResetProgramState();
-    menus::ResetMenuState();
+    platform::ResetProgramState();
     SetScreenHandlers(GameScreenHandlers());
     for (int i = 0; i < 2; ++i) {
       int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 16, 1);

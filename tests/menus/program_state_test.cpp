@@ -1,0 +1,66 @@
+// The one reset of the program-wide records: every record a test of the screens can change comes
+// back to its program-start value, whichever layer defines it.
+#include "platform/program_state.h"
+
+#include <gtest/gtest.h>
+
+#include "cp/cp_state.h"
+#include "menus/game_input.h"
+#include "menus/menu_keys.h"
+#include "platform/cursor.h"
+#include "platform/keys.h"
+#include "platform/quit.h"
+#include "platform/random.h"
+#include "rules/game_state.h"
+#include "rules/ranking.h"
+#include "rules/services.h"
+
+namespace velmora {
+namespace {
+
+TEST(ProgramState, OneResetPutsBackTheRecordsOfEveryLayer) {
+  platform::ResetProgramState();
+  const int32_t firstDraw = platform::Rand();
+  // Every record away from its start value.
+  platform::SetKeyHeld('W', true);
+  platform::PostQuitMessage(3);
+  platform::SeedRandom(99);
+  platform::SetCursorPos(300, 200);
+  platform::ShowCursor(false);
+  rules::gMatch.score = 1234;
+  rules::gMatch.players[1].board.cells[1][2][1] = rules::Jama;
+  rules::gAppScreen.store(rules::Options);
+  rules::gSettings.players[0].MoveFall = 13;
+  rules::gSounds.move = 7;
+  rules::gRanking.score[0][0] = 500;
+  rules::gRankInIndex = 2;
+  cp::gCpState[1].targetReachedAt = 77;
+  menus::gMenuCursor = 3;
+  menus::gOptionPlayer = 1;
+  menus::gCaptureItem = menus::kSpeedItem;
+  menus::lastCursorX = 40;
+
+  platform::ResetProgramState();
+
+  EXPECT_FALSE(platform::KeyHeld('W'));
+  EXPECT_FALSE(platform::QuitRequested());
+  EXPECT_EQ(platform::QuitExitCode(), 0);
+  EXPECT_EQ(platform::Rand(), firstDraw);
+  EXPECT_EQ(platform::GetCursorPos().x, 0);
+  EXPECT_TRUE(platform::CursorVisible());
+  EXPECT_EQ(rules::gMatch.score, 0u);
+  EXPECT_EQ(rules::gMatch.players[1].board.cells[1][2][1], rules::Empty);
+  EXPECT_EQ(rules::gAppScreen.load(), rules::Title);
+  EXPECT_EQ(rules::gSettings.players[0].MoveFall, rules::DefaultControls(0).MoveFall);
+  EXPECT_EQ(rules::gSounds.move, -1);
+  EXPECT_EQ(rules::gRanking.score[0][0], 0u);
+  EXPECT_EQ(rules::gRankInIndex, -1);
+  EXPECT_EQ(cp::gCpState[1].targetReachedAt, 0u);
+  EXPECT_EQ(menus::gMenuCursor, 0);
+  EXPECT_EQ(menus::gOptionPlayer, 0);
+  EXPECT_EQ(menus::gCaptureItem, menus::kNoCapture);
+  EXPECT_EQ(menus::lastCursorX, 0);
+}
+
+}  // namespace
+}  // namespace velmora
