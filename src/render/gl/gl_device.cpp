@@ -3,8 +3,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
-#include <cstdio>
-
+#include "platform/log_line.h"
 #include "render/gl/gl_device_impl.h"
 
 namespace velmora::render::gl {
@@ -13,8 +12,8 @@ namespace {
 
 bool HasCoreContext() {
   if (epoxy_gl_version() < 33) {
-    std::fprintf(stderr, "velmora: OpenGL 3.3 is needed, the context offers %d.%d\n",
-                 epoxy_gl_version() / 10, epoxy_gl_version() % 10);
+    platform::LogLine("OpenGL 3.3 is needed, the context offers %d.%d", epoxy_gl_version() / 10,
+                      epoxy_gl_version() % 10);
     return false;
   }
   return true;
@@ -24,12 +23,12 @@ bool HasCoreContext() {
 
 WindowDevice CreateGlDevice(SDL_Window* window, int backBufferWidth, int backBufferHeight) {
   if (!window || backBufferWidth <= 0 || backBufferHeight <= 0) {
-    std::fprintf(stderr, "velmora: no window to draw on\n");
+    platform::LogLine("no window to draw on");
     return {};
   }
   SDL_GLContext context = SDL_GL_CreateContext(window);
   if (!context) {
-    std::fprintf(stderr, "velmora: cannot create an OpenGL context: %s\n", SDL_GetError());
+    platform::LogLine("cannot create an OpenGL context: %s", SDL_GetError());
     return {};
   }
   if (SDL_GL_MakeCurrent(window, context) != 0 || !HasCoreContext()) {
@@ -49,8 +48,7 @@ std::unique_ptr<render::GpuDevice> OffscreenGlDevice::Create(int backBufferWidth
   if (backBufferWidth <= 0 || backBufferHeight <= 0) return nullptr;
   if (!SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "velmora: cannot start SDL video for off-screen drawing: %s\n",
-                 SDL_GetError());
+    platform::LogLine("cannot start SDL video for off-screen drawing: %s", SDL_GetError());
     return nullptr;
   }
   // Holds the GL library for the rest of the process, so that closing one off-screen device
@@ -65,8 +63,7 @@ std::unique_ptr<render::GpuDevice> OffscreenGlDevice::Create(int backBufferWidth
                                         SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
   SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
   if (!context || SDL_GL_MakeCurrent(window, context) != 0 || !HasCoreContext()) {
-    std::fprintf(stderr, "velmora: cannot create an off-screen OpenGL context: %s\n",
-                 SDL_GetError());
+    platform::LogLine("cannot create an off-screen OpenGL context: %s", SDL_GetError());
     if (context) SDL_GL_DeleteContext(context);
     if (window) SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -1,7 +1,7 @@
 // The OpenGL device's life, its loading and the drawing state it records.
 #include "render/gl/gl_device_impl.h"
 
-#include <cstdio>
+#include "platform/log_line.h"
 
 namespace velmora::render::gl {
 
@@ -31,8 +31,7 @@ GlDevice::~GlDevice() {
 bool GlDevice::Configure(int backBufferWidth, int backBufferHeight, bool /*windowed*/) {
   if (configured_ || backBufferWidth <= 0 || backBufferHeight <= 0) return false;
   if (!frame_.Make(backBufferWidth, backBufferHeight)) {
-    std::fprintf(stderr, "velmora: cannot make a %d x %d drawing buffer\n", backBufferWidth,
-                 backBufferHeight);
+    platform::LogLine("cannot make a %d x %d drawing buffer", backBufferWidth, backBufferHeight);
     return false;
   }
   if (!programs_.Build(backBufferWidth, backBufferHeight)) return false;

@@ -1,7 +1,8 @@
 #include "render/gl/gl_shaders.h"
 
-#include <cstdio>
 #include <string>
+
+#include "platform/log_line.h"
 
 namespace velmora::render::gl {
 
@@ -181,7 +182,7 @@ GLuint Compile(GLenum kind, const char* source) {
   if (!ok) {
     char log[2048] = {};
     glGetShaderInfoLog(shader, sizeof(log), nullptr, log);
-    std::fprintf(stderr, "velmora: a drawing shader does not compile: %s\n", log);
+    platform::LogLine("a drawing shader does not compile: %s", log);
     glDeleteShader(shader);
     return 0;
   }
@@ -207,7 +208,7 @@ GLuint Link(const std::string& vertexSource, const std::string& fragmentSource) 
   if (!ok) {
     char log[2048] = {};
     glGetProgramInfoLog(program, sizeof(log), nullptr, log);
-    std::fprintf(stderr, "velmora: a drawing program does not link: %s\n", log);
+    platform::LogLine("a drawing program does not link: %s", log);
     glDeleteProgram(program);
     return 0;
   }
