@@ -1,7 +1,5 @@
 #include "sim/sim_match.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
@@ -9,6 +7,7 @@
 
 #include "cp/cp_state.h"
 #include "platform/clock.h"
+#include "platform/cpu_pin.h"
 #include "platform/program_state.h"
 #include "platform/random.h"
 #include "platform/sim_clock.h"
@@ -63,34 +62,12 @@ void Look(Watch (&watch)[2], SimResult& result) {
   }
 }
 
-// Keeps the calling thread, and the threads it starts meanwhile, on the CPU it runs on now.
-class OneCpu {
- public:
-  explicit OneCpu(bool wanted) {
-    int cpu = wanted ? sched_getcpu() : -1;
-    if (cpu < 0 || sched_getaffinity(0, sizeof saved_, &saved_) != 0) return;
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(cpu, &one);
-    pinned_ = sched_setaffinity(0, sizeof one, &one) == 0;
-  }
-  ~OneCpu() {
-    if (pinned_) sched_setaffinity(0, sizeof saved_, &saved_);
-  }
-  OneCpu(const OneCpu&) = delete;
-  OneCpu& operator=(const OneCpu&) = delete;
-
- private:
-  cpu_set_t saved_{};
-  bool pinned_ = false;
-};
-
 }  // namespace
 
 SimResult RunSimMatch(const SimOptions& options) {
   SimResult result;
   result.options = options;
-  OneCpu pin(options.oneCpu);
+  const platform::CpuPin pin(options.oneCpu);
   platform::SimClock clock;
   platform::SetGameClock(&clock);
   StartDemoMatch(options);
