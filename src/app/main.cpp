@@ -10,8 +10,6 @@
 // shutdown then joins the match's threads and writes score.dat and config.ini.
 #include <SDL.h>
 
-#include <atomic>
-#include <csignal>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -25,6 +23,7 @@
 #include "platform/cursor.h"
 #include "platform/log_line.h"
 #include "platform/quit.h"
+#include "platform/quit_signals.h"
 #include "platform/random.h"
 #include "platform/real_clock.h"
 #include "render/gl/gl_device.h"
@@ -47,20 +46,6 @@
 
 namespace velmora::app {
 namespace {
-
-// Set by the signal handler, read by the loop: the only thing a signal does.
-std::atomic<bool> gSignalled{false};
-static_assert(std::atomic<bool>::is_always_lock_free);
-
-void OnQuitSignal(int) { gSignalled.store(true); }
-
-void InstallQuitSignals() {
-  struct sigaction action {};
-  action.sa_handler = OnQuitSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
-}
 
 void Fail(const std::string& what) { platform::LogLine("%s", what.c_str()); }
 
@@ -155,7 +140,7 @@ std::unique_ptr<platform::SdlWindow> StartUp(const shell::RunOptions& options, P
 
 void RunMessageLoop(platform::SdlWindow& window, const Pacing& pacing) {
   while (!platform::QuitRequested()) {
-    if (gSignalled.exchange(false)) shell::SendMessage(platform::msg::Close, 0, 0);
+    if (platform::TakeQuitSignal()) shell::SendMessage(platform::msg::Close, 0, 0);
     window.PumpEvents(shell::MainWindowProc);
     if (platform::QuitRequested()) break;
     shell::IdlePass();
@@ -192,7 +177,7 @@ int Run(const shell::RunOptions& options) {
   platform::SetGameClock(&clock);
   // SDL would catch SIGINT and SIGTERM only; the game treats all three quit signals alike.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  InstallQuitSignals();
+  platform::CatchQuitSignals();
   if (SDL_Init(0) != 0) {
     Fail(std::string("cannot start SDL (") + SDL_GetError() + ")");
     return 1;

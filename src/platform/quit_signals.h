@@ -1,0 +1,14 @@
+// SIGINT, SIGTERM and SIGHUP as the game takes them: like closing the window, so that both files
+// are written on the way out. The handler only raises a flag; the main loop takes it on its next
+// pass and sends itself the window's close message.
+#pragma once
+
+namespace velmora::platform {
+
+// Installs the handler for the three signals. Called once by the main thread at start-up.
+void CatchQuitSignals();
+
+// True when one of the signals has arrived since the last call. Main thread only.
+bool TakeQuitSignal();
+
+}  // namespace velmora::platform
