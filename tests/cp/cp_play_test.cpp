@@ -5,14 +5,16 @@
 
 #include <mutex>
 
-#include "cp/cp_fixture.h"
 #include "cp/cp_state.h"
+#include "cp/support/cp_fixture.h"
 #include "rules/fall_step.h"
 #include "rules/match_flow.h"
 #include "rules/match_lock.h"
 
-namespace velmora::cp::testing {
+namespace velmora::cp {
 namespace {
+
+using namespace velmora::testing;
 
 using rules::Green;
 using rules::Red;
@@ -102,4 +104,4 @@ TEST_F(CpPlayTest, AfterTheLockThePlannerHasPlannedTheNextPair) {
 }
 
 }  // namespace
-}  // namespace velmora::cp::testing
+}  // namespace velmora::cp

@@ -3,14 +3,16 @@
 #include <cmath>
 #include <vector>
 
-#include "cp/cp_fixture.h"
 #include "cp/cp_state.h"
 #include "cp/planner.h"
+#include "cp/support/cp_fixture.h"
 #include "platform/d3dx_math.h"
 #include "platform/program_state.h"
 
-namespace velmora::cp::testing {
+namespace velmora::cp {
 namespace {
+
+using namespace velmora::testing;
 
 using rules::Jama;
 using rules::PieceBlock;
@@ -311,4 +313,4 @@ TEST_F(WrappingDriverTest, TheStepTimerRunsAcrossTheWrap) {
 }
 
 }  // namespace
-}  // namespace velmora::cp::testing
+}  // namespace velmora::cp

@@ -6,11 +6,13 @@
 #include <cstdlib>
 #include <vector>
 
-#include "cp/cp_fixture.h"
 #include "cp/cp_state.h"
+#include "cp/support/cp_fixture.h"
 
-namespace velmora::cp::testing {
+namespace velmora::cp {
 namespace {
+
+using namespace velmora::testing;
 
 using rules::All;
 using rules::Blue;
@@ -236,4 +238,4 @@ TEST_F(PlannerTest, PlansOnlyForTheGivenPlayer) {
 }
 
 }  // namespace
-}  // namespace velmora::cp::testing
+}  // namespace velmora::cp

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <mutex>
 
-#include "menus/menu_fixture.h"
+#include "menus/support/menu_fixture.h"
 #include "platform/cursor.h"
 #include "platform/joystick.h"
 #include "platform/random.h"

@@ -4,7 +4,7 @@
 
 #include <mutex>
 
-#include "menus/menu_fixture.h"
+#include "menus/support/menu_fixture.h"
 #include "rules/match_lock.h"
 
 namespace velmora::menus {

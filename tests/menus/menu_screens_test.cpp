@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "menus/draw_fixture.h"
 #include "menus/menu_keys.h"
+#include "menus/support/draw_fixture.h"
 #include "rules/ranking.h"
 
 namespace velmora::menus {

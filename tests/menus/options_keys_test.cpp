@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "menus/menu_fixture.h"
 #include "menus/menu_keys.h"
 #include "menus/option_items.h"
+#include "menus/support/menu_fixture.h"
 
 namespace velmora::menus {
 namespace {

@@ -6,9 +6,9 @@
 #include <mutex>
 #include <string>
 
-#include "menus/draw_fixture.h"
 #include "menus/game_input.h"
 #include "menus/menu_keys.h"
+#include "menus/support/draw_fixture.h"
 #include "rules/match_lock.h"
 #include "rules/ranking.h"
 

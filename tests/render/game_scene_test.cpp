@@ -8,10 +8,12 @@
 
 #include "platform/d3dx_math.h"
 #include "render/resources.h"
-#include "scene_fixture.h"
+#include "render/support/scene_fixture.h"
 
-namespace velmora::render::testing {
+namespace velmora::render {
 namespace {
+
+using namespace velmora::testing;
 
 using rules::gMatch;
 
@@ -414,4 +416,4 @@ TEST_F(SceneTest, BlocksAreShadedByTheRampWithoutTheirOwnTextures) {
 }
 
 }  // namespace
-}  // namespace velmora::render::testing
+}  // namespace velmora::render

@@ -6,12 +6,14 @@
 #include <mutex>
 
 #include "render/game_scene.h"
+#include "render/support/scene_fixture.h"
 #include "rules/match_flow.h"
 #include "rules/match_lock.h"
-#include "scene_fixture.h"
 
-namespace velmora::render::testing {
+namespace velmora::render {
 namespace {
+
+using namespace velmora::testing;
 
 TEST_F(SceneTest, FramesFollowARunningDemoMatchOnBothHalves) {
   {
@@ -39,4 +41,4 @@ TEST_F(SceneTest, FramesFollowARunningDemoMatchOnBothHalves) {
 }
 
 }  // namespace
-}  // namespace velmora::render::testing
+}  // namespace velmora::render

@@ -10,8 +10,10 @@
 #include "rules/match_lock.h"
 #include "rules/support/match_fixture.h"
 
-namespace velmora::rules::test_support {
+namespace velmora::rules {
 namespace {
+
+using namespace velmora::testing;
 
 class FallStepTest : public MatchTest {
  protected:
@@ -303,4 +305,4 @@ TEST_F(FallStepTest, RandomJamaRollsOnlyWhileNoneIsPending) {
 }
 
 }  // namespace
-}  // namespace velmora::rules::test_support
+}  // namespace velmora::rules

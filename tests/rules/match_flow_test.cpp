@@ -12,8 +12,10 @@
 #include "rules/match_lock.h"
 #include "rules/support/match_fixture.h"
 
-namespace velmora::rules::test_support {
+namespace velmora::rules {
 namespace {
+
+using namespace velmora::testing;
 
 class MatchFlowTest : public MatchTest {
  protected:
@@ -422,4 +424,4 @@ TEST_F(MatchFlowTest, CameraKeysTurnTheEyeAroundTheTarget) {
 }
 
 }  // namespace
-}  // namespace velmora::rules::test_support
+}  // namespace velmora::rules

@@ -12,8 +12,10 @@
 #include "rules/match_lock.h"
 #include "rules/support/match_fixture.h"
 
-namespace velmora::rules::test_support {
+namespace velmora::rules {
 namespace {
+
+using namespace velmora::testing;
 
 // What one run of the demo leaves behind, without its time stamps.
 struct Outcome {
@@ -122,4 +124,4 @@ TEST_F(MatchPlayTest, RealClockMatchesStartAndStopWithoutWaiting) {
 }
 
 }  // namespace
-}  // namespace velmora::rules::test_support
+}  // namespace velmora::rules

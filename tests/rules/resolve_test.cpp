@@ -11,8 +11,10 @@
 #include "rules/match_lock.h"
 #include "rules/support/match_fixture.h"
 
-namespace velmora::rules::test_support {
+namespace velmora::rules {
 namespace {
+
+using namespace velmora::testing;
 
 class ResolveTest : public MatchTest {
  protected:
@@ -405,4 +407,4 @@ TEST_F(ResolveTest, StoppedDuringADropPlacesNoMoreBlocks) {
 }
 
 }  // namespace
-}  // namespace velmora::rules::test_support
+}  // namespace velmora::rules

@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "menus/draw_fixture.h"
 #include "menus/menu_keys.h"
 #include "menus/menu_screens.h"
+#include "menus/support/draw_fixture.h"
 #include "render/game_scene.h"
 #include "render/resources.h"
 #include "shell/window_proc.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "menus/draw_fixture.h"
-#include "menus/menu_fixture.h"
+#include "menus/support/draw_fixture.h"
+#include "menus/support/menu_fixture.h"
 #include "rules/game_state.h"
 #include "rules/match_lock.h"
 

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "shell/joystick_messages.h"
+#include "shell/support/joystick_messages.h"
 
 namespace velmora::shell {
 namespace {
@@ -53,9 +53,9 @@ class ScriptedBackend final : public platform::JoystickBackend {
   Shared& s_;
 };
 
-using joytest::Down;
-using joytest::Message;
-using joytest::Up;
+using velmora::testing::Down;
+using velmora::testing::Message;
+using velmora::testing::Up;
 
 class InputDevicesTest : public ::testing::Test {
  protected:

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "platform/data_path.h"
-#include "sound_recording_engine.h"
+#include "shell/support/sound_recording_engine.h"
 
 namespace velmora::shell {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "fixture_files.h"
 #include "platform/backend/mesh_loader_assimp.h"
+#include "render/support/fixture_files.h"
 
 namespace velmora::platform {
 namespace {

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <memory>
 
-#include "fixture_files.h"
 #include "platform/d3dx_math.h"
 #include "platform/program_state.h"
 #include "platform/sim_clock.h"
@@ -12,6 +11,7 @@
 #include "render/gl/gl_device.h"
 #include "render/renderer.h"
 #include "render/resources.h"
+#include "render/support/fixture_files.h"
 #include "rules/game_state.h"
 
 // Mesa's software rasteriser runs its own worker threads in a library that ThreadSanitizer does

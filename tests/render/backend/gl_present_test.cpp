@@ -2,9 +2,9 @@
 // (whatever the device does to avoid copying it), and opaque drawing looks as blended drawing.
 #include <gtest/gtest.h>
 
-#include "fixture_files.h"
 #include "render/gl/gl_device.h"
 #include "render/renderer.h"
+#include "render/support/fixture_files.h"
 
 namespace velmora::render {
 namespace {

@@ -3,9 +3,9 @@
 // show its inside, and a see-through box its far face.
 #include <gtest/gtest.h>
 
-#include "fixture_files.h"
 #include "render/gl/gl_device.h"
 #include "render/renderer.h"
+#include "render/support/fixture_files.h"
 
 namespace velmora::render {
 namespace {

@@ -4,10 +4,10 @@
 
 #include <cstring>
 
-#include "fixture_files.h"
 #include "render/gl/gl_device.h"
 #include "render/renderer.h"
 #include "render/resources.h"
+#include "render/support/fixture_files.h"
 
 namespace velmora::render {
 namespace {

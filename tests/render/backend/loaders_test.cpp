@@ -4,10 +4,10 @@
 
 #include <fstream>
 
-#include "fixture_files.h"
 #include "platform/backend/font_freetype.h"
 #include "platform/backend/image_loader_sdl.h"
 #include "platform/backend/mesh_loader_assimp.h"
+#include "render/support/fixture_files.h"
 
 namespace velmora::platform {
 namespace {

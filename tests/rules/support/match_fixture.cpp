@@ -1,13 +1,15 @@
-#include "platform/program_state.h"
 #include "rules/support/match_fixture.h"
 
 #include "cp/cp_state.h"
 #include "platform/keys.h"
+#include "platform/program_state.h"
 #include "platform/random.h"
 #include "rules/match_flow.h"
 #include "rules/match_lock.h"
 
-namespace velmora::rules::test_support {
+namespace velmora::testing {
+
+using namespace velmora::rules;
 
 int32_t RecordingSound::Play(SoundId id, int32_t asMusic) {
   std::lock_guard guard(mutex_);
@@ -125,4 +127,4 @@ void MatchTest::SetPair(int p, int height, int x0, int z0, int x1, int z1, int32
   });
 }
 
-}  // namespace velmora::rules::test_support
+}  // namespace velmora::testing

@@ -14,25 +14,25 @@
 #include "rules/game_state.h"
 #include "rules/services.h"
 
-namespace velmora::rules::test_support {
+namespace velmora::testing {
 
 // One call the rules made to the sound player, stamped with the game time.
 struct SoundEvent {
   uint32_t time = 0;
   bool tempo = false;  // a SetTempo call (factor), else a Play call (id, asMusic)
-  SoundId id = -1;
+  rules::SoundId id = -1;
   int32_t asMusic = 0;
   float factor = 0.0f;
 };
 
-class RecordingSound final : public SoundSink {
+class RecordingSound final : public rules::SoundSink {
  public:
-  int32_t Play(SoundId id, int32_t asMusic) override;
+  int32_t Play(rules::SoundId id, int32_t asMusic) override;
   float SetTempo(float factor) override;
 
   std::vector<SoundEvent> Events() const;
   // Number of effect plays of id.
-  int Effects(SoundId id) const;
+  int Effects(rules::SoundId id) const;
   // The tempo factors set, in order.
   std::vector<float> Tempos() const;
   void Clear();
@@ -42,7 +42,7 @@ class RecordingSound final : public SoundSink {
   std::vector<SoundEvent> events_;
 };
 
-class ScriptedJoysticks final : public JoystickSource {
+class ScriptedJoysticks final : public rules::JoystickSource {
  public:
   uint8_t JoystickButton(int32_t device, int32_t button) const override;
   void Hold(int32_t device, int32_t button, bool held);
@@ -52,7 +52,7 @@ class ScriptedJoysticks final : public JoystickSource {
 };
 
 // The sound ids the tests see: distinct small numbers, as start-up would give them.
-SoundIds TestSoundIds();
+rules::SoundIds TestSoundIds();
 
 // A cell and what it holds, for writing small boards.
 struct Placed {
@@ -80,7 +80,7 @@ class MatchTest : public ::testing::Test {
   platform::SimClock clock_{100000};
   RecordingSound sound_;
   ScriptedJoysticks joysticks_;
-  SoundIds ids_;
+  rules::SoundIds ids_;
 };
 
-}  // namespace velmora::rules::test_support
+}  // namespace velmora::testing

@@ -8,14 +8,14 @@
 
 #include "platform/backend/sdl_joystick.h"
 #include "shell/input_devices.h"
-#include "shell/joystick_messages.h"
+#include "shell/support/joystick_messages.h"
 
 namespace velmora::shell {
 namespace {
 
-using joytest::Down;
-using joytest::Message;
-using joytest::Up;
+using velmora::testing::Down;
+using velmora::testing::Message;
+using velmora::testing::Up;
 
 struct VirtualPad {
   SDL_JoystickType type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;

@@ -5,7 +5,7 @@
 
 #include "platform/messages.h"
 
-namespace velmora::shell::joytest {
+namespace velmora::testing {
 
 struct Message {
   uint32_t message;
@@ -23,4 +23,4 @@ inline Message Up(int button, int device = 0) {
           platform::kJoystickFlag + device};
 }
 
-}  // namespace velmora::shell::joytest
+}  // namespace velmora::testing

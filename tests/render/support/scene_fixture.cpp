@@ -1,13 +1,15 @@
-#include "platform/program_state.h"
-#include "scene_fixture.h"
+#include "render/support/scene_fixture.h"
 
 #include <memory>
 
+#include "platform/program_state.h"
 #include "render/game_scene.h"
 #include "render/renderer.h"
 #include "render/resources.h"
 
-namespace velmora::render::testing {
+namespace velmora::testing {
+
+using namespace velmora::render;
 
 namespace {
 
@@ -114,4 +116,4 @@ float SceneTest::RestingY(int height) const {
   return 2.0f * height - 0.06f + 2.0f * (PulseNow() - 1.0f);
 }
 
-}  // namespace velmora::render::testing
+}  // namespace velmora::testing

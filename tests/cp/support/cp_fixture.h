@@ -13,7 +13,7 @@
 #include "platform/sim_clock.h"
 #include "rules/game_state.h"
 
-namespace velmora::cp::testing {
+namespace velmora::testing {
 
 struct Cell {
   int x, h, z;
@@ -54,4 +54,4 @@ class CpTest : public ::testing::Test {
   platform::SimClock clock_;
 };
 
-}  // namespace velmora::cp::testing
+}  // namespace velmora::testing

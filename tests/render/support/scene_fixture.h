@@ -12,7 +12,7 @@
 #include "render/recording_device.h"
 #include "rules/game_state.h"
 
-namespace velmora::render::testing {
+namespace velmora::testing {
 
 class SceneTest : public ::testing::Test {
  protected:
@@ -22,30 +22,30 @@ class SceneTest : public ::testing::Test {
   // Moves the clock forward to the next time whose remainder modulo period is residue.
   void AdvanceToResidue(uint32_t period, uint32_t residue);
   // Draws one frame and returns what it drew (the calls of earlier frames are dropped).
-  const std::vector<GpuCall>& DrawFrame();
+  const std::vector<render::GpuCall>& DrawFrame();
 
   // Mesh draws of one block kind (1..8), the pivot mesh (9) or the stage (0 here means none).
-  std::vector<GpuCall> MeshDraws(const std::string& meshPath) const;
-  std::vector<GpuCall> BlockDraws(int kind) const;
+  std::vector<render::GpuCall> MeshDraws(const std::string& meshPath) const;
+  std::vector<render::GpuCall> BlockDraws(int kind) const;
   // The last text drawn with exactly this content (the text itself, not its shadow).
-  const GpuCall* Text(const std::string& text) const;
+  const render::GpuCall* Text(const std::string& text) const;
   bool Drew(const std::string& text) const { return Text(text) != nullptr; }
-  std::vector<GpuCall> Sprites(const Rect& source) const;
-  int IndexOf(const GpuCall* call) const;
+  std::vector<render::GpuCall> Sprites(const render::Rect& source) const;
+  int IndexOf(const render::GpuCall* call) const;
 
   // The y at which a resting block of the given height is drawn this frame.
   float RestingY(int height) const;
   float PulseNow() const;
 
   platform::SimClock clock{1000000};
-  RecordingDevice* device = nullptr;
+  render::RecordingDevice* device = nullptr;
   uint32_t now = 0;
 };
 
 // Translation and vertical scale of a recorded draw's world matrix.
-inline platform::Vec3 Where(const GpuCall& call) {
+inline platform::Vec3 Where(const render::GpuCall& call) {
   return {call.matrix[3][0], call.matrix[3][1], call.matrix[3][2]};
 }
-inline float VerticalScale(const GpuCall& call) { return call.matrix[1][1]; }
+inline float VerticalScale(const render::GpuCall& call) { return call.matrix[1][1]; }
 
-}  // namespace velmora::render::testing
+}  // namespace velmora::testing

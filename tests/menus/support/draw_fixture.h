@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "menus/menu_fixture.h"
 #include "menus/menu_screens.h"
+#include "menus/support/menu_fixture.h"
 #include "render/recording_device.h"
 #include "render/renderer.h"
 
