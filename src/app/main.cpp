@@ -26,6 +26,7 @@
 #include "platform/quit_signals.h"
 #include "platform/random.h"
 #include "platform/real_clock.h"
+#include "platform/user_folders.h"
 #include "render/gl/gl_device.h"
 #include "render/renderer.h"
 #include "render/repeat_filter.h"
@@ -156,8 +157,8 @@ void RunMessageLoop(platform::SdlWindow& window, const Pacing& pacing) {
 void ShutDown() {
   rules::StopMatchThreads();
   const shell::FilePlaces& places = shell::GamePlaces();
-  if (shell::MakeFolderFor(places.scoreFile)) rules::SaveRanking(places.scoreFile);
-  if (shell::MakeFolderFor(places.configFile)) shell::SaveSettings(places.configFile);
+  if (platform::MakeFolderFor(places.scoreFile)) rules::SaveRanking(places.scoreFile);
+  if (platform::MakeFolderFor(places.configFile)) shell::SaveSettings(places.configFile);
   platform::ShowCursor(true);
 }
 

@@ -1,19 +1,13 @@
 #include "shell/file_places.h"
 
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 
 #include "platform/data_path.h"
 #include "platform/log_line.h"
 #include "platform/program_state.h"
+#include "platform/user_folders.h"
 
 namespace velmora::shell {
 namespace {
@@ -78,32 +72,6 @@ void SetFilePlaces(FilePlaces places) { Places() = std::move(places); }
 const FilePlaces& GamePlaces() { return Places(); }
 const std::string& ScoreFolder() { return Places().scoreFolder; }
 
-std::string PasswdHome() {
-  long size = sysconf(_SC_GETPW_R_SIZE_MAX);
-  std::string buffer(size > 0 ? static_cast<size_t>(size) : 16384, '\0');
-  passwd entry{};
-  passwd* found = nullptr;
-  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found ||
-      !found->pw_dir) {
-    return "";
-  }
-  return found->pw_dir;
-}
-
-bool MakeFolderFor(const std::string& file) {
-  const fs::path folder = fs::path(file).parent_path();
-  if (folder.empty()) return true;
-  fs::path made;
-  for (const fs::path& part : folder) {
-    made /= part;
-    if (::mkdir(made.c_str(), 0700) != 0 && errno != EEXIST) break;
-  }
-  std::error_code error;
-  if (fs::is_directory(folder, error)) return true;
-  platform::LogLine("cannot make the folder %s (%s)", folder.c_str(), std::strerror(errno));
-  return false;
-}
-
 std::vector<std::string> DataFolderCandidates(const std::string& workingFolder,
                                               const std::string& binaryFolder,
                                               const std::string& installedData) {
@@ -147,7 +115,7 @@ bool SetUpGamePlaces(const std::string& installedData) {
     platform::LogLine("cannot tell the working folder (%s)", error.message().c_str());
     return false;
   }
-  SetFilePlaces(FindFilePlaces(working, ProcessEnv, PasswdHome()));
+  SetFilePlaces(FindFilePlaces(working, ProcessEnv, platform::PasswdHome()));
   const std::vector<std::string> candidates =
       DataFolderCandidates(working, BinaryFolder(), installedData);
   const std::string data = FindDataFolder(candidates);

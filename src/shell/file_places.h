@@ -45,14 +45,6 @@ const FilePlaces& GamePlaces();
 // The folder of score.dat: replays and other files that belong with the ranking go there.
 const std::string& ScoreFolder();
 
-// The home folder the user database gives for this user ("" when it has none).
-std::string PasswdHome();
-
-// Makes the folder that file is in, and any missing folders above it, readable by the user only
-// (mode 0700, as the XDG rules ask for the folders they name). True when the folder exists
-// afterwards; otherwise one line on stderr names it.
-bool MakeFolderFor(const std::string& file);
-
 // The data folders to try, in order: the working folder's data/, data/ beside the binary, the
 // installed share/velmora/data above the binary's folder, and installedData (the install
 // prefix the game was built for). Duplicates are left out.

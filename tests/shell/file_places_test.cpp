@@ -1,7 +1,6 @@
 #include "shell/file_places.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <map>
@@ -85,23 +84,6 @@ TEST(FindFilePlaces, KeepsTheFilesInTheWorkingFolderWithoutAHome) {
   const FilePlaces places = FindFilePlaces(work.Path().string(), Env({}), "");
   EXPECT_EQ(places.configFile, work.File("config.ini"));
   EXPECT_EQ(places.scoreFile, work.File("score.dat"));
-}
-
-TEST(MakeFolderFor, MakesEveryMissingFolderForTheUserOnly) {
-  testing::TempFolder work;
-  const std::string file = work.File("a/b/velmora/config.ini");
-  ASSERT_TRUE(MakeFolderFor(file));
-  EXPECT_TRUE(fs::is_directory(work.File("a/b/velmora")));
-  struct stat info {};
-  ASSERT_EQ(stat(work.File("a/b/velmora").c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 0777, 0700u);
-  EXPECT_TRUE(MakeFolderFor(file));  // already there
-
-  // A plain file where a folder should be cannot be got past.
-  work.Write("plain", "x");
-  ::testing::internal::CaptureStderr();
-  EXPECT_FALSE(MakeFolderFor(work.File("plain/velmora/score.dat")));
-  EXPECT_NE(::testing::internal::GetCapturedStderr().find("plain/velmora"), std::string::npos);
 }
 
 TEST(DataFolder, IsTheFirstCandidateThatExistsInTheOrderGiven) {
