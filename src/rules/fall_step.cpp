@@ -31,8 +31,7 @@ bool BindingHeld(int p, int32_t binding) {
 // The computer player's drop: once its pair has reached the planned place, it waits one driver
 // step of its level (cp::StepInterval) and drops.
 bool ComputerDrops(int p, uint32_t now) {
-  if (gMatch.versus == 0 || gMatch.opponent <= 0) return false;
-  if (p != 1 && gMatch.demoStart == 0) return false;
+  if (!ComputerPlays(p)) return false;
   uint32_t reached = cp::gCpState[p].targetReachedAt;
   if (reached == 0) return false;
   return now - reached > cp::StepInterval(gMatch.opponent);

@@ -128,6 +128,14 @@ struct MatchState {
   uint32_t titleIdleStart = 0;
   platform::Vec3 cameraUp{0.0f, 1.0f, 0.0f};
   float cameraDistance = 0.0f;
+  // Online versus (set by the network session before StartMatch, not reset by it): board 0 is
+  // this machine's, board 1 shows the opponent's machine and has no thread of its own; jama and
+  // top-outs go through the MatchLink (services.h) instead of to board 1.
+  uint8_t online = 0;
+  // Online: the computer player (of level opponent) plays board 0, for headless matches.
+  uint8_t cpPlaysLocal = 0;
+  // Online: board 0 has topped out and waits until both machines agree on the winner.
+  uint8_t awaitingResult = 0;
 };
 
 // One player's controls, with their config.ini key names. For a keyboard player (UseJoystick 0)
@@ -173,5 +181,12 @@ struct Settings {
 extern MatchState gMatch;
 extern std::atomic<int32_t> gAppScreen;
 extern Settings gSettings;
+
+// True when the computer player (of level opponent) plays board p: board 1 against a computer
+// opponent, both boards of the attract demo, board 0 of a headless online match.
+inline bool ComputerPlays(int p) {
+  if (gMatch.versus == 0 || gMatch.opponent <= 0) return false;
+  return p == 1 || gMatch.demoStart != 0 || gMatch.cpPlaysLocal != 0;
+}
 
 }  // namespace velmora::rules

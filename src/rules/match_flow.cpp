@@ -130,7 +130,21 @@ bool BoardTopsOut(int p) { return AnyBlockFrom<kSpawnHeight>(gMatch.players[p].b
 // The music speeds up while a board has a block at height 16 or above.
 bool BoardRunsHigh(int p) { return AnyBlockFrom<16>(gMatch.players[p].board); }
 
+// The end of the music and the game-over sound of a match that has ended.
+void PlayGameOver() {
+  gMatch.tempoRaised = 0;
+  Sound().SetTempo(1.0f);
+  Sound().Play(-1, 1);
+  Sound().Play(gSounds.gameOver, 0);
+}
+
 void TopOut(int p) {
+  if (gMatch.online != 0) {
+    // The other machine may have topped out too; the session settles who won.
+    gMatch.awaitingResult = 1;
+    if (Link() != nullptr) Link()->ToppedOut(platform::Now() - gMatch.matchStartTime);
+    return;
+  }
   gMatch.over = 1;
   gMatch.overTime = platform::Now();
   if (gMatch.versus != 0) gMatch.winner = 1 - p;
@@ -144,10 +158,7 @@ void TopOut(int p) {
     gThreads.demoRestart = platform::GameClock().Start(DemoRestartThread);
     return;
   }
-  gMatch.tempoRaised = 0;
-  Sound().SetTempo(1.0f);
-  Sound().Play(-1, 1);
-  Sound().Play(gSounds.gameOver, 0);
+  PlayGameOver();
 }
 
 void UpdateTempo() {
@@ -170,9 +181,10 @@ void RaiseLevelByTime() {
   uint32_t now = platform::Now();
   uint32_t due = static_cast<uint32_t>(first.level + 1) * kVersusLevelPeriod;
   if (now - gMatch.matchStartTime <= due) return;
-  for (PlayerState& player : gMatch.players) {
-    player.level += 1;
-    player.levelUpTime = now;
+  // Online, the opponent's machine raises its own board's level; its frames show it here.
+  for (int p = 0; p < (gMatch.online != 0 ? 1 : 2); ++p) {
+    gMatch.players[p].level += 1;
+    gMatch.players[p].levelUpTime = now;
   }
 }
 
@@ -193,7 +205,7 @@ void PlayerThread(int p) {
   while (platform::Now() - gMatch.matchStartTime < kStartDelay) {
     if (!SleepReleasingMatchLock(kStartDelaySleep)) return;
   }
-  while (gMatch.over == 0 && OnScreen(Playing)) {
+  while (gMatch.over == 0 && gMatch.awaitingResult == 0 && OnScreen(Playing)) {
     PlayerTick(p);
     if (platform::Clock::StopRequested()) return;
     if (!SleepReleasingMatchLock(kTickSleep)) return;
@@ -235,6 +247,7 @@ void StartMatch() {
   gMatch.winner = -1;
   gMatch.score = 0;
   gMatch.demoStart = 0;
+  gMatch.awaitingResult = 0;
   gMatch.matchStartTime = platform::Now();
   {
     // A stop request that arrived since the check above (shutdown, or a key ending the demo
@@ -242,7 +255,7 @@ void StartMatch() {
     std::lock_guard guard(gThreadsMutex);
     if (platform::Clock::StopRequested()) return;
     gThreads.players[0] = platform::GameClock().Start([] { PlayerThread(0); });
-    if (gMatch.versus != 0)
+    if (gMatch.versus != 0 && gMatch.online == 0)
       gThreads.players[1] = platform::GameClock().Start([] { PlayerThread(1); });
   }
   Sound().Play(-1, 1);
@@ -256,11 +269,12 @@ void PlayerTick(int p) {
     return;
   }
   PlayerState& player = gMatch.players[p];
-  if (gMatch.over != 0 || gMatch.paused != 0 || !OnScreen(Playing) || player.jamaFalling != 0) {
+  if (gMatch.over != 0 || gMatch.paused != 0 || !OnScreen(Playing) || player.jamaFalling != 0 ||
+      gMatch.awaitingResult != 0) {
     return;
   }
   TurnCameraByKeys(p);
-  if ((p == 1 || gMatch.demoStart != 0) && gMatch.opponent > 0 && gMatch.versus != 0) {
+  if (ComputerPlays(p)) {
     cp::DriveCpPiece(p);
   }
   if (FallStep(p) == kFallStopped) return;
@@ -273,6 +287,15 @@ void SetAppScreen(int32_t screen) {
   std::lock_guard guard(gThreadsMutex);
   int32_t before = gAppScreen.exchange(screen);
   if (before == Playing && screen != Playing) CancelMatchThreadsLocked();
+}
+
+void EndOnlineMatch(int32_t winner) {
+  if (gMatch.over != 0) return;
+  gMatch.over = 1;
+  gMatch.awaitingResult = 0;
+  gMatch.overTime = platform::Now();
+  gMatch.winner = winner;
+  PlayGameOver();
 }
 
 void StopMatchThreads() {

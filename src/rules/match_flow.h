@@ -28,6 +28,10 @@ void PlayerTick(int p);
 // thread); it does not wait for them, and a cancelled thread writes nothing more.
 void SetAppScreen(int32_t screen);
 
+// Online versus: ends the match on this machine once both machines agree on the winner (0 this
+// machine's board, 1 the opponent's). Called by the main thread with the match lock held.
+void EndOnlineMatch(int32_t winner);
+
 // Cancels and joins every thread of the match. Called without the match lock (shutdown, tests).
 void StopMatchThreads();
 

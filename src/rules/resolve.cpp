@@ -277,7 +277,11 @@ void GenerateJama(int p) {
       amount = 0;
     }
   }
-  if (gMatch.versus != 0) gMatch.players[1 - p].pendingJama += amount;
+  if (gMatch.online != 0) {
+    if (amount > 0 && Link() != nullptr) Link()->SendJama(amount);
+  } else if (gMatch.versus != 0) {
+    gMatch.players[1 - p].pendingJama += amount;
+  }
 }
 
 bool DropJama(int t) {

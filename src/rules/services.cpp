@@ -1,5 +1,7 @@
 #include "rules/services.h"
 
+#include <atomic>
+
 #include "platform/program_state.h"
 
 namespace velmora::rules {
@@ -23,6 +25,7 @@ const platform::ProgramStateReset kReset([] { gSounds = SoundIds{}; });
 Silence gSilence;
 NoJoysticks gNoJoysticks;
 SoundSink* gSoundSink = nullptr;
+std::atomic<MatchLink*> gLink{nullptr};
 const JoystickSource* gJoystickSource = nullptr;
 }  // namespace
 
@@ -30,5 +33,7 @@ SoundSink& Sound() { return gSoundSink ? *gSoundSink : gSilence; }
 void SetSound(SoundSink* sink) { gSoundSink = sink; }
 const JoystickSource& Joysticks() { return gJoystickSource ? *gJoystickSource : gNoJoysticks; }
 void SetJoysticks(const JoystickSource* source) { gJoystickSource = source; }
+MatchLink* Link() { return gLink.load(); }
+void SetLink(MatchLink* link) { gLink.store(link); }
 
 }  // namespace velmora::rules

@@ -50,9 +50,24 @@ class JoystickSource {
   virtual uint8_t JoystickButton(int32_t device, int32_t button) const = 0;
 };
 
+// The other end of an online match (gMatch.online): where this machine's board sends its jama
+// and its top-out. Called by board 0's thread with the match lock held; an implementation only
+// queues, it never blocks.
+class MatchLink {
+ public:
+  virtual ~MatchLink() = default;
+  // One batch of jama, what one deleting pass sends after cancelling this board's own.
+  virtual void SendJama(int32_t amount) = 0;
+  // Board 0 topped out matchMs after its match started.
+  virtual void ToppedOut(uint32_t matchMs) = 0;
+};
+
 SoundSink& Sound();
 void SetSound(SoundSink* sink);  // null: silence
 const JoystickSource& Joysticks();
 void SetJoysticks(const JoystickSource* source);  // null: no joysticks
+// Installed by the network session for the time of an online session; null outside it.
+MatchLink* Link();
+void SetLink(MatchLink* link);
 
 }  // namespace velmora::rules
