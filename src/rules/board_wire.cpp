@@ -264,6 +264,13 @@ bool ReadEffects(WireReader& in, BoardView& next, WireError& error) {
 
 }  // namespace
 
+bool BoardView::operator==(const BoardView& o) const {
+  return time == o.time && cells == o.cells && deleteMark == o.deleteMark && arrive == o.arrive &&
+         piece == o.piece && std::memcmp(queue, o.queue, sizeof queue) == 0 &&
+         std::memcmp(camera, o.camera, sizeof camera) == 0 && SameCounters(*this, o) &&
+         effectCount == o.effectCount && std::equal(effects, effects + effectCount, o.effects);
+}
+
 BoardView CaptureView(const PlayerState& player, uint32_t now) {
   BoardView view;
   view.time = now;

@@ -66,7 +66,9 @@ struct BoardView {
   // Effects played since the previous view, in order; not part of the state a delta compares.
   uint8_t effectCount = 0;
   BoardEffect effects[kMaxEffectsPerFrame] = {};
-  bool operator==(const BoardView&) const = default;
+  // Equal views show the same and played the same effects (entries past effectCount do not
+  // count).
+  bool operator==(const BoardView& other) const;
 };
 
 // The view of player's drawn state at clock value now (time stamps relative to it). Values out
