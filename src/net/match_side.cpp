@@ -1,0 +1,152 @@
+#include "net/match_side.h"
+
+#include <algorithm>
+
+#include "platform/clock.h"
+#include "rules/game_state.h"
+#include "rules/match_flow.h"
+#include "rules/match_lock.h"
+
+namespace velmora::net {
+
+using rules::gMatch;
+
+namespace {
+
+// The effect a sound of board 0 stands for; false for sounds that are not a board's.
+bool EffectOf(rules::SoundId id, rules::BoardEffect& effect) {
+  if (id < 0) return false;
+  const rules::SoundIds& s = rules::gSounds;
+  if (id == s.move) return effect = rules::BoardEffect::Move, true;
+  if (id == s.fall) return effect = rules::BoardEffect::Fall, true;
+  if (id == s.del) return effect = rules::BoardEffect::Delete, true;
+  if (id == s.jama) return effect = rules::BoardEffect::Jama, true;
+  return false;
+}
+
+rules::SoundId SoundOf(rules::BoardEffect effect) {
+  switch (effect) {
+    case rules::BoardEffect::Move:
+      return rules::gSounds.move;
+    case rules::BoardEffect::Fall:
+      return rules::gSounds.fall;
+    case rules::BoardEffect::Delete:
+      return rules::gSounds.del;
+    case rules::BoardEffect::Jama:
+      return rules::gSounds.jama;
+  }
+  return -1;
+}
+
+}  // namespace
+
+MatchSide::MatchSide(int32_t cpLevel) : inner_(&rules::Sound()), cpLevel_(cpLevel) {
+  rules::SetLink(this);
+  rules::SetSound(this);
+}
+
+MatchSide::~MatchSide() {
+  Leave();
+  rules::SetLink(nullptr);
+  rules::SetSound(inner_);
+}
+
+void MatchSide::StartMatch(const MatchSettings& settings, bool host) {
+  std::lock_guard lock(rules::MatchLock());
+  jama_.clear();
+  topOut_.reset();
+  frozen_ = false;
+  {
+    std::lock_guard effectsLock(effectsMutex_);
+    effects_.clear();
+  }
+  gMatch.online = 1;
+  gMatch.versus = 1;
+  gMatch.gameLevel = std::clamp<int32_t>(settings.gameLevel, 0, rules::kGameLevelCount - 1);
+  gMatch.players[0].jamaRate = host ? settings.hostJamaRate : settings.guestJamaRate;
+  gMatch.players[1].jamaRate = host ? settings.guestJamaRate : settings.hostJamaRate;
+  gMatch.opponent = cpLevel_;
+  gMatch.cpPlaysLocal = cpLevel_ > 0 ? 1 : 0;
+  rules::SetAppScreen(rules::Playing);
+  rules::StartMatch();
+}
+
+void MatchSide::Poll(LocalEvents& events, bool wantView) {
+  std::lock_guard lock(rules::MatchLock());
+  events.jama.insert(events.jama.end(), jama_.begin(), jama_.end());
+  jama_.clear();
+  if (topOut_) events.topOut = topOut_;
+  topOut_.reset();
+  if (!wantView) return;
+  rules::BoardView view = rules::CaptureView(gMatch.players[0], platform::Now());
+  std::lock_guard effectsLock(effectsMutex_);
+  view.effectCount =
+      static_cast<uint8_t>(std::min<size_t>(effects_.size(), rules::kMaxEffectsPerFrame));
+  std::copy_n(effects_.begin(), view.effectCount, view.effects);
+  effects_.clear();
+  events.view = view;
+}
+
+void MatchSide::ShowRemote(const rules::BoardView& view) {
+  {
+    std::lock_guard lock(rules::MatchLock());
+    rules::ShowView(view, platform::Now(), gMatch.players[1]);
+  }
+  for (int i = 0; i < view.effectCount; ++i) inner_->Play(SoundOf(view.effects[i]), 0);
+}
+
+void MatchSide::AddJama(int32_t amount) {
+  std::lock_guard lock(rules::MatchLock());
+  if (frozen_ || gMatch.over != 0 || gMatch.awaitingResult != 0) return;
+  int32_t& pending = gMatch.players[0].pendingJama;
+  pending = std::min(pending + amount, rules::kMaxPendingJama);
+}
+
+std::optional<uint32_t> MatchSide::Freeze() {
+  std::lock_guard lock(rules::MatchLock());
+  frozen_ = true;
+  if (gMatch.over == 0) gMatch.awaitingResult = 1;
+  std::optional<uint32_t> topOut = topOut_;
+  topOut_.reset();
+  return topOut;
+}
+
+void MatchSide::EndMatch(int32_t winner) {
+  {
+    std::lock_guard lock(rules::MatchLock());
+    frozen_ = true;
+    rules::EndOnlineMatch(winner);
+  }
+  // A resolution still under way on the winner's board stops here, so its last view is final.
+  rules::StopMatchThreads();
+}
+
+void MatchSide::Leave() {
+  rules::StopMatchThreads();
+  std::lock_guard lock(rules::MatchLock());
+  frozen_ = true;
+  gMatch.online = 0;
+  gMatch.cpPlaysLocal = 0;
+  gMatch.awaitingResult = 0;
+}
+
+void MatchSide::SendJama(int32_t amount) {
+  if (!frozen_) jama_.push_back(amount);
+}
+
+void MatchSide::ToppedOut(uint32_t matchMs) {
+  if (!frozen_ && !topOut_) topOut_ = matchMs;
+}
+
+int32_t MatchSide::Play(rules::SoundId id, int32_t asMusic) {
+  rules::BoardEffect effect;
+  if (asMusic == 0 && gMatch.online != 0 && EffectOf(id, effect)) {
+    std::lock_guard lock(effectsMutex_);
+    if (effects_.size() < rules::kMaxEffectsPerFrame) effects_.push_back(effect);
+  }
+  return inner_->Play(id, asMusic);
+}
+
+float MatchSide::SetTempo(float factor) { return inner_->SetTempo(factor); }
+
+}  // namespace velmora::net
