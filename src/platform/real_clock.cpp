@@ -8,18 +8,23 @@ namespace velmora::platform {
 
 uint32_t RealClock::Now() const {
   using namespace std::chrono;
-  return static_cast<uint32_t>(
-      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+  if (speed_ == 1) {
+    return static_cast<uint32_t>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+  }
+  const auto us = duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+  return static_cast<uint32_t>(static_cast<uint64_t>(us) * speed_ / 1000u);
 }
 
 bool RealClock::Sleep(uint32_t ms) {
+  const auto wait = std::chrono::microseconds(uint64_t{ms} * 1000u / speed_);
   Thread::State* self = tCurrentThread;
   if (self == nullptr) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    std::this_thread::sleep_for(wait);
     return true;
   }
   std::unique_lock lock(self->mutex);
-  return !self->wake.wait_for(lock, std::chrono::milliseconds(ms),
+  return !self->wake.wait_for(lock, wait,
                               [self] { return self->stop.load(std::memory_order_acquire); });
 }
 

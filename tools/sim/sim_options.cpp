@@ -4,6 +4,8 @@
 #include <cstring>
 #include <optional>
 
+#include "net/enet/enet_transport.h"
+#include "net/protocol.h"
 #include "rules/game_state.h"
 
 namespace velmora::tools {
@@ -15,7 +17,14 @@ const char kSimUsage[] =
     "  --seed N, --seeds A-B   random seeds (default 1)\n"
     "  --level L, --levels A-B computer player level 1..5 (default 3)\n"
     "  --game-level G          0..4 or EASY, NORMAL, HARD, VERYHARD, MANIA (default NORMAL)\n"
-    "  --all                   seeds 1-20 at levels 1-5\n";
+    "  --all                   seeds 1-20 at levels 1-5\n"
+    "       velmora-sim --net-host PORT | --net-join HOST:PORT [--speed N] [--matches N]\n"
+    "Plays an online match over ENet against another velmora-sim, one line per match.\n"
+    "  --net-host PORT         host on 127.0.0.1:PORT\n"
+    "  --net-join HOST:PORT    join the host there\n"
+    "  --speed N               the match clock runs N times real time, 1..64 (default 1)\n"
+    "  --matches N             host: matches in a row (default 1)\n"
+    "  --net-bad N             send N malformed messages when the match starts (tests)\n";
 
 namespace {
 
@@ -81,7 +90,9 @@ SimCommand ParseSimCommand(const std::vector<std::string>& args) {
       continue;
     }
     bool takesValue = arg == "--seed" || arg == "--seeds" || arg == "--level" ||
-                      arg == "--levels" || arg == "--game-level";
+                      arg == "--levels" || arg == "--game-level" || arg == "--net-host" ||
+                      arg == "--net-join" || arg == "--speed" || arg == "--matches" ||
+                      arg == "--net-bad";
     if (!takesValue) {
       command.error = "unknown argument: " + arg;
       return command;
@@ -92,7 +103,27 @@ SimCommand ParseSimCommand(const std::vector<std::string>& args) {
     }
     const std::string& value = args[++i];
     bool ok = true;
-    if (arg == "--seed" || arg == "--seeds") {
+    if (arg == "--net-host") {
+      auto n = Number(value);
+      ok = n && *n >= 1 && *n <= 65535;
+      command.net = true;
+      command.netOptions.host = true;
+      if (ok) command.netOptions.port = static_cast<uint16_t>(*n);
+    } else if (arg == "--net-join") {
+      command.net = true;
+      command.netOptions.host = false;
+      ok = net::ParseHostPort(value, net::kDefaultPort, command.netOptions.address,
+                              command.netOptions.port);
+    } else if (arg == "--net-bad") {
+      auto n = Number(value);
+      ok = n && *n < 1000;
+      if (ok) command.netOptions.badMessages = static_cast<int32_t>(*n);
+    } else if (arg == "--speed" || arg == "--matches") {
+      auto n = Number(value);
+      ok = n && *n >= 1 && *n <= (arg == "--speed" ? net::kMaxSpeed : 1000u);
+      if (ok && arg == "--speed") command.netOptions.speed = *n;
+      if (ok && arg == "--matches") command.netOptions.matches = static_cast<int32_t>(*n);
+    } else if (arg == "--seed" || arg == "--seeds") {
       auto r = ParseRange(value, arg == "--seeds");
       ok = r.has_value();
       if (ok) seeds = *r;
@@ -110,6 +141,9 @@ SimCommand ParseSimCommand(const std::vector<std::string>& args) {
       return command;
     }
   }
+  command.netOptions.seed = seeds.first;
+  command.netOptions.level = static_cast<int32_t>(levels.first);
+  command.netOptions.gameLevel = gameLevel;
   for (uint64_t seed = seeds.first; seed <= seeds.last; ++seed) {
     for (uint32_t level = levels.first; level <= levels.last; ++level) {
       tools::SimOptions options;

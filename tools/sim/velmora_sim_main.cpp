@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/net_match.h"
 #include "sim/sim_match.h"
 #include "sim/sim_options.h"
 
@@ -21,6 +22,12 @@ int main(int argc, char** argv) {
   if (!command.error.empty()) {
     std::fprintf(stderr, "velmora-sim: %s\n%s", command.error.c_str(), kSimUsage);
     return 2;
+  }
+
+  if (command.net) {
+    int status = 1;
+    std::fputs(velmora::tools::RunNetMatch(command.netOptions, status).c_str(), stdout);
+    return status;
   }
 
   uint64_t simulatedMs = 0;
