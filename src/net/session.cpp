@@ -50,7 +50,7 @@ void Session::Update(uint32_t nowMs) {
         if (phase_ == Phase::Connecting && host_) break;  // a guest that gave up; wait on
         End(opponentLeft_                 ? "OPPONENT LEFT"
             : phase_ == Phase::Connecting ? "NO ANSWER FROM THE HOST"
-                                          : "CONNECTION LOST");
+                                          : kConnectionLost);
         break;
     }
   }
@@ -59,7 +59,7 @@ void Session::Update(uint32_t nowMs) {
     if (!host_ && now_ - lastReceived_ > kTimeoutMs) End("NO ANSWER FROM THE HOST");
     return;
   }
-  if (now_ - lastReceived_ > kTimeoutMs) return End("CONNECTION LOST");
+  if (now_ - lastReceived_ > kTimeoutMs) return End(kConnectionLost);
   if (now_ - lastPing_ >= kPingIntervalMs) {
     lastPing_ = now_;
     Message ping{.type = MessageType::Ping};
@@ -284,7 +284,8 @@ void Session::End(const std::string& reason) {
   if (phase_ == Phase::Playing) game_.Freeze();
   phase_ = Phase::Ended;
   endReason_ = reason;
-  transport_.Close();
+  // A silent line is not waited on.
+  transport_.Close(reason != std::string(kConnectionLost));
 }
 
 }  // namespace velmora::net

@@ -36,8 +36,9 @@ class Transport {
   // The next event, without waiting; false when there is none.
   virtual bool Poll(Event& event) = 0;
   virtual void Send(std::span<const uint8_t> bytes) = 0;
-  // Sends what is queued, then closes the connection.
-  virtual void Close() = 0;
+  // Closes the connection; with flush, what is queued goes out first (a bounded wait), without
+  // it the line is dropped at once (the peer is gone).
+  virtual void Close(bool flush) = 0;
 };
 
 struct MatchSettings {
@@ -95,6 +96,8 @@ struct SessionStats {
 };
 
 constexpr uint32_t kTimeoutMs = 5000;
+// The end reason of a session whose peer fell silent for kTimeoutMs.
+constexpr const char* kConnectionLost = "CONNECTION LOST";
 constexpr uint32_t kPingIntervalMs = 250;
 // A board's frame goes out as soon as the board changes; a camera that only turns is sent at
 // most this often, and a keyframe at least this often.

@@ -29,7 +29,7 @@ class PipeEnd final : public Transport {
     if (closed || !deliver || other->closed) return;
     other->inbox.push_back({EventType::Received, {bytes.begin(), bytes.end()}});
   }
-  void Close() override {
+  void Close(bool) override {
     if (closed) return;
     closed = true;
     if (deliver) other->inbox.push_back({EventType::Disconnected, {}});

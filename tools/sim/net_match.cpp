@@ -127,14 +127,16 @@ std::string RunNetMatch(const NetOptions& o, int& status) {
         out += MatchLine(o, session, (now - matchBegin) / 100);
         lineDone = true;
         ++played;
-        // The host decides how many matches there are and leaves after the last; the guest
-        // always asks for the next one and ends when the host has left.
-        if (o.host && played >= o.matches) {
-          status = 0;
-          break;
-        }
-        session.WantRematch();
+        // The host decides how many matches there are and leaves after the last, once the
+        // guest has its result too (it asks for the next match); the guest always asks for the
+        // next one and ends when the host has left.
+        if (!o.host || played < o.matches) session.WantRematch();
         matchBegin = now;
+      }
+      if (o.host && played >= o.matches && lineDone &&
+          (session.PeerWantsRematch() || now - matchBegin > net::kTimeoutMs)) {
+        status = 0;
+        break;
       }
       if (phase == net::Phase::Ended) break;
       if (phase == net::Phase::Playing && badSent < o.badMessages) {

@@ -21,7 +21,7 @@ namespace {
 constexpr enet_uint32 kEnetTimeoutMs = 6000;
 constexpr enet_uint32 kEnetPingMs = 250;
 // How long closing waits for the peer to take the last messages and the disconnect.
-constexpr enet_uint32 kCloseWaitMs = 300;
+constexpr enet_uint32 kCloseWaitMs = 1000;
 
 bool Initialised() {
   static std::once_flag once;
@@ -75,7 +75,7 @@ std::unique_ptr<EnetTransport> EnetTransport::Join(const std::string& host, uint
 }
 
 EnetTransport::~EnetTransport() {
-  Close();
+  Close(true);
   if (host_ != nullptr) enet_host_destroy(host_);
 }
 
@@ -124,10 +124,15 @@ void EnetTransport::Send(std::span<const uint8_t> bytes) {
   enet_host_flush(host_);
 }
 
-void EnetTransport::Close() {
+void EnetTransport::Close(bool flush) {
   if (closed_ || host_ == nullptr) return;
   closed_ = true;
   if (peer_ == nullptr) return;
+  if (!flush) {
+    enet_peer_reset(peer_);
+    peer_ = nullptr;
+    return;
+  }
   // The last messages go out before the disconnect; the wait is bounded.
   enet_peer_disconnect_later(peer_, 0);
   ENetEvent e;

@@ -32,7 +32,7 @@ class EnetTransport final : public Transport {
 
   bool Poll(Event& event) override;
   void Send(std::span<const uint8_t> bytes) override;
-  void Close() override;
+  void Close(bool flush) override;
 
   // The port a hosting transport listens on.
   uint16_t Port() const { return port_; }
