@@ -7,11 +7,11 @@
 #include <thread>
 #include <vector>
 
-#include "cp/cp_state.h"
 #include "net/enet/enet_transport.h"
 #include "net/match_side.h"
 #include "net/session.h"
 #include "platform/clock.h"
+#include "platform/program_state.h"
 #include "platform/random.h"
 #include "platform/real_clock.h"
 #include "rules/board_wire.h"
@@ -102,8 +102,7 @@ std::string RunNetMatch(const NetOptions& o, int& status) {
   platform::SetGameClock(clock.get());
   {
     std::lock_guard lock(rules::MatchLock());
-    rules::ResetProgramState();
-    cp::ResetCpState();
+    platform::ResetProgramState();
     platform::SeedRandom(o.seed);
   }
   std::string out;
