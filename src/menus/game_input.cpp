@@ -165,6 +165,8 @@ void Leave(int32_t key, bool keyboard) {
     if (!(keyboard && key == platform::vk::Escape)) return;
   }
   Sound().Play(gSounds.cancel, 0);
+  // The key that left the match types nothing on the rank-in screen however long it is held.
+  platform::MarkHeldKeysStale();
   if (gMatch.tempoRaised) {
     gMatch.tempoRaised = 0;
     Sound().SetTempo(1.0f);

@@ -18,6 +18,8 @@ namespace {
 
 namespace vk = platform::vk;
 
+constexpr char kCaret = '_';
+
 // The name field being typed into: the new entry of the level just played, or null when no
 // score has ranked in (nothing to type into).
 char* NameField() {
@@ -67,9 +69,14 @@ void DrawRankInScreen() {
                {20, 20, render::kLayoutWidth, render::kLayoutHeight}, kAlignTopLeft, Style::Bright);
   const char* name = NameField();
   if (name != nullptr) {
-    DrawMenuText(render::kLargeFont, std::string(name, NameLength(name)), render::kLayoutScreen,
-                 kAlignCentre, Style::Bright);
+    // The caret stands where the next character goes, until the name is full.
+    size_t length = NameLength(name);
+    std::string shown(name, length);
+    if (length < static_cast<size_t>(kMaxNameLength)) shown += kCaret;
+    DrawMenuText(render::kLargeFont, shown, render::kLayoutScreen, kAlignCentre, Style::Bright);
   }
+  DrawMenuText(render::kSmallFont, kRankInKeysHint, {0, 640, render::kLayoutWidth, 720},
+               kAlignCentre, Style::Bright);
   FinishMenuFrame();
 }
 

@@ -13,6 +13,8 @@
 namespace velmora::menus {
 
 constexpr int kMaxNameLength = 15;
+// The line under the name that says what the keys do.
+constexpr const char* kRankInKeysHint = "ENTER: DONE    BACKSPACE: ERASE";
 // KeyToChar's answer for a key that types nothing.
 constexpr uint8_t kNoChar = 0xFF;
 

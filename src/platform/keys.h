@@ -25,7 +25,7 @@ constexpr int32_t Left = 37;
 constexpr int32_t Up = 38;
 constexpr int32_t Right = 39;
 constexpr int32_t Down = 40;
-constexpr int32_t Digit0 = 48;  // '0'..'9' are 48..57
+constexpr int32_t Digit0 = 48;   // '0'..'9' are 48..57
 constexpr int32_t LetterA = 65;  // 'A'..'Z' are 65..90
 constexpr int32_t Numpad0 = 96;  // keypad 0..9 are 96..105
 constexpr int32_t Multiply = 106;
@@ -42,6 +42,12 @@ constexpr int kKeyCount = 256;
 void SetKeyHeld(int32_t code, bool held);
 // Releases every key (focus lost, tests).
 void ReleaseAllKeys();
+// Marks every key held at this moment as held from before: until it is released, its key-downs
+// (the keyboard's auto-repeat) belong to what came before and are not taken by the next screen.
+// Called when a match ends and when the game leaves for the next screen; any thread.
+void MarkHeldKeysStale();
+// True while code is held since before the last MarkHeldKeysStale.
+bool KeyStale(int32_t code);
 // The held state in the form the game reads it: negative, with bit 0x80 set, while the key is
 // held; 0 otherwise (and for codes outside 0..255).
 int16_t GetKeyState(int32_t code);

@@ -147,6 +147,8 @@ void TopOut(int p) {
   }
   gMatch.over = 1;
   gMatch.overTime = platform::Now();
+  // Only a key pressed after the end leaves the game-over screen.
+  platform::MarkHeldKeysStale();
   if (gMatch.versus != 0) gMatch.winner = 1 - p;
   if (gMatch.demoStart != 0) {
     gMatch.winner = 1 - p;

@@ -64,6 +64,12 @@ int64_t MainWindowProc(uint32_t message, platform::WParam wParam, platform::LPar
     SendMessage(platform::msg::KeyDown, static_cast<platform::WParam>(key), 0);
     return 0;
   }
+  // A key held since the match ended (or since the screen was left) repeats for the old screen
+  // only: it neither leaves the game-over screen nor types on the rank-in screen.
+  if (message == platform::msg::KeyDown && (lParam & platform::kJoystickFlag) == 0 &&
+      platform::KeyStale(static_cast<int32_t>(wParam))) {
+    return 0;
+  }
   if (MessageHandler handler = HandlerOfScreen(rules::gAppScreen.load())) {
     handler(message, wParam, lParam);
   }

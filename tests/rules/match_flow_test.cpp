@@ -181,7 +181,13 @@ TEST_F(MatchFlowTest, TopOut) {
     SetPair(0, c.pairHeight, 0, 1, 1, 1, c.c0, c.c1);
     Locked([&] { gMatch.players[0].pendingJama = c.pendingJama; });
     MakeDue(0);
+    platform::ReleaseAllKeys();
+    platform::SetKeyHeld(platform::vk::Space, true);  // the drop key, held through the lock
     Tick(0);
+    // A key held at the end belongs to the match: its repeats must not leave the end screen.
+    EXPECT_EQ(platform::KeyStale(platform::vk::Space), c.over);
+    EXPECT_FALSE(platform::KeyStale('A'));
+    platform::ReleaseAllKeys();
     EXPECT_EQ(gMatch.players[0].piece.landed[0], 0);  // the pair locked
     EXPECT_EQ(gMatch.over, c.over ? 1 : 0);
     EXPECT_EQ(gMatch.winner, -1);

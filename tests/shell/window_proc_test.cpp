@@ -3,13 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "menus/menu_fixture.h"
 #include "menus/menu_keys.h"
 #include "platform/keys.h"
 #include "platform/messages.h"
 #include "platform/quit.h"
 #include "rules/game_state.h"
+#include "rules/ranking.h"
 
 namespace velmora::shell {
 namespace {
@@ -156,6 +159,69 @@ TEST_F(GameHandlers, ReturnOnTheTitleOpensTheChosenMenu) {
   menus::gMenuCursor = 2;  // RANKING
   MainWindowProc(msg::KeyDown, platform::vk::Return, 1);
   EXPECT_EQ(rules::gAppScreen.load(), rules::Ranking);
+}
+
+// A player holding the drop key through a top-out: its auto-repeat belongs to the match that
+// ended. Only a key pressed after the end leaves the game-over screen, the key that leaves it
+// types nothing on the rank-in screen, and a fresh press there types with its repeats.
+class HeldThroughTheEnd : public testing::GameFixture {
+ protected:
+  void SetUp() override {
+    GameFixture::SetUp();
+    rules::ResetRanking();
+    SetScreenHandlers(GameScreenHandlers());
+    rules::gMatch.versus = 0;
+    rules::gMatch.gameLevel = rules::Easy;
+    rules::gMatch.score = 500;
+    rules::gMatch.matchStartTime = clock_.Now();
+    clock_.Advance(30000);
+    rules::gMatch.over = 1;
+    rules::gMatch.overTime = clock_.Now();
+    rules::gAppScreen.store(rules::Playing);
+  }
+  void TearDown() override {
+    rules::ResetRanking();
+    GameFixture::TearDown();
+  }
+  // The window's view of a key: held, then its first KeyDown and `repeats` auto-repeats 40 ms
+  // apart.
+  void Press(int32_t key, int repeats) {
+    platform::SetKeyHeld(key, true);
+    for (int i = 0; i <= repeats; ++i) {
+      MainWindowProc(msg::KeyDown, static_cast<platform::WParam>(key), 1);
+      clock_.Advance(40);
+    }
+  }
+  void Release(int32_t key) {
+    platform::SetKeyHeld(key, false);
+    MainWindowProc(msg::KeyUp, static_cast<platform::WParam>(key), 1);
+  }
+  std::string Name() {
+    return rules::gRankInIndex < 0 ? "?" : rules::gRanking.name[rules::Easy][rules::gRankInIndex];
+  }
+};
+
+TEST_F(HeldThroughTheEnd, OnlyAKeyPressedAfterTheEndCounts) {
+  platform::SetKeyHeld(platform::vk::Space, true);
+  platform::MarkHeldKeysStale();   // what the top-out does
+  for (int i = 0; i < 100; ++i) {  // four seconds of auto-repeat
+    MainWindowProc(msg::KeyDown, platform::vk::Space, 1);
+    clock_.Advance(40);
+  }
+  EXPECT_EQ(rules::gAppScreen.load(), rules::Playing);
+  Release(platform::vk::Space);
+
+  Press(platform::vk::Space, 30);  // leaves, and is held a while on the rank-in screen
+  ASSERT_EQ(rules::gAppScreen.load(), rules::RankIn);
+  EXPECT_EQ(Name(), "");
+  Release(platform::vk::Space);
+
+  Press('A', 2);
+  EXPECT_EQ(Name(), "aaa");
+  Release('A');
+  Press(platform::vk::Space, 0);
+  Press('B', 0);
+  EXPECT_EQ(Name(), "aaa b");
 }
 
 }  // namespace
