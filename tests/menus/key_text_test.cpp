@@ -9,14 +9,17 @@
 namespace velmora::menus {
 namespace {
 
-TEST(KeyName, NamesOfTheDefaultBindingsAndTheGaps) {
+TEST(KeyName, NamesOfTheDefaultBindingsAndTheOtherKeys) {
   const std::pair<int32_t, const char*> cases[] = {
-      {1, "MOUSE LEFT"}, {2, "MOUSE RIGHT"}, {4, "MOUSE MIDDLE"}, {13, "ENTER"},   {16, "SHIFT"},
-      {17, "CONTROL"},   {32, "SPACE"},      {37, "LEFT"},        {38, "UP"},      {39, "RIGHT"},
-      {40, "DOWN"},      {'W', "W"},         {'A', "A"},          {'Z', "Z"},      {'0', "0"},
-      {'9', "9"},        {96, "NUM0"},       {101, "NUM5"},       {105, "NUM9"},   {27, "UNKNOWN"},
-      {110, "UNKNOWN"},  {3, "UNKNOWN"},     {0, "UNKNOWN"},      {-1, "UNKNOWN"}, {91, "UNKNOWN"},
-      {300, "UNKNOWN"},
+      {1, "MOUSE LEFT"}, {2, "MOUSE RIGHT"}, {4, "MOUSE MIDDLE"}, {13, "ENTER"},    {16, "SHIFT"},
+      {17, "CONTROL"},   {32, "SPACE"},      {37, "LEFT"},        {38, "UP"},       {39, "RIGHT"},
+      {40, "DOWN"},      {'W', "W"},         {'A', "A"},          {'Z', "Z"},       {'0', "0"},
+      {'9', "9"},        {96, "NUM0"},       {101, "NUM5"},       {105, "NUM9"},    {27, "ESCAPE"},
+      {110, "NUM ."},    {0x70, "F1"},       {0x74, "F5"},        {0x7B, "F12"},    {0x87, "F24"},
+      {45, "INSERT"},    {46, "DELETE"},     {36, "HOME"},        {35, "END"},      {33, "PAGE UP"},
+      {34, "PAGE DOWN"}, {164, "L-ALT"},     {165, "R-ALT"},      {106, "NUM *"},   {111, "NUM /"},
+      {186, ";"},        {220, "\\"},        {8, "BACKSPACE"},    {91, "L-SUPER"},  {3, "UNKNOWN"},
+      {0, "UNKNOWN"},    {-1, "UNKNOWN"},    {0x88, "UNKNOWN"},   {300, "UNKNOWN"},
   };
   for (auto [code, name] : cases) EXPECT_STREQ(KeyName(code), name) << code;
 }

@@ -226,8 +226,8 @@ TEST_F(MenuScreens, OnlyTheValueBeingEditedBlinks) {
   EXPECT_EQ(Find("1P OPTION"), nullptr);
 }
 
-TEST_F(MenuScreens, OptionsShowsUnnamedKeysAndTheSlowestSpeed) {
-  rules::gSettings.players[0].MoveForward = 27;
+TEST_F(MenuScreens, OptionsShowsKeyNamesAndTheSlowestSpeed) {
+  rules::gSettings.players[0].MoveForward = 0x88;  // no key has this code
   rules::gSettings.players[0].MoveBack = 110;
   rules::gSettings.players[0].MoveLeft = 101;
   rules::gSettings.players[0].CameraSpeed = 0.05f;
@@ -235,7 +235,7 @@ TEST_F(MenuScreens, OptionsShowsUnnamedKeysAndTheSlowestSpeed) {
   rules::gSettings.players[0].Marker = 0;
   Draw(rules::Options, 1);
   EXPECT_EQ(TextAt(300, 192), "UNKNOWN");
-  EXPECT_EQ(TextAt(300, 256), "UNKNOWN");
+  EXPECT_EQ(TextAt(300, 256), "NUM .");
   EXPECT_EQ(TextAt(300, 320), "NUM5");
   EXPECT_EQ(TextAt(782, 256), "0.1");
   EXPECT_EQ(TextAt(612, 128), "KEYBOARD");

@@ -17,9 +17,9 @@ struct ScancodeKey {
   int32_t key;
 };
 
-// Keys whose code is not a letter, digit or keypad digit. The punctuation keys take the codes a
-// US keyboard gives them by position; the keys only a JIS (or ISO) keyboard has take the codes
-// that keyboard gives them.
+// Keys whose code is not a letter, digit, keypad digit or function key. The punctuation keys take
+// the codes a US keyboard gives them by position; the keys only a JIS (or ISO) keyboard has take
+// the codes that keyboard gives them.
 constexpr ScancodeKey kNamedKeys[] = {
     {SDL_SCANCODE_BACKSPACE, vk::Back},
     {SDL_SCANCODE_TAB, vk::Tab},
@@ -35,7 +35,35 @@ constexpr ScancodeKey kNamedKeys[] = {
     {SDL_SCANCODE_UP, vk::Up},
     {SDL_SCANCODE_RIGHT, vk::Right},
     {SDL_SCANCODE_DOWN, vk::Down},
-    {SDL_SCANCODE_F1, vk::F1},
+    {SDL_SCANCODE_LALT, vk::LeftAlt},
+    {SDL_SCANCODE_RALT, vk::RightAlt},
+    {SDL_SCANCODE_LGUI, vk::LeftSuper},
+    {SDL_SCANCODE_RGUI, vk::RightSuper},
+    {SDL_SCANCODE_APPLICATION, vk::Menu},
+    {SDL_SCANCODE_CAPSLOCK, vk::CapsLock},
+    {SDL_SCANCODE_PRINTSCREEN, vk::PrintScreen},
+    {SDL_SCANCODE_SCROLLLOCK, vk::ScrollLock},
+    {SDL_SCANCODE_PAUSE, vk::Pause},
+    {SDL_SCANCODE_INSERT, vk::Insert},
+    {SDL_SCANCODE_DELETE, vk::Delete},
+    {SDL_SCANCODE_HOME, vk::Home},
+    {SDL_SCANCODE_END, vk::End},
+    {SDL_SCANCODE_PAGEUP, vk::PageUp},
+    {SDL_SCANCODE_PAGEDOWN, vk::PageDown},
+    {SDL_SCANCODE_NUMLOCKCLEAR, vk::NumLock},
+    {SDL_SCANCODE_KP_EQUALS, vk::NumpadEquals},
+    {SDL_SCANCODE_KP_COMMA, vk::Separator},
+    {SDL_SCANCODE_INTERNATIONAL2, vk::Kana},
+    {SDL_SCANCODE_INTERNATIONAL4, vk::Convert},
+    {SDL_SCANCODE_INTERNATIONAL5, vk::NonConvert},
+    {SDL_SCANCODE_MUTE, vk::VolumeMute},
+    {SDL_SCANCODE_AUDIOMUTE, vk::VolumeMute},
+    {SDL_SCANCODE_VOLUMEDOWN, vk::VolumeDown},
+    {SDL_SCANCODE_VOLUMEUP, vk::VolumeUp},
+    {SDL_SCANCODE_AUDIONEXT, vk::NextTrack},
+    {SDL_SCANCODE_AUDIOPREV, vk::PreviousTrack},
+    {SDL_SCANCODE_AUDIOSTOP, vk::StopMedia},
+    {SDL_SCANCODE_AUDIOPLAY, vk::PlayPause},
     {SDL_SCANCODE_KP_MULTIPLY, vk::Multiply},
     {SDL_SCANCODE_KP_PLUS, vk::Add},
     {SDL_SCANCODE_KP_MINUS, vk::Subtract},
@@ -134,6 +162,12 @@ int32_t VirtualKeyOfScancode(int scancode) {
     return vk::Numpad0 + 1 + (scancode - SDL_SCANCODE_KP_1);
   }
   if (scancode == SDL_SCANCODE_KP_0) return vk::Numpad0;
+  if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F12) {
+    return vk::F1 + (scancode - SDL_SCANCODE_F1);
+  }
+  if (scancode >= SDL_SCANCODE_F13 && scancode <= SDL_SCANCODE_F24) {
+    return vk::F1 + 12 + (scancode - SDL_SCANCODE_F13);
+  }
   for (const ScancodeKey& k : kNamedKeys) {
     if (k.scancode == scancode) return k.key;
   }

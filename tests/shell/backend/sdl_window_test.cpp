@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
+#include <set>
 #include <vector>
 
+#include "menus/menu_screens.h"
 #include "platform/backend/sdl_icon.h"
 #include "platform/keys.h"
 #include "platform/messages.h"
@@ -44,9 +47,45 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{SDL_SCANCODE_LEFTBRACKET, 219}, KeyCase{SDL_SCANCODE_BACKSLASH, 220},
         KeyCase{SDL_SCANCODE_RIGHTBRACKET, 221}, KeyCase{SDL_SCANCODE_APOSTROPHE, 222},
         KeyCase{SDL_SCANCODE_INTERNATIONAL1, 226}, KeyCase{SDL_SCANCODE_NONUSBACKSLASH, 226},
-        // Keys the game has no code for.
-        KeyCase{SDL_SCANCODE_F2, 0}, KeyCase{SDL_SCANCODE_LGUI, 0},
+        KeyCase{SDL_SCANCODE_F2, 0x71}, KeyCase{SDL_SCANCODE_F12, 0x7B},
+        KeyCase{SDL_SCANCODE_F13, 0x7C}, KeyCase{SDL_SCANCODE_INSERT, 45},
+        KeyCase{SDL_SCANCODE_DELETE, 46}, KeyCase{SDL_SCANCODE_HOME, 36},
+        KeyCase{SDL_SCANCODE_END, 35}, KeyCase{SDL_SCANCODE_PAGEUP, 33},
+        KeyCase{SDL_SCANCODE_PAGEDOWN, 34}, KeyCase{SDL_SCANCODE_LALT, 164},
+        KeyCase{SDL_SCANCODE_RALT, 165}, KeyCase{SDL_SCANCODE_RCTRL, vk::Control},
+        // No key of a keyboard.
         KeyCase{SDL_SCANCODE_UNKNOWN, 0}));
+
+// Every key a keyboard reports binds and has a name on the options page; two keys share a code
+// only where they are one key for the game (the two Shift, Control and Enter keys, the
+// backslash and mute keys of the different layouts).
+TEST(ScancodeKeys, EveryKeyOfAKeyboardHasACodeAndAName) {
+  std::vector<int> scancodes;
+  for (int s = SDL_SCANCODE_A; s <= SDL_SCANCODE_KP_PERIOD; ++s) scancodes.push_back(s);
+  for (int s = SDL_SCANCODE_F13; s <= SDL_SCANCODE_F24; ++s) scancodes.push_back(s);
+  for (int s = SDL_SCANCODE_INTERNATIONAL1; s <= SDL_SCANCODE_INTERNATIONAL5; ++s) {
+    if (s != SDL_SCANCODE_INTERNATIONAL3) scancodes.push_back(s);
+  }
+  for (int s = SDL_SCANCODE_LCTRL; s <= SDL_SCANCODE_RGUI; ++s) scancodes.push_back(s);
+  for (int s : {SDL_SCANCODE_NONUSBACKSLASH, SDL_SCANCODE_APPLICATION, SDL_SCANCODE_KP_EQUALS,
+                SDL_SCANCODE_KP_COMMA, SDL_SCANCODE_VOLUMEUP, SDL_SCANCODE_VOLUMEDOWN,
+                SDL_SCANCODE_AUDIONEXT, SDL_SCANCODE_AUDIOPREV, SDL_SCANCODE_AUDIOSTOP,
+                SDL_SCANCODE_AUDIOPLAY, SDL_SCANCODE_AUDIOMUTE}) {
+    scancodes.push_back(s);
+  }
+  const std::set<int> sharing = {SDL_SCANCODE_KP_ENTER, SDL_SCANCODE_RSHIFT, SDL_SCANCODE_RCTRL,
+                                 SDL_SCANCODE_NONUSHASH, SDL_SCANCODE_NONUSBACKSLASH};
+  std::map<int32_t, int> owner;
+  for (int s : scancodes) {
+    SCOPED_TRACE(SDL_GetScancodeName(static_cast<SDL_Scancode>(s)));
+    int32_t key = VirtualKeyOfScancode(s);
+    ASSERT_GT(key, 0);
+    ASSERT_LT(key, kKeyCount);
+    EXPECT_STRNE(menus::KeyName(key), "UNKNOWN") << key;
+    auto [at, fresh] = owner.emplace(key, s);
+    if (!fresh && !sharing.count(s)) ADD_FAILURE() << "code " << key << " taken by " << at->second;
+  }
+}
 
 // The real window on SDL's screenless driver, with events fed in by hand. One window serves
 // every test and lives until the process ends: closing SDL's video unloads the GL driver it
@@ -110,7 +149,7 @@ TEST_F(Translation, KeysGiveKeyMessagesWithLParamOneAndRepeat) {
   Feed(Key(true, SDL_SCANCODE_A));
   Feed(Key(true, SDL_SCANCODE_A, true));
   Feed(Key(false, SDL_SCANCODE_A));
-  Feed(Key(true, SDL_SCANCODE_F2));  // no code: nothing
+  Feed(Key(true, SDL_SCANCODE_UNKNOWN));  // no code: nothing
   EXPECT_EQ(seen_, (std::vector<Message>{
                        {msg::KeyDown, 'A', 1}, {msg::KeyDown, 'A', 1}, {msg::KeyUp, 'A', 1}}));
   EXPECT_EQ(heldAtMessage_, (std::vector<bool>{true, true, false}));
