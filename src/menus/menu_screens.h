@@ -15,6 +15,9 @@ constexpr uint32_t kBrightText = 0x40FFFF64u;
 constexpr uint32_t kBrightShadow = 0xFFFF8000u;
 constexpr uint32_t kDimText = 0x40000000u;
 constexpr uint32_t kDimShadow = 0x80FFFFFFu;
+// A binding that clashes with another one, and the warnings about the controls.
+constexpr uint32_t kClashText = 0x40FFFFFFu;
+constexpr uint32_t kClashShadow = 0xFFFF2850u;
 constexpr int kShadowOffset = 2;
 
 // Blinking elements show while the clock modulo 500 ms is below 250.

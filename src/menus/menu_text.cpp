@@ -16,9 +16,15 @@ bool BlinkVisible(uint32_t now) { return now % 500 < 250; }
 
 void DrawMenuText(render::FontId font, const std::string& text, const render::Rect& rect,
                   uint32_t align, Style style) {
-  bool bright = style == Style::Bright;
-  render::gRenderer.DrawShadowedString(font, text, rect, align, bright ? kBrightText : kDimText,
-                                       bright ? kBrightShadow : kDimShadow, kShadowOffset);
+  uint32_t colour = kBrightText, shadow = kBrightShadow;
+  if (style == Style::Dim) {
+    colour = kDimText;
+    shadow = kDimShadow;
+  } else if (style == Style::Clash) {
+    colour = kClashText;
+    shadow = kClashShadow;
+  }
+  render::gRenderer.DrawShadowedString(font, text, rect, align, colour, shadow, kShadowOffset);
 }
 
 void DrawMenuBackground(bool withTitle) {

@@ -15,7 +15,8 @@ constexpr uint32_t kAlignLeft = render::kTextLeft | render::kTextVCenter;
 constexpr uint32_t kAlignCentre = render::kTextCenter | render::kTextVCenter;
 constexpr uint32_t kAlignRight = render::kTextRight | render::kTextVCenter;
 
-enum class Style { Bright, Dim };
+// Clash marks a binding that does two things in play, and warns about the controls.
+enum class Style { Bright, Dim, Clash };
 
 void DrawMenuText(render::FontId font, const std::string& text, const render::Rect& rect,
                   uint32_t align, Style style);

@@ -38,6 +38,20 @@ Binding BindingOfItem(int32_t item);
 // The label of a binding item ("FORWARD", ..., "MOVE"); empty for any other item.
 const char* BindingLabel(int32_t item);
 
+// The line under the options page while a binding there clashes.
+constexpr const char* kClashLegend = "RED: ONE KEY DOES TWO THINGS";
+
+// True when the binding of item for player (0 or 1) does a second thing in play: it equals
+// another binding of the same player, of the other player when both play on the keyboard, or the
+// pause and leave keys (F1, Escape) of a keyboard player. Only bindings that the player's camera
+// mode reads count: the camera's direction keys without the mouse or a stick, its drag button
+// with the mouse.
+bool BindingClashes(int player, int32_t item);
+// For a keyboard player whose camera is on the keys: when those keys clash, gives the camera the
+// first clash-free set of the arrows, I K J L and the keypad's 8 2 4 6 (unchanged when all three
+// clash).
+void GiveCameraFreeKeys(int player);
+
 // A key press on the Options screen (called by MenuKeyDown with the match lock held). key is a
 // key code, or the raw button number when fromJoystick (only while a binding is being captured).
 void OptionsKey(int32_t key, bool fromJoystick);

@@ -80,11 +80,17 @@ void ItemAction() {
   if (at == item::Player) {
     SwitchPlayer();
   } else if (at == item::Device) {
-    c.UseJoystick = Toggled(c.UseJoystick);
+    // The bindings of one device mean nothing on the other: the player gets that device's set,
+    // keeping the marker and the camera speed.
+    PlayerControls next = rules::ControlsForDevice(gOptionPlayer ? 1 : 0, !c.UseJoystick);
+    next.Marker = c.Marker;
+    next.CameraSpeed = c.CameraSpeed;
+    c = next;
   } else if (at == item::CameraMode) {
     // A keyboard player has keys or the mouse; a joystick player buttons or one of two sticks.
     c.CameraUseMouse =
         c.UseJoystick ? ((c.CameraUseMouse + 1) % 3 + 3) % 3 : Toggled(c.CameraUseMouse);
+    GiveCameraFreeKeys(gOptionPlayer ? 1 : 0);
   } else if (at == item::Marker) {
     c.Marker = Toggled(c.Marker);
   } else if (at == item::Speed || IsBindingItem(at) || IsLevelItem(at)) {

@@ -70,13 +70,22 @@ std::string SpeedText(float speed) {
   return text;
 }
 
-// A label with its value beside it; the value blinks while the item is being edited.
+// A label with its value beside it; the value blinks while the item is being edited. A binding
+// that does two things in play is drawn in the clash colour, label and value.
 void DrawLabelled(int32_t it, const std::string& label, const std::string& value, bool shown) {
   ItemPlace place = PlaceOf(it);
-  DrawMenuText(kSmallFont, label, place.label, kAlignLeft, Style::Bright);
+  Style style = BindingClashes(gOptionPlayer ? 1 : 0, it) ? Style::Clash : Style::Bright;
+  DrawMenuText(kSmallFont, label, place.label, kAlignLeft, style);
   if (gCaptureItem == it && !shown) return;
   Rect valueRect{place.valueLeft, place.label.top, render::kLayoutWidth, place.label.bottom};
-  DrawMenuText(kSmallFont, value, valueRect, kAlignLeft, Style::Bright);
+  DrawMenuText(kSmallFont, value, valueRect, kAlignLeft, style);
+}
+
+bool AnyClash() {
+  for (int32_t it = item::FirstMove; it <= item::LastCamera; ++it) {
+    if (BindingClashes(gOptionPlayer ? 1 : 0, it)) return true;
+  }
+  return false;
 }
 
 void DrawItem(int32_t it, const PlayerControls& c, bool shown) {
@@ -117,6 +126,9 @@ void DrawOptionsPage() {
   DrawMenuText(kLargeFont, "CAMERA", {512, 64, render::kLayoutWidth, 128}, kAlignCentre,
                Style::Bright);
   for (int32_t it = item::Device; it < kOptionItemCount; ++it) DrawItem(it, c, shown);
+  if (AnyClash()) {
+    DrawMenuText(kSmallFont, kClashLegend, {50, 704, 880, 768}, kAlignLeft, Style::Clash);
+  }
 }
 
 }  // namespace velmora::menus

@@ -51,6 +51,29 @@ PlayerControls DefaultControls(int player) {
   return c;
 }
 
+PlayerControls ControlsForDevice(int player, bool joystick) {
+  if (joystick) return DefaultControls(1);
+  if (player == 0) return DefaultControls(0);
+  // The second keyboard player sits at the arrows, clear of the first player's keys: the keys
+  // above the arrows turn, swap and drop, and the keypad turns the camera.
+  PlayerControls c = DefaultControls(0);
+  c.MoveForward = 38;  // up
+  c.MoveBack = 40;     // down
+  c.MoveLeft = 37;     // left
+  c.MoveRight = 39;    // right
+  c.MoveDown = 35;     // end
+  c.MoveFall = 13;     // enter
+  c.MoveCW = 34;       // page down
+  c.MoveCCW = 46;      // delete
+  c.MoveSwap = 36;     // home
+  c.CameraUseMouse = 0;
+  c.CameraUp = 104;     // keypad 8
+  c.CameraDown = 98;    // keypad 2
+  c.CameraLeft = 100;   // keypad 4
+  c.CameraRight = 102;  // keypad 6
+  return c;
+}
+
 MatchState gMatch;
 std::atomic<int32_t> gAppScreen{Title};
 Settings gSettings;

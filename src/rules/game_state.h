@@ -163,6 +163,9 @@ struct PlayerControls {
 };
 
 PlayerControls DefaultControls(int player);
+// The bindings and camera mode a player gets on switching to the keyboard or a joystick: the
+// joystick's buttons, 1P's default keys, or for 2P a keyboard set that leaves 1P's keys alone.
+PlayerControls ControlsForDevice(int player, bool joystick);
 
 // The settings kept in config.ini: the display and both players' controls.
 // The sound levels run from 0 (silent) to 10 (full); a file without them has 8.

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "menus/menu_keys.h"
+#include "menus/option_items.h"
 #include "menus/support/draw_fixture.h"
 #include "rules/ranking.h"
 
@@ -243,6 +244,30 @@ TEST_F(MenuScreens, OptionsShowsKeyNamesAndTheSlowestSpeed) {
   rules::gSettings.players[0].CameraSpeed = 0.04f;
   Draw(rules::Options, 1);
   EXPECT_EQ(TextAt(782, 256), "0.0");
+}
+
+// A key that does two things is marked on the options page in a colour of its own, label and
+// value, with a line that says what the colour means; the other items stay bright.
+TEST_F(MenuScreens, OptionsMarksClashingBindings) {
+  rules::gSettings.players[0].MoveCCW = 'E';  // also CLOCKWISE
+  Draw(rules::Options, 1);
+  for (int top : {576, 640}) {  // CLOCKWISE, C-CLOCKWISE rows
+    for (int left : {50, 300}) {
+      bool found = false;
+      for (const testing::DrawnText& d : Texts()) {
+        if (d.rect.left != left || d.rect.top != top) continue;
+        found = true;
+        EXPECT_EQ(d.colour, kClashText) << d.text;
+      }
+      EXPECT_TRUE(found) << left << " " << top;
+    }
+  }
+  EXPECT_EQ(Find("FORWARD")->colour, kBrightText);
+  ASSERT_NE(Find(kClashLegend), nullptr);
+  rules::gSettings.players[0].MoveCCW = 'Q';
+  Draw(rules::Options, 1);
+  EXPECT_EQ(Find(kClashLegend), nullptr);
+  EXPECT_EQ(Find("C-CLOCKWISE")->colour, kBrightText);
 }
 
 }  // namespace

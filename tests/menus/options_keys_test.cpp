@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <vector>
 
 #include "menus/menu_keys.h"
 #include "menus/option_items.h"
@@ -80,15 +82,143 @@ TEST_F(OptionsKeys, PlayerItemSwitchesWithLeftRightAndReturn) {
   EXPECT_EQ(sound_.Effects(), (std::vector<int32_t>{kCursor, kCursor, kEnter}));
 }
 
-TEST_F(OptionsKeys, DeviceToggleKeepsTheBindings) {
-  At(1);
-  rules::PlayerControls before = Edited();
-  Key(vk::Return);
-  EXPECT_EQ(Edited().UseJoystick, 1);
-  EXPECT_EQ(Edited().MoveForward, before.MoveForward);
-  EXPECT_EQ(Edited().CameraMove, before.CameraMove);
-  Key(vk::Return);
-  EXPECT_EQ(Edited().UseJoystick, 0);
+// The bindings of one device mean nothing on the other, so a device change gives the player
+// that device's set; the marker and the camera speed stay.
+TEST_F(OptionsKeys, DeviceToggleGivesThatDevicesSet) {
+  struct Case {
+    int player;
+    int32_t useJoystick;  // after the toggle
+    int32_t forward, fall, swap, cameraMode, cameraUp;
+  };
+  const Case cases[] = {
+      {0, 1, 0, 5, 9, 1, 11},                  // 1P to a joystick: the pad's buttons
+      {0, 0, 'W', vk::Space, 1, 1, 'W'},       // and back: 1P's keys, the mouse camera
+      {1, 0, vk::Up, vk::Return, 36, 0, 104},  // 2P to the keyboard: the arrows, keypad camera
+      {1, 1, 0, 5, 9, 1, 11},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.player * 10 + c.useJoystick);
+    gOptionPlayer = c.player;
+    Edited().Marker = 0;
+    Edited().CameraSpeed = 2.5f;
+    At(1);
+    Key(vk::Return);
+    EXPECT_EQ(Edited().UseJoystick, c.useJoystick);
+    EXPECT_EQ(Edited().MoveForward, c.forward);
+    EXPECT_EQ(Edited().MoveFall, c.fall);
+    EXPECT_EQ(Edited().MoveSwap, c.swap);
+    EXPECT_EQ(Edited().CameraUseMouse, c.cameraMode);
+    EXPECT_EQ(Edited().CameraUp, c.cameraUp);
+    EXPECT_EQ(Edited().Marker, 0);
+    EXPECT_EQ(Edited().CameraSpeed, 2.5f);
+  }
+}
+
+// Two keyboard players on their default keys: no key does two things.
+TEST_F(OptionsKeys, TheKeyboardSetsOfBothPlayersDoNotClash) {
+  gSettings.players[1] = rules::ControlsForDevice(1, false);
+  for (int p = 0; p < 2; ++p) {
+    for (int32_t it = item::FirstMove; it <= item::LastCamera; ++it) {
+      EXPECT_FALSE(BindingClashes(p, it)) << p << " " << it;
+    }
+  }
+  gSettings.players[0].CameraUseMouse = 0;  // 1P's camera on W A S D: every one of them clashes
+  for (int32_t it : {2, 3, 4, 5, 14, 15, 16, 17}) EXPECT_TRUE(BindingClashes(0, it)) << it;
+}
+
+TEST_F(OptionsKeys, BindingClashes) {
+  struct Case {
+    const char* name;
+    std::function<void(rules::PlayerControls& one, rules::PlayerControls& two)> set;
+    int player;
+    std::vector<int32_t> clashing;  // of that player's binding items
+  };
+  using PC = rules::PlayerControls;
+  const Case cases[] = {
+      {"two moves on one key", [](PC& one, PC&) { one.MoveCW = 'Q'; }, 0, {8, 9}},
+      {"a move on the pause key", [](PC& one, PC&) { one.MoveFall = vk::F1; }, 0, {7}},
+      {"a move on the leave key", [](PC& one, PC&) { one.MoveDown = vk::Escape; }, 0, {6}},
+      {"the mouse camera's drag button on the swap button",
+       [](PC& one, PC&) { one.CameraMove = 1; },
+       0,
+       {10, 18}},
+      {"camera keys that the mouse camera does not read", [](PC&, PC&) {}, 0, {}},
+      {"the drag button that the key camera does not read",
+       [](PC& one, PC&) {
+         one.CameraUseMouse = 0;
+         one.CameraUp = 'I', one.CameraDown = 'K', one.CameraLeft = 'J', one.CameraRight = 'L';
+         one.CameraMove = 1;
+       },
+       0,
+       {}},
+      {"both keyboard players on one key",
+       [](PC&, PC& two) {
+         two = rules::ControlsForDevice(1, false);
+         two.MoveFall = vk::Space;
+       },
+       1,
+       {7}},
+      {"a joystick button numbered like a key", [](PC&, PC& two) { two.MoveFall = 'W'; }, 1, {}},
+      {"joystick buttons alike", [](PC&, PC& two) { two.MoveCW = two.MoveCCW; }, 1, {8, 9}},
+      {"joystick camera buttons on the moves' buttons",
+       [](PC&, PC& two) {
+         two.CameraUseMouse = 0;
+         two.CameraUp = 0;
+       },
+       1,
+       {2, 14}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gSettings.players[0] = rules::DefaultControls(0);
+    gSettings.players[1] = rules::DefaultControls(1);
+    c.set(gSettings.players[0], gSettings.players[1]);
+    std::vector<int32_t> clashing;
+    for (int32_t it = item::FirstMove; it <= item::LastCamera; ++it) {
+      if (BindingClashes(c.player, it)) clashing.push_back(it);
+    }
+    EXPECT_EQ(clashing, c.clashing);
+  }
+}
+
+// Turning the camera to the keys while they clash with the moves gives it a clash-free set.
+TEST_F(OptionsKeys, CameraOnTheKeysGetsKeysOfItsOwn) {
+  struct Case {
+    const char* name;
+    std::function<void()> set;
+    std::vector<int32_t> camera;  // up, down, left, right after the switch
+  };
+  const Case cases[] = {
+      {"the defaults: the arrows", [] {}, {vk::Up, vk::Down, vk::Left, vk::Right}},
+      {"the arrows taken by a move",
+       [] { gSettings.players[0].MoveFall = vk::Left; },
+       {'I', 'K', 'J', 'L'}},
+      {"the arrows taken by 2P's keyboard",
+       [] { gSettings.players[1] = rules::ControlsForDevice(1, false); },
+       {'I', 'K', 'J', 'L'}},
+      {"keys of their own already",
+       [] {
+         auto& c = gSettings.players[0];
+         c.CameraUp = 'T', c.CameraDown = 'G', c.CameraLeft = 'F', c.CameraRight = 'H';
+       },
+       {'T', 'G', 'F', 'H'}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gSettings.players[0] = rules::DefaultControls(0);
+    gSettings.players[1] = rules::DefaultControls(1);
+    c.set();
+    gOptionPlayer = 0;
+    At(11);
+    Key(vk::Return);
+    const auto& one = gSettings.players[0];
+    ASSERT_EQ(one.CameraUseMouse, 0);
+    EXPECT_EQ((std::vector<int32_t>{one.CameraUp, one.CameraDown, one.CameraLeft, one.CameraRight}),
+              c.camera);
+    for (int32_t it = item::FirstCamera; it < item::LastCamera; ++it) {
+      EXPECT_FALSE(BindingClashes(0, it)) << it;
+    }
+  }
 }
 
 TEST_F(OptionsKeys, CameraModeCyclesThreeWaysForAJoystickPlayer) {
@@ -101,13 +231,13 @@ TEST_F(OptionsKeys, CameraModeCyclesThreeWaysForAJoystickPlayer) {
   }
   EXPECT_EQ(seen, (std::vector<int32_t>{2, 0, 1, 2}));
   At(1);
-  Key(vk::Return);  // 2P to keyboard; the second-stick value 2 stays until toggled
+  Key(vk::Return);  // 2P to keyboard: the camera on the keypad
   ASSERT_EQ(Edited().UseJoystick, 0);
   At(11);
   Key(vk::Return);
-  EXPECT_EQ(Edited().CameraUseMouse, 0);
-  Key(vk::Return);
   EXPECT_EQ(Edited().CameraUseMouse, 1);
+  Key(vk::Return);
+  EXPECT_EQ(Edited().CameraUseMouse, 0);
 }
 
 TEST_F(OptionsKeys, MarkerToggles) {

@@ -23,6 +23,7 @@ struct DrawnText {
   uint32_t format = 0;
   bool bright = false;
   int fontHeight = 0;
+  uint32_t colour = 0;
 };
 
 class DrawFixture : public GameFixture {
@@ -49,9 +50,12 @@ class DrawFixture : public GameFixture {
   std::vector<DrawnText> Texts() const {
     std::vector<DrawnText> texts;
     for (const render::GpuCall& call : device_->CallsOf(render::GpuOp::DrawText)) {
-      if (call.colour != menus::kBrightText && call.colour != menus::kDimText) continue;
+      if (call.colour != menus::kBrightText && call.colour != menus::kDimText &&
+          call.colour != menus::kClashText) {
+        continue;
+      }
       texts.push_back({call.name, call.destination, static_cast<uint32_t>(call.a),
-                       call.colour == menus::kBrightText, static_cast<int>(call.b)});
+                       call.colour == menus::kBrightText, static_cast<int>(call.b), call.colour});
     }
     return texts;
   }
