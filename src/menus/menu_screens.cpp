@@ -13,6 +13,7 @@
 #include "render/resources.h"
 #include "rules/game_state.h"
 #include "rules/ranking.h"
+#include "rules/services.h"
 
 namespace velmora::menus {
 
@@ -46,11 +47,23 @@ void DrawLevelSelect() {
   DrawFiveItemList("GAME LEVEL", [](int i) { return std::string(rules::kGameLevelLabels[i]); });
 }
 
+// True when 2P is set to a joystick and its device is not there: device 1 when 1P plays on a
+// joystick too, else device 0.
+bool SecondPlayerPadMissing() {
+  const rules::PlayerControls* c = rules::gSettings.players;
+  if (!c[1].UseJoystick) return false;
+  int32_t device = c[0].UseJoystick ? 1 : 0;
+  return rules::Joysticks().DeviceCount() <= device;
+}
+
 void DrawVersusSelect() {
   DrawFiveItemList("VS", [](int i) {
     if (i == 0) return std::string("PLAYER 2");
     return "CP LEVEL " + std::to_string(i);
   });
+  if (SecondPlayerPadMissing()) {
+    DrawMenuText(kSmallFont, kNoPadWarning, {0, 214, 1024, 250}, kAlignCentre, Style::Clash);
+  }
 }
 
 // The name of a ranking entry, never read past its field.

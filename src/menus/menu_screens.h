@@ -20,6 +20,9 @@ constexpr uint32_t kClashText = 0x40FFFFFFu;
 constexpr uint32_t kClashShadow = 0xFFFF2850u;
 constexpr int kShadowOffset = 2;
 
+// Under "PLAYER 2" on the opponent list while 2P is set to a joystick that is not there.
+constexpr const char* kNoPadWarning = "2P: NO JOYSTICK - SET 2P TO KEYBOARD IN OPTION";
+
 // Blinking elements show while the clock modulo 500 ms is below 250.
 bool BlinkVisible(uint32_t now);
 

@@ -48,6 +48,8 @@ class JoystickSource {
  public:
   virtual ~JoystickSource() = default;
   virtual uint8_t JoystickButton(int32_t device, int32_t button) const = 0;
+  // How many devices are open (0..2); the menus tell a player whose pad is missing.
+  virtual int32_t DeviceCount() const { return 0; }
 };
 
 // The other end of an online match (gMatch.online): where this machine's board sends its jama

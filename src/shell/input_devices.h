@@ -58,7 +58,7 @@ class InputDevices final : public rules::JoystickSource {
   // Main thread, at program end: closes the devices; afterwards every button reads 0.
   void Release();
 
-  int32_t DeviceCount() const { return deviceCount_.load(std::memory_order_acquire); }
+  int32_t DeviceCount() const override { return deviceCount_.load(std::memory_order_acquire); }
   // The last state read of device (0 or 1), hats folded in; main thread only.
   const platform::JoyState& State(int device) const { return states_[device]; }
 

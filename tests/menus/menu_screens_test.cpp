@@ -73,8 +73,40 @@ TEST_F(MenuScreens, ListsBrightenTheSelectedItem) {
   Draw(rules::VersusSelect, 0);
   texts.clear();
   for (const auto& t : Texts()) texts.push_back(t.text + (t.bright ? "+" : "-"));
+  // 2P is set to a joystick, and none is attached: the list says so.
   EXPECT_EQ(texts, (std::vector<std::string>{"VS+", "PLAYER 2+", "CP LEVEL 1-", "CP LEVEL 2-",
-                                             "CP LEVEL 3-", "CP LEVEL 4-"}));
+                                             "CP LEVEL 3-", "CP LEVEL 4-",
+                                             std::string(kNoPadWarning) + "-"}));
+}
+
+// The opponent list warns while 2P's joystick is missing: device 0 is 2P's when 1P plays on the
+// keyboard, device 1 when 1P plays on a joystick too.
+TEST_F(MenuScreens, OpponentListTellsWhen2PHasNoJoystick) {
+  struct Pads final : rules::JoystickSource {
+    int32_t count = 0;
+    uint8_t JoystickButton(int32_t, int32_t) const override { return 0; }
+    int32_t DeviceCount() const override { return count; }
+  } pads;
+  rules::SetJoysticks(&pads);
+  struct Case {
+    int32_t oneUsesPad, twoUsesPad, pads;
+    bool warned;
+  };
+  const Case cases[] = {
+      {0, 1, 0, true},  {0, 1, 1, false}, {1, 1, 1, true},
+      {1, 1, 2, false}, {0, 0, 0, false}, {1, 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(std::vector<int>{c.oneUsesPad, c.twoUsesPad, c.pads}));
+    rules::gSettings.players[0].UseJoystick = c.oneUsesPad;
+    rules::gSettings.players[1].UseJoystick = c.twoUsesPad;
+    pads.count = c.pads;
+    Draw(rules::VersusSelect, 1);
+    const testing::DrawnText* warning = Find(kNoPadWarning);
+    EXPECT_EQ(warning != nullptr, c.warned);
+    if (warning) EXPECT_EQ(warning->colour, kClashText);
+  }
+  rules::SetJoysticks(nullptr);
 }
 
 TEST_F(MenuScreens, RankingRowsShowTenDigitScores) {
