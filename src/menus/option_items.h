@@ -39,7 +39,7 @@ Binding BindingOfItem(int32_t item);
 const char* BindingLabel(int32_t item);
 
 // The line under the options page while a binding there clashes.
-constexpr const char* kClashLegend = "RED: ONE KEY DOES TWO THINGS";
+constexpr const char* kClashLegend = "RED: KEY USED TWICE";
 
 // True when the binding of item for player (0 or 1) does a second thing in play: it equals
 // another binding of the same player, of the other player when both play on the keyboard, or the

@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# The traps a new player falls into, walked on the real game: the drop key held through a
+# top-out, the keyboard camera on the move keys, binding F5 and Insert, and versus against
+# PLAYER 2 with no joystick attached; then the changed screens at 640 x 480 and 1280 x 960.
+#   newcomer_test.sh BUILD_DIR SOURCE_DIR
+# Set E2E_SHOTS to a folder to keep the screenshots.
+set -uo pipefail
+source "$(dirname "$0")/lib.sh"
+e2e_init "$1" "$2"
+e2e_start_xvfb
+
+# Starts the game windowed at WIDTHxHEIGHT in a fresh folder and waits for its title.
+start_game_at() {
+  e2e_fresh_play_folder
+  printf 'Fullscreen=0\nWindowWidth=%s\nWindowHeight=%s\n' "${1%x*}" "${1#*x}" \
+    >"$E2E_PLAY/config.ini"
+  e2e_start_game
+  e2e_wait_window
+  sleep 2
+}
+
+shot() {
+  sleep "${2:-0.4}"
+  timeout 20 import -window "$E2E_WINDOW" -quality 10 "$E2E_SHOTS/$1.png" ||
+    e2e_fail "cannot take screenshot $1"
+}
+
+# Pixels of a shot in a window-pixel box WxH+X+Y that are near white, or clearly red (the
+# colour of the warnings and the clash marks).
+white_pixels() {
+  convert "$E2E_SHOTS/$1.png" -crop "$2" +repage -fx 'r>0.95&&g>0.95&&b>0.95' -format '%[fx:int(w*h*mean)]' info:
+}
+red_pixels() {
+  convert "$E2E_SHOTS/$1.png" -crop "$2" +repage -fx 'r>0.7&&g<0.45&&b<0.5' -format '%[fx:int(w*h*mean)]' info:
+}
+
+expect() {
+  echo "   $1: $2 (want $3 $4)"
+  [ "$2" "$3" "$4" ] || e2e_fail "$5"
+}
+
+config_line() { grep "^$1=" "$E2E_PLAY/config.ini" | sed -n "${2:-1}p"; }
+
+# Left of the board in the 1024 x 768 window, where the game-over prompt is written.
+GAME_OVER_BOX=150x50+290+380
+
+echo "== the drop key held through a top-out does not leave the game-over screen"
+start_game_at 1024x768
+e2e_key Return Down Down Down Down Return  # SINGLE MODE, MANIA
+sleep 2.5
+timeout 10 xdotool windowfocus --sync "$E2E_WINDOW" || e2e_fail "cannot focus the window"
+xdotool keydown --window "$E2E_WINDOW" space
+over=""
+for ((i = 0; i < 90; i++)); do
+  shot held 0.5
+  if [ "$(white_pixels held "$GAME_OVER_BOX")" -gt 150 ]; then over=yes; break; fi
+done
+[ -n "$over" ] || { xdotool keyup --window "$E2E_WINDOW" space; e2e_fail "no top-out"; }
+sleep 3  # three seconds of auto-repeat after the end
+shot 01_game_over_key_held 0
+xdotool keyup --window "$E2E_WINDOW" space
+expect "GAME OVER pixels with the key held" "$(white_pixels 01_game_over_key_held "$GAME_OVER_BOX")" \
+  -gt 150 "the held key left the game-over screen"
+e2e_key x
+shot 02_left_with_a_new_key 1
+expect "GAME OVER pixels after a new key" "$(white_pixels 02_left_with_a_new_key "$GAME_OVER_BOX")" \
+  -lt 30 "a key pressed after the end did not leave the game-over screen"
+
+echo "== the keyboard camera on W A S D gets the arrows, and F5 and Insert bind"
+e2e_key Down Down Down Return  # OPTION
+e2e_key Down Right Return  # camera control (item 11): to the keys
+shot 03_camera_on_keys
+e2e_key Left Down Return F5 Down Return Insert  # FORWARD = F5, BACK = Insert
+shot 04_f5_and_insert
+e2e_key Up Return q  # FORWARD on C-CLOCKWISE's Q: both are marked
+shot 05_clash_marked
+expect "clash-coloured pixels" "$(red_pixels 05_clash_marked 1024x768+0+0)" -gt 300 \
+  "the clashing bindings are not marked"
+e2e_key Return F5 Escape
+e2e_key Escape
+e2e_wait_exit || e2e_fail "exit status $? after Escape"
+for want in CameraUseMouse=0 CameraUp=38 CameraDown=40 CameraLeft=37 CameraRight=39 \
+  MoveForward=116 MoveBack=45; do
+  key=${want%=*}
+  [ "$(config_line "$key")" = "$want" ] || e2e_fail "config.ini has '$(config_line "$key")', want $want"
+done
+
+echo "== versus against PLAYER 2 without a joystick: said where the mode is chosen"
+start_game_at 1024x768
+e2e_key Down Return  # VS MODE
+shot 06_vs_no_joystick
+expect "warning pixels" "$(red_pixels 06_vs_no_joystick 1024x60+0+210)" -gt 200 \
+  "no word that 2P has no joystick"
+e2e_key Escape Down Down Down Return  # to OPTION (the title cursor is back on SINGLE MODE)
+e2e_key Right Down Return Escape  # 2P's page, KEYBOARD
+e2e_key Down Return
+shot 07_vs_2p_on_keyboard
+expect "warning pixels" "$(red_pixels 07_vs_2p_on_keyboard 1024x60+0+210)" -lt 50 \
+  "the warning stays after 2P moved to the keyboard"
+e2e_key Return Return Return  # PLAYER 2, jama rates, EASY
+sleep 2.7
+e2e_key Escape
+e2e_key Escape
+e2e_wait_exit || e2e_fail "exit status $? after Escape"
+[ "$(config_line UseJoystick 2)" = "UseJoystick=0" ] || e2e_fail "2P is not on the keyboard"
+[ "$(config_line MoveForward 2)" = "MoveForward=38" ] || e2e_fail "2P's keyboard set is not given"
+
+echo "== the changed screens at 640 x 480 and 1280 x 960"
+for size in 640x480 1280x960; do
+  start_game_at "$size"
+  e2e_key Down Return
+  shot "${size}_vs_no_joystick"
+  e2e_key Escape Down Down Down Return  # OPTION
+  e2e_key Down Down Return q  # FORWARD on C-CLOCKWISE's Q
+  shot "${size}_options_clash"
+  e2e_key Escape
+  e2e_key Escape
+  e2e_wait_exit || e2e_fail "exit status $? at $size"
+done
+
+echo "newcomer_test: all passed"
