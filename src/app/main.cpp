@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "menus/how_to_play.h"
 #include "platform/backend/sdl_audio.h"
 #include "platform/backend/sdl_icon.h"
 #include "platform/backend/sdl_joystick.h"
@@ -89,7 +90,8 @@ std::unique_ptr<platform::SdlWindow> StartUp(const shell::RunOptions& options, P
   platform::SeedRandom(platform::Now());
   if (!shell::SetUpGamePlaces(VELMORA_INSTALLED_DATA)) return nullptr;
   rules::LoadRanking(shell::GamePlaces().scoreFile);
-  shell::LoadSettings(shell::GamePlaces().configFile);
+  // A first start (no config.ini yet) shows on the title where the how-to-play page is.
+  menus::gHowToPlayHint = !shell::LoadSettings(shell::GamePlaces().configFile);
   const rules::Settings& settings = rules::gSettings;
   const bool windowed = !options.fullscreen.value_or(settings.Fullscreen != 0);
   if (!windowed) platform::ShowCursor(false);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "menus/how_to_play.h"
 #include "menus/menu_keys.h"
 #include "platform/clock.h"
 #include "platform/cursor.h"
@@ -36,6 +37,7 @@ const platform::ProgramStateReset kReset([] {
 
 constexpr uint32_t kStartGuardMs = 2000;
 constexpr uint32_t kOverGuardMs = 1000;
+constexpr int32_t kHowToPlayKey = 'H';
 
 // Full-screen mouse camera: the cursor is kept inside this central region and put back to its
 // middle when it leaves, so that turning never runs into the screen edge.
@@ -198,11 +200,20 @@ void KeyDown(int32_t key, platform::LParam lParam, uint32_t now) {
       gMatch.pauseStartTime = now;
     } else {
       gMatch.paused = 0;
+      OpenHowToPlayOverPause(false);
       if (gMatch.versus) gMatch.matchStartTime += now - gMatch.pauseStartTime;
     }
     return;
   }
-  if (gMatch.paused) return;
+  if (gMatch.paused) {
+    // H opens the how-to-play page over the pause; any other key closes it again.
+    if (HowToPlayOverPause()) {
+      OpenHowToPlayOverPause(false);
+    } else if (keyboard && key == kHowToPlayKey) {
+      OpenHowToPlayOverPause(true);
+    }
+    return;
+  }
   bool escape = keyboard && key == platform::vk::Escape;
   bool afterEnd = gMatch.over && now - gMatch.overTime >= kOverGuardMs;
   if (escape || afterEnd) {

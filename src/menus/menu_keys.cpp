@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "menus/how_to_play.h"
 #include "menus/option_items.h"
 #include "platform/clock.h"
 #include "platform/keys.h"
@@ -85,7 +86,7 @@ void TitleKey(int32_t key) {
       StepCursor(-1, 3);
       break;
     case vk::Down:
-      StepCursor(+1, 3);
+      StepCursor(+1, kTitleItemCount - 1);
       break;
     case vk::Return:
       PlayEnter();
@@ -97,6 +98,9 @@ void TitleKey(int32_t key) {
         GoTo(rules::VersusSelect, 0);
       } else if (gMenuCursor == 2) {
         GoTo(rules::Ranking, 0);
+      } else if (gMenuCursor == kHowToPlayTitleItem) {
+        gHowToPlayHint = false;
+        GoTo(rules::HowToPlay, 0);
       } else {
         gOptionPlayer = 0;
         GoTo(rules::Options, 0);
@@ -212,6 +216,9 @@ int64_t MenuKeyDown(uint32_t message, platform::WParam wParam, platform::LParam 
       break;
     case rules::Options:
       OptionsKey(key, fromJoystick);
+      break;
+    case rules::HowToPlay:
+      HowToPlayKey(key);
       break;
     default:
       break;

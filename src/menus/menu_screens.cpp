@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "menus/how_to_play.h"
 #include "menus/menu_keys.h"
 #include "menus/menu_text.h"
 #include "platform/clock.h"
@@ -23,14 +24,19 @@ using render::kLargeFont;
 using render::kSmallFont;
 using render::Rect;
 
-const char* const kModeNames[] = {"SINGLE MODE", "VS MODE", "RANKING", "OPTION"};
+const char* const kModeNames[kTitleItemCount] = {"SINGLE MODE", "VS MODE", "RANKING", "OPTION",
+                                                 kHowToPlayItem};
 
 Style Selected(bool selected) { return selected ? Style::Bright : Style::Dim; }
 
 void DrawTitle() {
-  if (gMenuCursor < 0 || gMenuCursor > 3) return;
+  if (gMenuCursor < 0 || gMenuCursor >= kTitleItemCount) return;
   DrawMenuText(kLargeFont, kModeNames[gMenuCursor],
                {0, 614, render::kLayoutWidth, render::kLayoutHeight}, kAlignCentre, Style::Bright);
+  if (gHowToPlayHint) {
+    DrawMenuText(render::kNoteFont, kHowToPlayHintText, {0, 722, render::kLayoutWidth, 762},
+                 kAlignCentre, Style::Bright);
+  }
 }
 
 // A heading over five large items, one per 128 units, the one under the cursor bright.
@@ -143,6 +149,9 @@ void DrawMenuScreen() {
       break;
     case rules::Options:
       DrawOptionsPage();
+      break;
+    case rules::HowToPlay:
+      DrawHowToPlayPage();
       break;
     default:
       break;

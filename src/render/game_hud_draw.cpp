@@ -17,6 +17,8 @@ constexpr Colour kWhite = 0xFFFFFFFFu;
 constexpr Colour kBlack = 0xFF000000u;
 constexpr uint32_t kCentred = kTextCenter | kTextVCenter;
 constexpr Rect kOnePixel{0, 0, 1, 1};
+// Under PAUSE: the key that opens the how-to-play page over the paused match.
+constexpr const char* kPauseHint = "H: HOW TO PLAY";
 constexpr int kJamaIcon = rules::Jama;
 
 void Text(Renderer& r, FontId font, const std::string& text, const Rect& rect, uint32_t format,
@@ -166,6 +168,7 @@ void DrawPause(Renderer& r, const SceneRecords& s) {
   r.DrawSprite(kMaskTexture, kLayoutScreen, kOnePixel, 0xFF000000u);
   r.EndSprites();
   if (s.now % 1000 < 500) Text(r, kLargeFont, "PAUSE", kLayoutScreen, kCentred);
+  Text(r, kSmallFont, kPauseHint, {0, 420, kLayoutWidth, 470}, kCentred);
 }
 
 }  // namespace velmora::render

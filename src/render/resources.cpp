@@ -73,6 +73,7 @@ int LoadGameResources(Renderer& renderer) {
   if (renderer.SetupLight(0, GameLight()) && renderer.EnableLight(0, true)) ++loaded;
   loaded += renderer.LoadFont(kSmallFont, 30, 0, kFontWeight, false, kFontFace);
   loaded += renderer.LoadFont(kLargeFont, 40, 0, kFontWeight, false, kFontFace);
+  loaded += renderer.LoadFont(kNoteFont, 22, 0, kFontWeight, false, kFontFace);
   return loaded;
 }
 

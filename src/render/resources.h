@@ -26,6 +26,7 @@ constexpr TextureId kTitleTexture = 3;
 constexpr TextureId kIconTexture = 4;
 constexpr FontId kSmallFont = 0;
 constexpr FontId kLargeFont = 1;
+constexpr FontId kNoteFont = 2;  // the small print of the how-to-play page and the hints
 // Vertex of both quads: position x, y, z, texture u, v (20 bytes).
 struct QuadVertex {
   float x, y, z, u, v;

@@ -56,6 +56,7 @@ enum AppScreenValue : int32_t {
   LevelSelect = 5,
   VersusSelect = 6,
   JamaRate = 7,
+  HowToPlay = 8,  // the rules and controls page, from the title menu
 };
 
 // A board and its two per-cell side arrays, indexed [x][height][z] (linear x*60 + height*3 + z).

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "menus/how_to_play.h"
 #include "menus/menu_screens.h"
 #include "menus/rank_in.h"
 #include "render/game_scene.h"
@@ -17,7 +18,11 @@ void IdlePass() {
   gInputDevices.Poll(MainWindowProc);
   switch (rules::gAppScreen.load()) {
     case rules::Playing:
-      render::DrawGameFrame();
+      if (menus::HowToPlayOverPause()) {
+        menus::DrawHowToPlayScreen();
+      } else {
+        render::DrawGameFrame();
+      }
       break;
     case rules::RankIn:
       menus::DrawRankInScreen();

@@ -177,11 +177,12 @@ void ReadSettings(std::string_view text, rules::Settings& settings) {
   }
 }
 
-void LoadSettings(const std::string& path) {
+bool LoadSettings(const std::string& path) {
   std::string text;
-  if (!platform::ReadWholeFile(path, text)) return;
+  if (!platform::ReadWholeFile(path, text)) return false;
   std::lock_guard<std::mutex> lock(rules::MatchLock());
   ReadSettings(text, rules::gSettings);
+  return true;
 }
 
 std::string FormatSettings(const rules::Settings& settings) {

@@ -28,7 +28,7 @@ int ScaledHeight(float scale);
 
 // Reads config.ini into rules::gSettings (under the match lock). A missing file keeps every
 // value as it is.
-void LoadSettings(const std::string& path = kSettingsFile);
+bool LoadSettings(const std::string& path = kSettingsFile);
 // The reader over the file's text: starts from the values settings holds and replaces those the
 // text gives, up to the first line that does not match.
 void ReadSettings(std::string_view text, rules::Settings& settings);

@@ -2,6 +2,7 @@
 # The traps a new player falls into, walked on the real game: the drop key held through a
 # top-out, the keyboard camera on the move keys, binding F5 and Insert, and versus against
 # PLAYER 2 with no joystick attached; then the changed screens at 640 x 480 and 1280 x 960.
+# The HOW TO PLAY page from the title and over a paused match.
 #   newcomer_test.sh BUILD_DIR SOURCE_DIR
 # Set E2E_SHOTS to a folder to keep the screenshots.
 set -uo pipefail
@@ -105,6 +106,30 @@ e2e_wait_exit || e2e_fail "exit status $? after Escape"
 [ "$(config_line UseJoystick 2)" = "UseJoystick=0" ] || e2e_fail "2P is not on the keyboard"
 [ "$(config_line MoveForward 2)" = "MoveForward=38" ] || e2e_fail "2P's keyboard set is not given"
 
+# Mean brightness of a shot, 0..100.
+brightness() { convert "$E2E_SHOTS/$1.png" -colorspace Gray -format '%[fx:int(100*mean)]' info:; }
+
+echo "== HOW TO PLAY from the title, and over a paused match"
+start_game_at 1024x768
+e2e_key Down Down Down Down Return
+shot 08_how_to_play
+expect "page brightness" "$(brightness 08_how_to_play)" -gt 5 "no page"
+e2e_key Return Return Return  # back on the title, SINGLE MODE, EASY
+sleep 2.7
+e2e_key F1
+shot 09_paused
+e2e_key h
+shot 10_how_to_play_over_pause
+expect "brightness over the pause" "$(brightness 10_how_to_play_over_pause)" -gt \
+  "$(( $(brightness 09_paused) + 5 ))" "H did not open the page over the pause"
+e2e_key x
+shot 11_pause_again
+expect "brightness after closing" "$(brightness 11_pause_again)" -le "$(( $(brightness 09_paused) + 1 ))" \
+  "the page did not close"
+e2e_key F1 Escape
+e2e_key Escape
+e2e_wait_exit || e2e_fail "exit status $? after Escape"
+
 echo "== the changed screens at 640 x 480 and 1280 x 960"
 for size in 640x480 1280x960; do
   start_game_at "$size"
@@ -113,8 +138,9 @@ for size in 640x480 1280x960; do
   e2e_key Escape Down Down Down Return  # OPTION
   e2e_key Down Down Return q  # FORWARD on C-CLOCKWISE's Q
   shot "${size}_options_clash"
-  e2e_key Escape
-  e2e_key Escape
+  e2e_key Escape Down Down Down Down Return
+  shot "${size}_how_to_play"
+  e2e_key Escape Escape
   e2e_wait_exit || e2e_fail "exit status $? at $size"
 done
 

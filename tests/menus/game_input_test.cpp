@@ -5,6 +5,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "menus/how_to_play.h"
 #include "menus/support/menu_fixture.h"
 #include "platform/cursor.h"
 #include "platform/joystick.h"
@@ -317,6 +318,27 @@ TEST_F(GameInput, PauseHoldsEverythingButF1AndShiftsTheVersusTimer) {
     EXPECT_EQ(gMatch.matchStartTime, versus ? start + 1500 : start);
     gMatch.matchStartTime = start;
   }
+}
+
+// The how-to-play page opens over a pause with H; any key closes it, F1 also goes on playing.
+TEST_F(GameInput, HOpensTheHowToPlayPageOverThePause) {
+  Key('H');
+  EXPECT_FALSE(menus::HowToPlayOverPause()) << "H opens nothing while the match runs";
+  Key(vk::F1);
+  Key('H', Joystick(0));
+  EXPECT_FALSE(menus::HowToPlayOverPause()) << "joystick button 72 is not the H key";
+  Key('H');
+  EXPECT_TRUE(menus::HowToPlayOverPause());
+  Key('D');
+  EXPECT_FALSE(menus::HowToPlayOverPause());
+  EXPECT_EQ(PieceOf(0).block[0].x, 0) << "the key that closes the page moves nothing";
+  EXPECT_EQ(gMatch.paused, 1);
+  Key('H');
+  Key(vk::F1);
+  EXPECT_EQ(gMatch.paused, 0);
+  EXPECT_FALSE(menus::HowToPlayOverPause());
+  Key(vk::F1);
+  EXPECT_FALSE(menus::HowToPlayOverPause()) << "a new pause starts without the page";
 }
 
 TEST_F(GameInput, F1AfterTheEndNeverPauses) {

@@ -50,9 +50,9 @@ TEST_F(MenuKeys, TitleCursorStopsAtBothEndsSilently) {
   Keys({vk::Up});
   EXPECT_EQ(gMenuCursor, 0);
   EXPECT_TRUE(sound_.Effects().empty());
-  Keys({vk::Down, vk::Down, vk::Down, vk::Down});
-  EXPECT_EQ(gMenuCursor, 3);
-  EXPECT_EQ(sound_.Effects(), (std::vector<int32_t>{kCursor, kCursor, kCursor}));
+  Keys({vk::Down, vk::Down, vk::Down, vk::Down, vk::Down});
+  EXPECT_EQ(gMenuCursor, 4) << "HOW TO PLAY is the last item";
+  EXPECT_EQ(sound_.Effects(), (std::vector<int32_t>{kCursor, kCursor, kCursor, kCursor}));
 }
 
 TEST_F(MenuKeys, TitleReturnOpensTheChosenScreen) {
@@ -61,8 +61,9 @@ TEST_F(MenuKeys, TitleReturnOpensTheChosenScreen) {
     int32_t screen;
     uint8_t versus;
   };
-  for (Case c : {Case{0, rules::LevelSelect, 0}, Case{1, rules::VersusSelect, 1},
-                 Case{2, rules::Ranking, 7}, Case{3, rules::Options, 7}}) {
+  for (Case c :
+       {Case{0, rules::LevelSelect, 0}, Case{1, rules::VersusSelect, 1}, Case{2, rules::Ranking, 7},
+        Case{3, rules::Options, 7}, Case{4, rules::HowToPlay, 7}}) {
     SCOPED_TRACE(c.cursor);
     gMatch.versus = 7;  // a marker: the ranking and options entries leave it alone
     gOptionPlayer = 1;

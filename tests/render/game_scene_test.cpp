@@ -363,10 +363,10 @@ TEST_F(SceneTest, PauseHidesEverythingIncludingGameOver) {
   ASSERT_GE(black, 0);
   EXPECT_GT(black, IndexOf(gameOver));
   EXPECT_EQ(calls[size_t(black)].spriteDestination, (PixelRect{0, 0, 1024, 768}));
-  // After the black layer only the blinking word is drawn.
+  // After the black layer only the blinking word and the way to the how-to-play page.
   for (size_t i = size_t(black) + 1; i < calls.size(); ++i) {
     if (calls[i].op == GpuOp::DrawText) {
-      EXPECT_EQ(calls[i].name, "PAUSE");
+      EXPECT_TRUE(calls[i].name == "PAUSE" || calls[i].name == "H: HOW TO PLAY") << calls[i].name;
     }
     EXPECT_NE(calls[i].op, GpuOp::DrawSubset);
   }
@@ -374,6 +374,7 @@ TEST_F(SceneTest, PauseHidesEverythingIncludingGameOver) {
   AdvanceToResidue(1000, 700);
   DrawFrame();
   EXPECT_FALSE(Drew("PAUSE"));
+  EXPECT_TRUE(Drew("H: HOW TO PLAY")) << "the way to the page does not blink";
 }
 
 TEST_F(SceneTest, TheStageIsMirroredTowardTheCameraQuadrant) {

@@ -40,6 +40,7 @@ class DrawFixture : public GameFixture {
     }
     render::gRenderer.LoadFont(0, 30, 0, 600, false, "Rockwell Extra Bold");
     render::gRenderer.LoadFont(1, 40, 0, 600, false, "Rockwell Extra Bold");
+    render::gRenderer.LoadFont(2, 22, 0, 600, false, "Rockwell Extra Bold");
     device_->ClearCalls();
   }
   void TearDown() override {
