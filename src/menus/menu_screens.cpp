@@ -13,6 +13,7 @@
 #include "render/renderer.h"
 #include "render/resources.h"
 #include "rules/game_state.h"
+#include "rules/joystick_owner.h"
 #include "rules/ranking.h"
 #include "rules/services.h"
 
@@ -53,13 +54,10 @@ void DrawLevelSelect() {
   DrawFiveItemList("GAME LEVEL", [](int i) { return std::string(rules::kGameLevelLabels[i]); });
 }
 
-// True when 2P is set to a joystick and its device is not there: device 1 when 1P plays on a
-// joystick too, else device 0.
+// True when 2P is set to a joystick and its device is not attached.
 bool SecondPlayerPadMissing() {
-  const rules::PlayerControls* c = rules::gSettings.players;
-  if (!c[1].UseJoystick) return false;
-  int32_t device = c[0].UseJoystick ? 1 : 0;
-  return rules::Joysticks().DeviceCount() <= device;
+  if (!rules::gSettings.players[1].UseJoystick) return false;
+  return rules::Joysticks().DeviceCount() <= rules::JoystickOfPlayer(1);
 }
 
 void DrawVersusSelect() {
