@@ -111,15 +111,17 @@ std::string ControlText(int player, int line) {
 void DrawHowToPlayPage() {
   using render::kLargeFont;
   using render::kNoteFont;
-  DrawMenuText(kLargeFont, kHowToPlayItem, {0, 8, 1024, 68}, kAlignCentre, Style::Bright);
+  DrawMenuText(kLargeFont, kHowToPlayItem, {0, 8, render::kLayoutWidth, 68}, kAlignCentre,
+               Style::Bright);
   DrawIcons();
   for (int row = 0; row < static_cast<int>(std::size(kRules)); ++row) {
     int top = 74 + 52 * row;
-    DrawMenuText(kNoteFont, kRules[row].text, {170, top, 1024, top + 44}, kAlignLeft,
-                 Style::Bright);
+    DrawMenuText(kNoteFont, kRules[row].text, {170, top, render::kLayoutWidth, top + 44},
+                 kAlignLeft, Style::Bright);
   }
   DrawMenuText(kLargeFont, "1P", {0, 350, 512, 400}, kAlignCentre, Style::Bright);
-  DrawMenuText(kLargeFont, "2P", {512, 350, 1024, 400}, kAlignCentre, Style::Bright);
+  DrawMenuText(kLargeFont, "2P", {512, 350, render::kLayoutWidth, 400}, kAlignCentre,
+               Style::Bright);
   for (int line = 0; line < static_cast<int>(std::size(kControlLabels)); ++line) {
     int top = 404 + 44 * line;
     for (int player = 0; player < 2; ++player) {
@@ -130,8 +132,8 @@ void DrawHowToPlayPage() {
                    kAlignLeft, Style::Bright);
     }
   }
-  DrawMenuText(kNoteFont, "F1: PAUSE     ESC: LEAVE THE GAME     ENTER: BACK", {0, 700, 1024, 760},
-               kAlignCentre, Style::Bright);
+  DrawMenuText(kNoteFont, "F1: PAUSE     ESC: LEAVE THE GAME     ENTER: BACK",
+               {0, 700, render::kLayoutWidth, 760}, kAlignCentre, Style::Bright);
 }
 
 void DrawHowToPlayScreen() {

@@ -66,7 +66,8 @@ void DrawVersusSelect() {
     return "CP LEVEL " + std::to_string(i);
   });
   if (SecondPlayerPadMissing()) {
-    DrawMenuText(kSmallFont, kNoPadWarning, {0, 214, 1024, 250}, kAlignCentre, Style::Clash);
+    DrawMenuText(kSmallFont, kNoPadWarning, {0, 214, render::kLayoutWidth, 250}, kAlignCentre,
+                 Style::Clash);
   }
 }
 

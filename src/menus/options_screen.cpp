@@ -127,7 +127,8 @@ void DrawOptionsPage() {
                Style::Bright);
   for (int32_t it = item::Device; it < kOptionItemCount; ++it) DrawItem(it, c, shown);
   if (AnyClash()) {
-    DrawMenuText(kSmallFont, kClashLegend, {612, 640, 1024, 704}, kAlignLeft, Style::Clash);
+    DrawMenuText(kSmallFont, kClashLegend, {612, 640, render::kLayoutWidth, 704}, kAlignLeft,
+                 Style::Clash);
   }
 }
 
