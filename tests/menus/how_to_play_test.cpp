@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "menus/support/draw_fixture.h"
 #include "menus/menu_keys.h"
 #include "menus/menu_screens.h"
+#include "menus/support/draw_fixture.h"
 #include "platform/keys.h"
 
 namespace velmora::menus {

@@ -1,4 +1,3 @@
-#include "platform/program_state.h"
 #include "shell/window_proc.h"
 
 #include <gtest/gtest.h>
@@ -6,10 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "menus/menu_fixture.h"
 #include "menus/menu_keys.h"
+#include "menus/support/menu_fixture.h"
 #include "platform/keys.h"
 #include "platform/messages.h"
+#include "platform/program_state.h"
 #include "platform/quit.h"
 #include "rules/game_state.h"
 #include "rules/ranking.h"
@@ -137,9 +137,7 @@ class GameHandlers : public ::testing::Test {
     platform::ResetProgramState();
     SetScreenHandlers(GameScreenHandlers());
   }
-  void TearDown() override {
-    platform::ResetProgramState();
-  }
+  void TearDown() override { platform::ResetProgramState(); }
 };
 
 TEST_F(GameHandlers, LeftClickOnTheTitleDoesNothing) {
