@@ -84,7 +84,6 @@ void GameFrame(benchmark::State& state, bool versus) {
   board.pendingJama = 50;
   tools::FillSampleBoard(rules::gMatch, 0, board, clock.Now());
   tools::FillSampleBoard(rules::gMatch, 1, board, clock.Now());
-  ResetGameScene();
   AllThreads cpu(state);
   for (auto _ : state) {
     DrawGameFrame();

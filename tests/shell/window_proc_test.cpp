@@ -166,7 +166,6 @@ class HeldThroughTheEnd : public testing::GameFixture {
  protected:
   void SetUp() override {
     GameFixture::SetUp();
-    rules::ResetRanking();
     SetScreenHandlers(GameScreenHandlers());
     rules::gMatch.versus = 0;
     rules::gMatch.gameLevel = rules::Easy;
@@ -176,10 +175,6 @@ class HeldThroughTheEnd : public testing::GameFixture {
     rules::gMatch.over = 1;
     rules::gMatch.overTime = clock_.Now();
     rules::gAppScreen.store(rules::Playing);
-  }
-  void TearDown() override {
-    rules::ResetRanking();
-    GameFixture::TearDown();
   }
   // The window's view of a key: held, then its first KeyDown and `repeats` auto-repeats 40 ms
   // apart.
