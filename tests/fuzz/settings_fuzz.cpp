@@ -1,5 +1,6 @@
 // Fuzzes the config.ini reader: any bytes read into settings, written back and read again give
-// the same controls and display mode, and the written file is always its 39 lines.
+// the same controls and display mode, and the written file always has the lines of a file
+// written from the defaults, no more and no fewer.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -20,7 +21,7 @@ int CountLines(const std::string& text) {
   return n;
 }
 
-// The text after the window-size lines: both players' 36 lines.
+// The text after the window-size lines: both players' controls and what follows them.
 std::string_view ControlLines(const std::string& text) {
   size_t p = 0;
   for (int i = 0; i < 3; ++i) p = text.find('\n', p) + 1;
@@ -32,8 +33,9 @@ std::string_view ControlLines(const std::string& text) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Settings read;
   velmora::shell::ReadSettings(std::string_view(reinterpret_cast<const char*>(data), size), read);
+  static const int kLines = CountLines(velmora::shell::FormatSettings(Settings{}));
   const std::string written = velmora::shell::FormatSettings(read);
-  if (CountLines(written) != 39 || written.back() != '\n') std::abort();
+  if (CountLines(written) != kLines || written.back() != '\n') std::abort();
 
   // Read back over different start values: every line must be taken again.
   Settings back;
