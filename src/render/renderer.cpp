@@ -45,24 +45,32 @@ int Renderer::CreateDevice(std::unique_ptr<GpuDevice> device, int backBufferWidt
 MeshId Renderer::LoadMesh(const std::string& path) {
   if (!ready_) return -1;
   for (int i = 0; i < kMeshSlots; ++i) {
-    if (!meshes_[i].path.empty() && meshes_[i].path == path) return i;
+    if (!meshes_[i].path.empty() && meshes_[i].path == path) return meshes_[i].mesh ? i : -1;
   }
   // The table has one slot more than the game fills; a full table refuses further meshes.
   if (meshCount_ >= kMeshSlots || !platform::PathFits(path)) return -1;
+  // A mesh that cannot be loaded keeps its slot, empty, so that every later mesh keeps the id
+  // the game draws it by.
+  MeshSlot& slot = meshes_[meshCount_++];
+  slot.path = path;
   LoadedMesh loaded;
   if (!device_->LoadMesh(path, &loaded) || loaded.mesh == 0) return -1;
-  MeshSlot& slot = meshes_[meshCount_];
   slot.mesh = loaded.mesh;
   slot.materials = std::move(loaded.materials);
   slot.textures.assign(slot.materials.size(), 0);
   for (size_t i = 0; i < slot.materials.size(); ++i) {
     slot.materials[i].ambient = slot.materials[i].diffuse;
     if (i < loaded.textureNames.size() && !loaded.textureNames[i].empty()) {
-      slot.textures[i] = device_->LoadTexture(loaded.textureNames[i], 0).texture;
+      slot.textures[i] = MeshTexture(loaded.textureNames[i]);
     }
   }
-  slot.path = path;
-  return meshCount_++;
+  return meshCount_ - 1;
+}
+
+GpuHandle Renderer::MeshTexture(const std::string& name) {
+  auto [entry, added] = meshTextures_.try_emplace(name, 0);
+  if (added) entry->second = device_->LoadTexture(name, 0).texture;
+  return entry->second;
 }
 
 TextureId Renderer::LoadTexture(const std::string& path, int* width, int* height,
@@ -70,6 +78,7 @@ TextureId Renderer::LoadTexture(const std::string& path, int* width, int* height
   if (!ready_) return -1;
   for (size_t i = 0; i < textureCount_; ++i) {
     if (textures_[i].path == path) {
+      if (textures_[i].texture == 0) return -1;
       if (width) *width = textures_[i].width;
       if (height) *height = textures_[i].height;
       return static_cast<TextureId>(i);
@@ -82,15 +91,18 @@ TextureId Renderer::LoadTexture(const std::string& path, int* width, int* height
     device_->Release(entry.texture);
     entry.texture = 0;
   }
+  // Like a mesh, a texture that cannot be loaded keeps its id, empty.
+  entry = TextureEntry{};
+  entry.path = path;
+  const auto id = static_cast<TextureId>(textureCount_++);
   LoadedTexture loaded = device_->LoadTexture(path, colourKey);
   if (loaded.texture == 0) return -1;
   entry.texture = loaded.texture;
   entry.width = loaded.width;
   entry.height = loaded.height;
-  entry.path = path;
   if (width) *width = loaded.width;
   if (height) *height = loaded.height;
-  return static_cast<TextureId>(textureCount_++);
+  return id;
 }
 
 int Renderer::LoadFont(FontId fontId, int height, int width, int weight, bool italic,
@@ -317,10 +329,10 @@ int Renderer::DrawShadowedString(FontId fontId, const std::string& text, const R
 void Renderer::ReleaseAll() {
   if (device_) {
     for (MeshSlot& slot : meshes_) {
-      for (GpuHandle texture : slot.textures) {
-        if (texture != 0) device_->Release(texture);
-      }
       if (slot.mesh != 0) device_->Release(slot.mesh);
+    }
+    for (const auto& [name, texture] : meshTextures_) {
+      if (texture != 0) device_->Release(texture);
     }
     for (TextureEntry& entry : textures_) {
       if (entry.texture != 0) device_->Release(entry.texture);
@@ -336,6 +348,7 @@ void Renderer::ReleaseAll() {
   }
   for (MeshSlot& slot : meshes_) slot = MeshSlot{};
   meshCount_ = 0;
+  meshTextures_.clear();
   textures_.assign(kInitialTextureCapacity, TextureEntry{});
   textureCount_ = 0;
   for (GpuHandle& font : fonts_) font = 0;

@@ -10,10 +10,14 @@
 // Results follow the game's habit: 1 or 0, or an id that is -1 on failure. Until CreateDevice
 // has succeeded every operation but ReleaseAll does nothing and reports failure, so a game
 // whose device could not be made runs on with a blank window. Resources are looked up by path
-// (byte for byte), so loading a path twice gives the same id without loading it again.
+// (byte for byte), so loading a path twice gives the same id without loading it again. A mesh or
+// texture that cannot be loaded still takes the next id, left empty (drawing it draws nothing,
+// loading its path again gives -1 again), so that every other one keeps the id the game knows
+// it by. The textures named by meshes' materials are loaded once per name, shared by the meshes.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -129,7 +133,7 @@ class Renderer {
   struct MeshSlot {
     GpuHandle mesh = 0;
     std::vector<Material> materials;
-    std::vector<GpuHandle> textures;
+    std::vector<GpuHandle> textures;  // per material, owned by meshTextures_
     std::string path;
   };
   struct TextureEntry {
@@ -152,6 +156,7 @@ class Renderer {
   };
 
   VertexModel* Model(ModelId id);
+  GpuHandle MeshTexture(const std::string& name);
   Rect ToPixels(const Rect& layout) const;
 
   bool ready_ = false;
@@ -161,6 +166,7 @@ class Renderer {
   float layoutScale_ = 0.0f;
   MeshSlot meshes_[kMeshSlots];
   int meshCount_ = 0;
+  std::map<std::string, GpuHandle> meshTextures_;  // by material texture name; 0 = failed
   std::vector<TextureEntry> textures_;
   size_t textureCount_ = 0;
   VertexModel models_[kModelSlots];

@@ -99,15 +99,21 @@ TEST_F(RendererTest, TheThirtyFirstTextureGrowsTheCacheByTenAndKeepsTheIds) {
   EXPECT_EQ(device->CallsOf(GpuOp::DrawSprite).at(0).name, "t7");
 }
 
-TEST_F(RendererTest, FailedLoadsReturnMinusOneAndTakeNoSlot) {
+TEST_F(RendererTest, FailedLoadsReturnMinusOneAndKeepTheirIdEmpty) {
   RecordingDevice* device = Start();
   device->FailPath("data\\missing.x");
   device->FailPath("data\\missing.png");
   int w = 0, h = 0;
   EXPECT_EQ(renderer.LoadMesh("data\\missing.x"), -1);
-  EXPECT_EQ(renderer.LoadMesh("data\\red.x"), 0);
+  EXPECT_EQ(renderer.LoadMesh("data\\red.x"), 1);
+  EXPECT_EQ(renderer.LoadMesh("data\\missing.x"), -1);
+  EXPECT_EQ(device->LoadsOf("data\\missing.x"), 1);
+  EXPECT_EQ(renderer.DrawMesh(0, 1, 1, 1, 0, 0, 0, 0, 0, 0, 1, false), 0);
   EXPECT_EQ(renderer.LoadTexture("data\\missing.png", &w, &h, 0), -1);
-  EXPECT_EQ(renderer.LoadTexture("data\\mask.png", &w, &h, 0), 0);
+  EXPECT_EQ(renderer.LoadTexture("data\\mask.png", &w, &h, 0), 1);
+  EXPECT_EQ(renderer.LoadTexture("data\\missing.png", &w, &h, 0), -1);
+  renderer.BeginSprites();
+  EXPECT_EQ(renderer.DrawSprite(0, {0, 0, 1, 1}, {0, 0, 1, 1}, 0xFFFFFFFF), 0);
   EXPECT_EQ(renderer.BindTexture(0, -1), -1);
   EXPECT_EQ(renderer.DrawMesh(-1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 1, false), 0);
   EXPECT_EQ(renderer.DrawMesh(5, 1, 1, 1, 0, 0, 0, 0, 0, 0, 1, false), 0);

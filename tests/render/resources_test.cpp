@@ -1,0 +1,100 @@
+// The game's resources keep the ids the screens draw them by whatever file fails to load.
+#include "render/resources.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "render/recording_device.h"
+
+namespace velmora::render {
+namespace {
+
+// In id order, as the screens name them.
+const std::vector<std::string> kMeshFiles = {
+    "data\\red.x",   "data\\green.x", "data\\blue.x", "data\\yellow.x", "data\\mizu.x",
+    "data\\white.x", "data\\all.x",   "data\\jama.x", "data\\stage.x",  "data\\cen.x",
+};
+const std::vector<std::string> kTextureFiles = {
+    "data\\shadow.png", "data\\mask.png",    "data\\titlebg.png",
+    "data\\title.png",  "data\\blIcons.png",
+};
+
+class ResourcesTest : public ::testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override {
+    auto owned = std::make_unique<RecordingDevice>();
+    device = owned.get();
+    // Every block names the shading ramp, as the generated meshes do.
+    for (const std::string& mesh : kMeshFiles) {
+      device->SetMeshSubsets(mesh, {Material{}, Material{}},
+                             {"data/shadow.png", "data/shadow.png"});
+    }
+    device->FailPath(GetParam());
+    ASSERT_EQ(renderer.CreateDevice(std::move(owned), 1024, 768, true), 1);
+    LoadGameResources(renderer);
+    device->ClearCalls();
+  }
+
+  // The mesh drawn for an id ("" when nothing is drawn).
+  std::string MeshDrawnAs(MeshId id) {
+    device->ClearCalls();
+    renderer.DrawMesh(id, 1, 1, 1, 0, 0, 0, 0, 0, 0, 1.0f, true);
+    const auto draws = device->CallsOf(GpuOp::DrawSubset);
+    return draws.empty() ? "" : draws.front().mesh;
+  }
+  std::string TextureDrawnAs(TextureId id) {
+    device->ClearCalls();
+    renderer.BeginSprites();
+    renderer.DrawSprite(id, {0, 0, 8, 8}, {0, 0, 8, 8}, 0xFFFFFFFF);
+    renderer.EndSprites();
+    const auto draws = device->CallsOf(GpuOp::DrawSprite);
+    return draws.empty() ? "" : draws.front().name;
+  }
+
+  Renderer renderer;
+  RecordingDevice* device = nullptr;
+};
+
+TEST_P(ResourcesTest, AFileThatFailsLeavesOnlyItsOwnIdEmpty) {
+  const std::string& failed = GetParam();
+  for (size_t id = 0; id < kMeshFiles.size(); ++id) {
+    const std::string expected = kMeshFiles[id] == failed ? "" : kMeshFiles[id];
+    EXPECT_EQ(MeshDrawnAs(static_cast<MeshId>(id)), expected) << "mesh " << id;
+  }
+  EXPECT_EQ(MeshDrawnAs(kStageMesh), failed == "data\\stage.x" ? "" : "data\\stage.x");
+  for (size_t id = 0; id < kTextureFiles.size(); ++id) {
+    const std::string expected = kTextureFiles[id] == failed ? "" : kTextureFiles[id];
+    EXPECT_EQ(TextureDrawnAs(static_cast<TextureId>(id)), expected) << "texture " << id;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(MissingFile, ResourcesTest,
+                         ::testing::Values("none", "data\\red.x", "data\\jama.x", "data\\stage.x",
+                                           "data\\cen.x", "data\\shadow.png", "data\\titlebg.png",
+                                           "data\\title.png", "data\\blIcons.png"));
+
+// The meshes' materials share one load of each texture they name, so a missing picture is looked
+// for (and reported) once, and a present one is on the device once.
+TEST(ResourcesTextureNames, EachTextureTheMaterialsNameIsLoadedOnce) {
+  for (bool missing : {false, true}) {
+    auto owned = std::make_unique<RecordingDevice>();
+    RecordingDevice* device = owned.get();
+    for (const std::string& mesh : kMeshFiles) {
+      device->SetMeshSubsets(mesh, {Material{}, Material{}, Material{}},
+                             {"data/shadow.png", "", "data/shadow.png"});
+    }
+    if (missing) device->FailPath("data/shadow.png");
+    Renderer renderer;
+    ASSERT_EQ(renderer.CreateDevice(std::move(owned), 1024, 768, true), 1);
+    LoadGameResources(renderer);
+    EXPECT_EQ(device->LoadsOf("data/shadow.png"), 1) << "missing " << missing;
+    renderer.ReleaseAll();
+    EXPECT_EQ(device->LiveHandles(), 0);
+  }
+}
+
+}  // namespace
+}  // namespace velmora::render
