@@ -16,6 +16,8 @@ constexpr uint32_t kRgb = 0x40;
 constexpr uint32_t kCubeMap = 0x200;
 constexpr uint32_t kVolume = 0x200000;
 constexpr uint32_t kMaxSide = 16384;
+constexpr const char* kUnsupported =
+    "unsupported DDS pixel format (only A8R8G8B8, X8R8G8B8, DXT1, DXT3, DXT5)";
 
 constexpr uint32_t FourCc(char a, char b, char c, char d) {
   return uint32_t(uint8_t(a)) | uint32_t(uint8_t(b)) << 8 | uint32_t(uint8_t(c)) << 16 |
@@ -81,14 +83,18 @@ void DecodeInterpolatedAlpha(const uint8_t* block, Rgba texels[16]) {
   for (int i = 0; i < 16; ++i) texels[i][3] = alphas[(bits >> (3 * i)) & 7];
 }
 
-bool DecodeBlocks(const uint8_t* data, size_t size, uint32_t fourCc, Image* out,
-                  std::string* error) {
-  const size_t blockBytes = fourCc == FourCc('D', 'X', 'T', '1') ? 8 : 16;
+size_t BlockBytes(uint32_t fourCc) { return fourCc == FourCc('D', 'X', 'T', '1') ? 8 : 16; }
+
+// The bytes the top level of a width x height picture takes in the file.
+size_t TopLevelBytes(uint32_t width, uint32_t height, bool compressed, uint32_t fourCc) {
+  if (!compressed) return size_t(width) * height * 4;
+  return ((size_t(width) + 3) / 4) * ((size_t(height) + 3) / 4) * BlockBytes(fourCc);
+}
+
+// data holds at least the top level (checked by the caller).
+void DecodeBlocks(const uint8_t* data, uint32_t fourCc, Image* out) {
+  const size_t blockBytes = BlockBytes(fourCc);
   const size_t blocksX = (size_t(out->width) + 3) / 4, blocksY = (size_t(out->height) + 3) / 4;
-  if (size < blocksX * blocksY * blockBytes) {
-    *error = "the compressed picture data is truncated";
-    return false;
-  }
   for (size_t by = 0; by < blocksY; ++by) {
     for (size_t bx = 0; bx < blocksX; ++bx) {
       const uint8_t* block = data + (by * blocksX + bx) * blockBytes;
@@ -110,15 +116,11 @@ bool DecodeBlocks(const uint8_t* data, size_t size, uint32_t fourCc, Image* out,
       }
     }
   }
-  return true;
 }
 
-bool DecodeArgb(const uint8_t* data, size_t size, bool hasAlpha, Image* out, std::string* error) {
+// data holds at least the top level (checked by the caller).
+void DecodeArgb(const uint8_t* data, bool hasAlpha, Image* out) {
   const size_t texels = size_t(out->width) * size_t(out->height);
-  if (size < texels * 4) {
-    *error = "the picture data is truncated";
-    return false;
-  }
   for (size_t i = 0; i < texels; ++i) {
     const uint8_t* p = data + i * 4;  // B, G, R, A in the file
     uint8_t* t = &out->rgba[i * 4];
@@ -127,7 +129,6 @@ bool DecodeArgb(const uint8_t* data, size_t size, bool hasAlpha, Image* out, std
     t[2] = p[0];
     t[3] = hasAlpha ? p[3] : 255;
   }
-  return true;
 }
 
 }  // namespace
@@ -155,30 +156,36 @@ bool ReadDds(const uint8_t* data, size_t size, Image* out, std::string* error) {
     *error = "cube maps and volume textures are not supported";
     return false;
   }
+  const bool compressed = (pfFlags & kFourCc) != 0;
+  if (compressed) {
+    if (fourCc != FourCc('D', 'X', 'T', '1') && fourCc != FourCc('D', 'X', 'T', '3') &&
+        fourCc != FourCc('D', 'X', 'T', '5')) {
+      *error = kUnsupported;
+      return false;
+    }
+  } else if (!(pfFlags & kRgb) || bits != 32 || Word(h + 88) != 0x00FF0000 ||
+             Word(h + 92) != 0x0000FF00 || Word(h + 96) != 0x000000FF) {
+    *error = kUnsupported;
+    return false;
+  }
+  // The size the header claims must be in the file before a picture of that size is made.
+  const uint8_t* pixels = h + kHeaderSize;
+  const size_t pixelBytes = size - kMagicSize - kHeaderSize;
+  if (pixelBytes < TopLevelBytes(width, height, compressed, fourCc)) {
+    *error =
+        compressed ? "the compressed picture data is truncated" : "the picture data is truncated";
+    return false;
+  }
   Image image;
   image.width = int(width);
   image.height = int(height);
   image.rgba.assign(size_t(width) * height * 4, 0);
-  const uint8_t* pixels = h + kHeaderSize;
-  const size_t pixelBytes = size - kMagicSize - kHeaderSize;
-  bool ok = false;
-  if (pfFlags & kFourCc) {
-    if (fourCc != FourCc('D', 'X', 'T', '1') && fourCc != FourCc('D', 'X', 'T', '3') &&
-        fourCc != FourCc('D', 'X', 'T', '5')) {
-      *error = "unsupported DDS pixel format (only A8R8G8B8, X8R8G8B8, DXT1, DXT3, DXT5)";
-      return false;
-    }
-    ok = DecodeBlocks(pixels, pixelBytes, fourCc, &image, error);
-  } else if ((pfFlags & kRgb) && bits == 32 && Word(h + 88) == 0x00FF0000 &&
-             Word(h + 92) == 0x0000FF00 && Word(h + 96) == 0x000000FF) {
-    const bool hasAlpha = (pfFlags & kAlphaPixels) && Word(h + 100) == 0xFF000000;
-    ok = DecodeArgb(pixels, pixelBytes, hasAlpha, &image, error);
+  if (compressed) {
+    DecodeBlocks(pixels, fourCc, &image);
   } else {
-    *error = "unsupported DDS pixel format (only A8R8G8B8, X8R8G8B8, DXT1, DXT3, DXT5)";
-    return false;
+    DecodeArgb(pixels, (pfFlags & kAlphaPixels) && Word(h + 100) == 0xFF000000, &image);
   }
-  if (ok) *out = std::move(image);
-  return ok;
+  *out = std::move(image);
+  return true;
 }
-
 }  // namespace velmora::render

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "support/largest_allocation.h"
+
 namespace velmora::render {
 namespace {
 
@@ -140,6 +142,25 @@ TEST(DdsReader, RefusesWhatItCannotRead) {
     EXPECT_FALSE(ReadDds(bad[i].data(), bad[i].size(), &image, &error)) << i;
     EXPECT_FALSE(error.empty()) << i;
     EXPECT_EQ(image.width, 99) << i;  // the output is left alone
+  }
+}
+
+// A header is not taken at its word: a picture as large as it claims is made only when the file
+// holds its data, so a small file cannot make the reader take a gigabyte first.
+TEST(DdsReader, RefusesAClaimedSizeTheFileCannotHoldBeforeAllocatingIt) {
+  const std::vector<std::vector<uint8_t>> claims = {
+      Uncompressed(16384, 16384, true, {}),
+      Uncompressed(16384, 16384, false, std::vector<uint32_t>(1000, 0)),
+      Compressed("DXT1", 16384, 16384, std::vector<uint8_t>(4096, 0)),
+      Compressed("DXT5", 4096, 16384, {}),
+  };
+  for (size_t i = 0; i < claims.size(); ++i) {
+    Image image;
+    std::string error;
+    velmora::testing::ResetLargestAllocation();
+    EXPECT_FALSE(ReadDds(claims[i].data(), claims[i].size(), &image, &error)) << i;
+    EXPECT_LT(velmora::testing::LargestAllocation(), size_t{1} << 20) << i;
+    EXPECT_NE(error.find("truncated"), std::string::npos) << i << ": " << error;
   }
 }
 
