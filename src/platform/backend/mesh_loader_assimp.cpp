@@ -5,9 +5,13 @@
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "platform/data_path.h"
 #include "platform/log_line.h"
 #include "render/image.h"
+#include "render/mesh_claims.h"
 
 namespace velmora::platform {
 
@@ -77,11 +81,29 @@ void AppendMesh(const aiMesh* mesh, MeshData* out) {
   }
 }
 
+bool ReadMeshBytes(const std::string& path, std::string* bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
 }  // namespace
 
 bool LoadMeshFile(const std::string& path, MeshData* out) {
-  const std::string native = NativePath(path);
-  const aiScene* scene = aiImportFile(native.c_str(), kImportFlags);
+  std::string bytes;
+  std::string why;
+  if (!ReadMeshBytes(NativePath(path), &bytes)) {
+    LogLine("cannot load mesh %s: missing or unreadable", path.c_str());
+    return false;
+  }
+  // The library takes a file's counts at their word; they are checked first.
+  if (!render::MeshClaimsFit(bytes, &why)) {
+    LogLine("cannot load mesh %s: %s", path.c_str(), why.c_str());
+    return false;
+  }
+  const aiScene* scene =
+      aiImportFileFromMemory(bytes.data(), static_cast<unsigned>(bytes.size()), kImportFlags, "x");
   if (!scene || !scene->mRootNode || scene->mNumMeshes == 0) {
     LogLine("cannot load mesh %s: %s", path.c_str(), scene ? "no geometry" : aiGetErrorString());
     if (scene) aiReleaseImport(scene);

@@ -8,6 +8,7 @@
 #include "platform/backend/image_loader_sdl.h"
 #include "platform/backend/mesh_loader_assimp.h"
 #include "render/support/fixture_files.h"
+#include "render/support/largest_allocation.h"
 
 namespace velmora::platform {
 namespace {
@@ -49,6 +50,23 @@ TEST(MeshLoader, MissingAndBrokenFilesFail) {
   MeshData mesh;
   EXPECT_FALSE(LoadMeshFile("data\\missing.x", &mesh));
   EXPECT_FALSE(LoadMeshFile("data/broken.x", &mesh));
+}
+
+// A small file claiming ten million vertices would have the library make room for them all before
+// it finds the file too short; the claim is refused before the library sees it.
+TEST(MeshLoader, CountsTheFileCannotHoldAreRefusedBeforeTheLibraryAllocates) {
+  FixtureFolder folder("mesh_claims");
+  std::ofstream(folder.Path() / "data" / "big.x")
+      << "xof 0303txt 0032\nMesh Big {\n 10000000;\n 0.0;0.0;0.0;;\n 1;\n 3;0,0,0;;\n}\n";
+  InFolder in(folder.Path());
+  MeshData mesh;
+  ::testing::internal::CaptureStderr();
+  velmora::testing::ResetLargestAllocation();
+  EXPECT_FALSE(LoadMeshFile("data\\big.x", &mesh));
+  const size_t largest = velmora::testing::LargestAllocation();
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_LT(largest, size_t{1} << 20);
+  EXPECT_NE(err.find("10000000 vertices"), std::string::npos) << err;
 }
 
 TEST(ImageLoader, ReadsPngAndDdsAndRefusesOthers) {
