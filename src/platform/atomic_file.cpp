@@ -1,6 +1,9 @@
 #include "platform/atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -17,6 +20,8 @@ namespace velmora::platform {
 namespace {
 
 std::atomic<unsigned> gTempCounter{0};
+constexpr const char* kTempInfix = ".tmp.";  // a temporary file is <name>.tmp.<pid>.<counter>
+constexpr int kMaxLinkHops = 40;             // as many as the kernel follows in one lookup
 
 void Report(const std::string& path, const char* what, int error) {
   LogLine("cannot write %s: %s (%s)", path.c_str(), what, std::strerror(error));
@@ -26,13 +31,72 @@ void Report(const std::string& path, const char* what, int error) {
 // file gets the permissions a plainly created file would have (0666 less the umask).
 int OpenTemporary(const std::string& path, std::string& tempPath) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    tempPath =
-        path + ".tmp." + std::to_string(getpid()) + "." + std::to_string(gTempCounter.fetch_add(1));
+    tempPath = path + kTempInfix + std::to_string(getpid()) + "." +
+               std::to_string(gTempCounter.fetch_add(1));
     int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   errno = EEXIST;
   return -1;
+}
+
+// The file a path names once every symbolic link on the way is followed (the target need not
+// exist yet); false with errno on a loop or an unreadable link. Keeping dotfiles in a repository
+// or a shared folder leaves config.ini a link whose target must get the new bytes.
+bool FollowLinks(const std::string& path, std::string& target) {
+  target = path;
+  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    struct stat info {};
+    if (lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
+    std::string link(static_cast<size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
+    const ssize_t n = readlink(target.c_str(), link.data(), link.size());
+    if (n < 0) return false;
+    if (static_cast<size_t>(n) == link.size()) {
+      errno = ENAMETOOLONG;
+      return false;
+    }
+    link.resize(static_cast<size_t>(n));
+    const size_t slash = target.rfind('/');
+    if (link.front() == '/' || slash == std::string::npos) {
+      target = link;
+    } else {
+      target = target.substr(0, slash + 1) + link;
+    }
+  }
+  errno = ELOOP;
+  return false;
+}
+
+bool AllDigits(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// Removes the temporary files a killed run of the game left beside path: regular files named
+// <name>.tmp.<pid>.<counter> whose process no longer exists (another game running in the same
+// folder keeps the one it is writing).
+void RemoveStaleTemporaries(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  const std::string prefix =
+      (slash == std::string::npos ? path : path.substr(slash + 1)) + kTempInfix;
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name.substr(0, prefix.size()) != prefix) continue;
+    const std::string_view rest = name.substr(prefix.size());
+    const size_t dot = rest.find('.');
+    if (dot == std::string_view::npos || !AllDigits(rest.substr(0, dot)) ||
+        !AllDigits(rest.substr(dot + 1)) || dot > 9) {
+      continue;
+    }
+    const pid_t pid = static_cast<pid_t>(std::stol(std::string(rest.substr(0, dot))));
+    if (pid == getpid() || (pid > 0 && (kill(pid, 0) == 0 || errno != ESRCH))) continue;
+    const std::string stale = (slash == std::string::npos ? "" : folder) + std::string(name);
+    struct stat info {};
+    if (lstat(stale.c_str(), &info) == 0 && S_ISREG(info.st_mode)) unlink(stale.c_str());
+  }
+  closedir(dir);
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -49,7 +113,14 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
+bool WriteFileAtomically(const std::string& given, std::string_view bytes) {
+  std::string path;
+  if (!FollowLinks(given, path)) {
+    Report(given, "cannot follow the link", errno);
+    return false;
+  }
+  RemoveStaleTemporaries(path);
+  if (path != given) RemoveStaleTemporaries(given);  // left beside the link by older versions
   std::string tempPath;
   int fd = OpenTemporary(path, tempPath);
   if (fd < 0) {

@@ -9,9 +9,11 @@
 
 namespace velmora::platform {
 
-// Replaces the file at path with bytes. On any failure the old file (if any) stays as it was,
-// the temporary file is removed, one line naming the file and the reason goes to stderr, and the
-// result is false.
+// Replaces the file at path with bytes. When path is a symbolic link (or a chain of them), the
+// file it points to is replaced and the link stays. On any failure the old file (if any) stays
+// as it was, the temporary file is removed, one line naming the file and the reason goes to
+// stderr, and the result is false. Temporary files of this pattern that a killed earlier run left
+// beside the file are removed first.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes);
 
 // The content of the file at path, at most maxBytes of it (the game's files are a few kilobytes;

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/support/temp_folder.h"
 
@@ -69,6 +72,86 @@ TEST(AtomicFile, MissingFolderFailsWithOneLine) {
   EXPECT_FALSE(WriteFileAtomically(folder.File("gone/config.ini"), "x"));
   std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
+}
+
+// Dotfiles kept in a repository or a shared folder: the file the link points to gets the bytes
+// and the link stays a link, also through a chain of links and to a target not made yet.
+TEST(AtomicFile, WritesThroughSymbolicLinksToTheirTarget) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> links;  // link name, what it points to
+    const char* target;
+  };
+  const std::vector<Case> cases = {
+      {"a relative link", {{"config.ini", "kept/config.ini"}}, "kept/config.ini"},
+      {"a chain of links",
+       {{"config.ini", "middle.ini"}, {"middle.ini", "kept/real.ini"}},
+       "kept/real.ini"},
+      {"a link to a file not made yet", {{"config.ini", "kept/new.ini"}}, "kept/new.ini"},
+  };
+  for (const Case& c : cases) {
+    testing::TempFolder folder;
+    std::filesystem::create_directory(folder.Path() / "kept");
+    if (std::string(c.target) != "kept/new.ini") folder.Write(c.target, "old");
+    for (const auto& [link, to] : c.links) std::filesystem::create_symlink(to, folder.File(link));
+    EXPECT_TRUE(WriteFileAtomically(folder.File("config.ini"), "new")) << c.what;
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.File("config.ini"))) << c.what;
+    EXPECT_EQ(folder.Read(c.target), "new") << c.what;
+    EXPECT_EQ(folder.EntryCount(), int(c.links.size()) + 1) << c.what;  // nothing left over
+  }
+  // The absolute form of the link.
+  testing::TempFolder folder;
+  folder.Write("real.dat", "old");
+  std::filesystem::create_symlink(std::filesystem::absolute(folder.File("real.dat")),
+                                  folder.File("score.dat"));
+  EXPECT_TRUE(WriteFileAtomically(folder.File("score.dat"), "new"));
+  EXPECT_EQ(folder.Read("real.dat"), "new");
+  EXPECT_TRUE(std::filesystem::is_symlink(folder.File("score.dat")));
+}
+
+TEST(AtomicFile, ALinkLoopFailsWithOneLineAndWritesNothing) {
+  testing::TempFolder folder;
+  std::filesystem::create_symlink("b.ini", folder.File("config.ini"));
+  std::filesystem::create_symlink("config.ini", folder.File("b.ini"));
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(WriteFileAtomically(folder.File("config.ini"), "x"));
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
+  EXPECT_EQ(folder.EntryCount(), 2);
+}
+
+// A pid that no process has: a child that has ended and been waited for.
+pid_t EndedPid() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  return child;
+}
+
+// A run killed while it saved left its temporary file; the next save removes it, and only
+// names of the game's own pattern whose process is gone.
+TEST(AtomicFile, ASaveRemovesTheTemporaryFilesOfKilledRuns) {
+  testing::TempFolder folder;
+  const std::string dead = std::to_string(EndedPid());
+  const std::string alive = std::to_string(getppid());
+  const std::vector<std::string> stale = {"config.ini.tmp." + dead + ".0",
+                                          "config.ini.tmp." + dead + ".17"};
+  const std::vector<std::string> kept = {
+      "config.ini.tmp." + alive + ".3",  // another game writing now
+      "config.ini.tmp." + dead,          // not the game's pattern
+      "config.ini.tmp." + dead + ".x",
+      "config.ini.tmp.." + dead,
+      "score.dat.tmp." + dead + ".0",  // another file's (removed when that file is saved)
+      "config.ini.bak",
+  };
+  for (const auto& name : stale) folder.Write(name, "half a file");
+  for (const auto& name : kept) folder.Write(name, "someone's");
+  std::filesystem::create_directory(folder.Path() / ("config.ini.tmp." + dead + ".9"));
+  EXPECT_TRUE(WriteFileAtomically(folder.File("config.ini"), "new"));
+  for (const auto& name : stale) EXPECT_FALSE(std::filesystem::exists(folder.File(name))) << name;
+  for (const auto& name : kept) EXPECT_EQ(folder.Read(name), "someone's") << name;
+  EXPECT_TRUE(std::filesystem::is_directory(folder.Path() / ("config.ini.tmp." + dead + ".9")));
+  EXPECT_EQ(folder.Read("config.ini"), "new");
 }
 
 TEST(AtomicFile, ReadWholeFileReportsAMissingFile) {
