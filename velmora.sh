@@ -11,7 +11,7 @@ top=$(pwd)
 jobs=$(nproc)
 
 build_packages=(g++ cmake ninja-build pkg-config ccache
-  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libfluidsynth-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libx11-dev libfluidsynth-dev
   fluid-soundfont-gm timgm6mb-soundfont libassimp-dev libepoxy-dev libglm-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
   libgl1-mesa-dri libegl-mesa0 libgtest-dev libgmock-dev libbenchmark-dev libenet-dev)

@@ -10,6 +10,9 @@
 // shutdown then joins the match's threads and writes score.dat and config.ini.
 #include <SDL.h>
 
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -20,6 +23,7 @@
 #include "platform/backend/sdl_icon.h"
 #include "platform/backend/sdl_joystick.h"
 #include "platform/backend/sdl_window.h"
+#include "platform/backend/x11_display.h"
 #include "platform/clock.h"
 #include "platform/cursor.h"
 #include "platform/log_line.h"
@@ -50,6 +54,8 @@ namespace velmora::app {
 namespace {
 
 void Fail(const std::string& what) { platform::LogLine("%s", what.c_str()); }
+
+[[noreturn]] void EndAfterDisplayLoss();
 
 // What the loop paces its frames by, made with the window's device.
 struct Pacing {
@@ -82,6 +88,31 @@ void StopForgetting(Pacing* pacing) {
   pacing->frames = nullptr;
 }
 
+// The window at the size the settings ask for, fitted to the desktop; when even that cannot be
+// made, at the normal 1024 x 768. The size that worked is what config.ini gets back. Null, with
+// the reason printed, when there is no window.
+std::unique_ptr<platform::SdlWindow> MakeWindow(bool fullscreen, float& scale) {
+  int areaWidth = 0;
+  int areaHeight = 0;
+  platform::SdlWindow::DesktopArea(fullscreen, &areaWidth, &areaHeight);
+  scale = shell::FitWindowScale(scale, areaWidth, areaHeight);
+  std::string error;
+  auto window = platform::SdlWindow::Create("Velmora", shell::ScaledWidth(scale),
+                                            shell::ScaledHeight(scale), fullscreen, &error);
+  if (!window && scale != 1.0f) {
+    scale = 1.0f;
+    window = platform::SdlWindow::Create("Velmora", shell::ScaledWidth(scale),
+                                         shell::ScaledHeight(scale), fullscreen, &error);
+  }
+  if (!window) {
+    Fail(error);
+    return nullptr;
+  }
+  std::lock_guard<std::mutex> lock(rules::MatchLock());
+  rules::gSettings.WindowScale = scale;
+  return window;
+}
+
 // Start-up in the game's order. The COM initialisation that opened the original start-up has no
 // counterpart here. Null when start-up cannot go on (no display, no window, no OpenGL context);
 // the reason has been printed and nothing is written.
@@ -96,14 +127,12 @@ std::unique_ptr<platform::SdlWindow> StartUp(const shell::RunOptions& options, P
   const bool windowed = !options.fullscreen.value_or(settings.Fullscreen != 0);
   if (!windowed) platform::ShowCursor(false);
 
-  const int width = shell::ScaledWidth(settings.WindowScale);
-  const int height = shell::ScaledHeight(settings.WindowScale);
-  std::string error;
-  auto window = platform::SdlWindow::Create("Velmora", width, height, !windowed, &error);
-  if (!window) {
-    Fail(error);
-    return nullptr;
-  }
+  float scale = settings.WindowScale;
+  auto window = MakeWindow(!windowed, scale);
+  if (!window) return nullptr;
+  const int width = shell::ScaledWidth(scale);
+  const int height = shell::ScaledHeight(scale);
+  platform::OnOtherX11ConnectionLost(EndAfterDisplayLoss);
   platform::SetGameIcon(window->Handle());
   platform::SetCursorBackend(&window->Cursor());
   window->Cursor().Show(platform::CursorVisible());
@@ -122,6 +151,18 @@ std::unique_ptr<platform::SdlWindow> StartUp(const shell::RunOptions& options, P
       made.swapWaitsForRetrace ? FramePacer::Swap::WaitsForRetrace : FramePacer::Swap::Immediate);
   render::gRenderer.CreateDevice(std::move(frames), width, height, windowed);
   render::LoadGameResources(render::gRenderer);
+  // Fontconfig stands in another face for a missing one; only with no font at all is every
+  // text of the game missing, and a game without its texts cannot be played.
+  if (!render::gRenderer.HasFont(render::kSmallFont) &&
+      !render::gRenderer.HasFont(render::kLargeFont)) {
+    Fail(
+        "no font can be loaded (fontconfig knows of none), and the game cannot be played "
+        "without its texts");
+    StopForgetting(pacing);
+    render::gRenderer.ReleaseAll();
+    platform::SetCursorBackend(nullptr);
+    return nullptr;
+  }
 
   shell::gSoundPlayer.SetLevels(settings.MusicVolume, settings.EffectsVolume);
   shell::gSoundPlayer.Open(platform::MakeSdlAudioEngine());
@@ -142,10 +183,10 @@ std::unique_ptr<platform::SdlWindow> StartUp(const shell::RunOptions& options, P
 }
 
 void RunMessageLoop(platform::SdlWindow& window, const Pacing& pacing) {
-  while (!platform::QuitRequested()) {
+  while (!platform::QuitRequested() && !window.DisplayLost()) {
     if (platform::TakeQuitSignal()) shell::SendMessage(platform::msg::Close, 0, 0);
     window.PumpEvents(shell::MainWindowProc);
-    if (platform::QuitRequested()) break;
+    if (platform::QuitRequested() || window.DisplayLost()) break;
     shell::IdlePass();
     using shell::FramePacer;
     const FramePacer::Pass pass =
@@ -162,6 +203,15 @@ void ShutDown() {
   if (platform::MakeFolderFor(places.scoreFile)) rules::SaveRanking(places.scoreFile);
   if (platform::MakeFolderFor(places.configFile)) shell::SaveSettings(places.configFile);
   platform::ShowCursor(true);
+}
+
+// With the display gone nothing of the window or its GL context can be released; the files are
+// written as at a normal quit, which is what matters, and the program ends at once.
+[[noreturn]] void EndAfterDisplayLoss() {
+  ShutDown();
+  Fail("the display has gone (its server closed the connection); scores and settings saved");
+  std::fflush(stderr);
+  std::_Exit(1);
 }
 
 // The service objects let go of their devices in the game's order, while the window and its GL
@@ -181,6 +231,9 @@ int Run(const shell::RunOptions& options) {
   // SDL would catch SIGINT and SIGTERM only; the game treats all three quit signals alike.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   platform::CatchQuitSignals();
+  // A display server that goes away closes the socket under a write; the game notices the lost
+  // connection and saves rather than dying of the signal.
+  std::signal(SIGPIPE, SIG_IGN);
   if (SDL_Init(0) != 0) {
     Fail(std::string("cannot start SDL (") + SDL_GetError() + ")");
     return 1;
@@ -190,6 +243,7 @@ int Run(const shell::RunOptions& options) {
   SDL_AddEventWatch(ForgetShownFrames, &pacing);
   if (auto window = StartUp(options, &pacing)) {
     RunMessageLoop(*window, pacing);
+    if (window->DisplayLost()) EndAfterDisplayLoss();
     ShutDown();
     StopForgetting(&pacing);
     ReleaseServices();

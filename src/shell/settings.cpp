@@ -157,6 +157,19 @@ int ScaledHeight(float scale) {
   return Truncate(render::kLayoutHeight * static_cast<double>(scale));
 }
 
+float FitWindowScale(float scale, int areaWidth, int areaHeight) {
+  const auto tooSmall = [](float s) {
+    return !(s > 0.0f) || ScaledWidth(s) < kMinWindowWidth || ScaledHeight(s) < kMinWindowHeight;
+  };
+  if (tooSmall(scale) || !std::isfinite(scale)) scale = 1.0f;
+  if (areaWidth > 0 && areaHeight > 0 &&
+      (ScaledWidth(scale) > areaWidth || ScaledHeight(scale) > areaHeight)) {
+    const float fitted = WindowScaleFor(areaWidth, areaHeight);
+    scale = tooSmall(fitted) ? WindowScaleFor(kMinWindowWidth, kMinWindowHeight) : fitted;
+  }
+  return scale;
+}
+
 void ReadSettings(std::string_view text, rules::Settings& settings) {
   LineReader reader(text);
   int32_t width = render::kLayoutWidth;

@@ -26,6 +26,15 @@ float WindowScaleFor(int width, int height);
 int ScaledWidth(float scale);
 int ScaledHeight(float scale);
 
+// The smallest window the game is made at: below it the texts cannot be read. A size under it
+// (a 1 x 1 request) is taken as a mistake and gives the normal 1024 x 768 instead.
+constexpr int kMinWindowWidth = 320;
+constexpr int kMinWindowHeight = 240;
+// The scale start-up makes the window at: the one asked for, or the normal 1.0 when that gives
+// less than the smallest window, then shrunk (keeping 4:3) to fit a desktop area of
+// areaWidth x areaHeight (none known when either is 0 or less), but never below the smallest.
+float FitWindowScale(float scale, int areaWidth, int areaHeight);
+
 // Reads config.ini into rules::gSettings (under the match lock). A missing file keeps every
 // value as it is.
 bool LoadSettings(const std::string& path = kSettingsFile);

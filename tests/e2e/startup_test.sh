@@ -153,5 +153,9 @@ check_refuses_to_start() {
 echo "== no display: one line on stderr, exit status 1, nothing written"
 check_refuses_to_start "without a display" -u DISPLAY
 check_refuses_to_start "with a display nobody serves" DISPLAY="$(unserved_display)"
+check_refuses_to_start "with a Wayland display and no runtime folder" -u DISPLAY \
+  -u XDG_RUNTIME_DIR WAYLAND_DISPLAY=wayland-99
+check_refuses_to_start "with no Wayland socket" -u DISPLAY XDG_RUNTIME_DIR="$E2E_SCRATCH" \
+  WAYLAND_DISPLAY=wayland-99
 
 echo "startup_test: all passed"

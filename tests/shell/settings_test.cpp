@@ -86,6 +86,40 @@ INSTANTIATE_TEST_SUITE_P(
                       // A size of nothing would give no window at all: the normal size stays.
                       WindowCase{0, 0, 1.0f, 1024, 768}, WindowCase{-800, 600, 1.0f, 1024, 768}));
 
+// A size that no window can have is fitted to the desktop (keeping 4:3) or, when it is too small
+// to read, replaced by the normal size; what start-up makes is what the file gets back.
+TEST(WindowFit, SizesThatCannotBeMadeAreFittedToTheDesktop) {
+  struct Case {
+    int width, height;  // asked for in config.ini
+    int areaW, areaH;   // the desktop's usable area (0 = unknown)
+    int windowW, windowH;
+  };
+  const std::vector<Case> cases = {
+      {800, 600, 1280, 1024, 800, 600},        // fits: as asked
+      {1280, 960, 1280, 1024, 1280, 960},      // exactly the width
+      {20000, 15000, 1280, 1024, 1280, 960},   // larger than the desktop
+      {20000, 15000, 1920, 1050, 1400, 1050},  // a desktop less tall than 4:3 (a panel)
+      {2147483647, 2147483647, 1280, 1024, 1280, 960},
+      {1, 1, 1280, 1024, 1024, 768},  // too small to read: the normal size
+      {1, 1, 800, 600, 800, 600},     // ... fitted in turn
+      {300, 225, 1280, 1024, 1024, 768},
+      {1024, 768, 200, 100, 320, 240},     // a desktop smaller than the smallest window
+      {20000, 15000, 0, 0, 20000, 15000},  // no area known: as asked
+  };
+  for (const Case& c : cases) {
+    Settings s;
+    ReadSettings("Fullscreen=0\nWindowWidth=" + std::to_string(c.width) +
+                     "\nWindowHeight=" + std::to_string(c.height) + "\n",
+                 s);
+    s.WindowScale = FitWindowScale(s.WindowScale, c.areaW, c.areaH);
+    EXPECT_EQ(ScaledWidth(s.WindowScale), c.windowW) << c.width << "x" << c.height;
+    EXPECT_EQ(ScaledHeight(s.WindowScale), c.windowH) << c.width << "x" << c.height;
+    const std::vector<std::string> lines = Lines(FormatSettings(s));
+    EXPECT_EQ(lines[1], "WindowWidth=" + std::to_string(c.windowW));
+    EXPECT_EQ(lines[2], "WindowHeight=" + std::to_string(c.windowH));
+  }
+}
+
 TEST(SettingsFile, ReadsEveryFieldWithCrLfAndBlankLines) {
   std::vector<std::string> lines = DefaultLines();
   lines[0] = "Fullscreen=0";

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <set>
+#include <string>
 
 #include "platform/log_line.h"
 
@@ -100,7 +102,9 @@ bool BuildGlyphAtlas(const std::string& faceName, int height, int width, int wei
   std::string file;
   int index = 0;
   if (height <= 0 || !MatchFontFile(faceName, weight, italic, &file, &index)) {
-    LogLine("no font found for \"%s\"", faceName.c_str());
+    // Each size of a face asks again; the player is told once per face.
+    static std::set<std::string> reported;
+    if (reported.insert(faceName).second) LogLine("no font found for \"%s\"", faceName.c_str());
     return false;
   }
   FT_Library library = nullptr;

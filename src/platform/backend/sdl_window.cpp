@@ -1,10 +1,12 @@
 #include "platform/backend/sdl_window.h"
 
 #include <SDL.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/backend/x11_display.h"
 #include "platform/keys.h"
 #include "platform/letterbox.h"
 
@@ -143,6 +145,28 @@ LParam PackPoint(CursorPoint p) {
                              static_cast<uint32_t>(p.x & 0xFFFF));
 }
 
+// libwayland looks for its socket in XDG_RUNTIME_DIR unless WAYLAND_DISPLAY is a path; without
+// it SDL's line would only say that Wayland is not available (and libwayland adds one of its own).
+bool WaylandSocketFound(std::string* error) {
+  const std::string name = std::getenv("WAYLAND_DISPLAY");
+  std::string socket = name;
+  if (name.empty() || name.front() != '/') {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (!runtime || !*runtime) {
+      *error = "no display (WAYLAND_DISPLAY is " + name +
+               " but XDG_RUNTIME_DIR, the folder of its socket, is not set)";
+      return false;
+    }
+    socket = std::string(runtime) + "/" + (name.empty() ? "wayland-0" : name);
+  }
+  struct stat info {};
+  if (stat(socket.c_str(), &info) != 0 || !S_ISSOCK(info.st_mode)) {
+    *error = "no display (no Wayland socket at " + socket + ")";
+    return false;
+  }
+  return true;
+}
+
 bool ScreenlessDriver(const char* driver) {
   return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
 }
@@ -210,19 +234,19 @@ int DisplayRefreshRate(SDL_Window* window) {
   return mode.refresh_rate;
 }
 
-std::unique_ptr<SdlWindow> SdlWindow::Create(const std::string& title, int backBufferWidth,
-                                             int backBufferHeight, bool fullscreen,
-                                             std::string* error) {
-  // Without a display server to talk to, SDL would pick a screenless driver by itself; the game
-  // only runs on one when SDL_VIDEODRIVER asks for it.
+// Starts SDL's video on the display the environment names. Without a display server to talk to,
+// SDL would pick a screenless driver by itself; the game only runs on one when SDL_VIDEODRIVER
+// asks for it.
+bool SdlWindow::StartVideo(std::string* error) {
   const char* asked = std::getenv("SDL_VIDEODRIVER");
   const bool driverAsked = asked && *asked;
   if (!driverAsked) {
     const bool x11 = std::getenv("DISPLAY") != nullptr;
     if (!x11 && !std::getenv("WAYLAND_DISPLAY")) {
       *error = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
-      return nullptr;
+      return false;
     }
+    if (!x11 && !WaylandSocketFound(error)) return false;
     SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 ? "x11" : "wayland");
   }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -230,14 +254,35 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const std::string& title, int backB
     if (!display) display = std::getenv("WAYLAND_DISPLAY");
     *error = std::string("no display (cannot open ") + (display ? display : "one") + ": " +
              SDL_GetError() + ")";
-    return nullptr;
+    return false;
   }
+  CatchX11Errors();
   const char* driver = SDL_GetCurrentVideoDriver();
   if (ScreenlessDriver(driver) && !driverAsked) {
     *error = std::string("no display (only SDL's ") + driver + " video driver is available)";
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return nullptr;
+    return false;
   }
+  return true;
+}
+
+bool SdlWindow::DesktopArea(bool fullscreen, int* width, int* height) {
+  std::string ignored;
+  if (!StartVideo(&ignored)) return false;
+  SDL_Rect area{};
+  const int result =
+      fullscreen ? SDL_GetDisplayBounds(0, &area) : SDL_GetDisplayUsableBounds(0, &area);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (result != 0 || area.w <= 0 || area.h <= 0) return false;
+  *width = area.w;
+  *height = area.h;
+  return true;
+}
+
+std::unique_ptr<SdlWindow> SdlWindow::Create(const std::string& title, int backBufferWidth,
+                                             int backBufferHeight, bool fullscreen,
+                                             std::string* error) {
+  if (!StartVideo(error)) return nullptr;
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -255,10 +300,13 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const std::string& title, int backB
   }
   SDL_Window* window = SDL_CreateWindow(title.c_str(), place.x, place.y, place.w, place.h, flags);
   if (!window) {
-    *error = std::string("cannot create the window (") + SDL_GetError() + ")";
+    const std::string x11 = TakeX11Error();
+    *error = std::string("cannot create the window (") + SDL_GetError() +
+             (x11.empty() ? "" : "; " + x11) + ")";
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
+  WatchX11Connection(window);
   // Keys are read as keys; no input method is wanted between them and the game.
   SDL_StopTextInput();
   return std::unique_ptr<SdlWindow>(new SdlWindow(window, backBufferWidth, backBufferHeight));
@@ -276,6 +324,8 @@ SdlWindow::~SdlWindow() {
 }
 
 void SdlWindow::Show() { SDL_ShowWindow(window_); }
+
+bool SdlWindow::DisplayLost() const { return X11ConnectionLost(); }
 
 CursorBackend& SdlWindow::Cursor() { return *cursor_; }
 

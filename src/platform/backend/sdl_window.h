@@ -39,12 +39,19 @@ class SdlWindow {
   static std::unique_ptr<SdlWindow> Create(const std::string& title, int backBufferWidth,
                                            int backBufferHeight, bool fullscreen,
                                            std::string* error);
+  // The room a window of the game may take, in pixels: the display's usable area (without the
+  // desktop's panels) for a window, the whole display for full screen. False when there is no
+  // display to ask. Starts and stops SDL's video for the question.
+  static bool DesktopArea(bool fullscreen, int* width, int* height);
   ~SdlWindow();
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
 
   SDL_Window* Handle() const { return window_; }
   void Show();
+  // True once the connection to the display server is gone (the X server ended): nothing more
+  // can be shown, and the game should save and stop.
+  bool DisplayLost() const;
 
   // Sends every waiting event, translated, to sink and returns when none waits. Keyboard keys
   // give KeyDown (held keys repeat at the desktop's rate) and KeyUp with lParam 1; mouse buttons
@@ -60,6 +67,7 @@ class SdlWindow {
 
  private:
   SdlWindow(SDL_Window* window, int backBufferWidth, int backBufferHeight);
+  static bool StartVideo(std::string* error);
   class CursorOnWindow;
 
   SDL_Window* window_ = nullptr;

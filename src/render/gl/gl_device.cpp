@@ -28,7 +28,7 @@ WindowDevice CreateGlDevice(SDL_Window* window, int backBufferWidth, int backBuf
   }
   SDL_GLContext context = SDL_GL_CreateContext(window);
   if (!context) {
-    platform::LogLine("cannot create an OpenGL context: %s", SDL_GetError());
+    platform::LogLine("cannot create an OpenGL 3.3 context: %s", SDL_GetError());
     return {};
   }
   if (SDL_GL_MakeCurrent(window, context) != 0 || !HasCoreContext()) {
