@@ -6,11 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <utility>
 
 #include "platform/log_line.h"
@@ -111,6 +111,56 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
+// The reader behind ReadWholeFile; reason says why when the result is not kRead.
+ReadResult ReadRegularFile(const std::string& path, size_t limit, std::string& bytes,
+                           std::string& reason) {
+  // Not blocking: opening a named pipe would otherwise wait for a writer for ever.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    const bool missing = errno == ENOENT || errno == ENOTDIR;
+    reason = missing ? "missing" : std::strerror(errno);
+    return missing ? ReadResult::kMissing : ReadResult::kRefused;
+  }
+  const std::string tooLarge =
+      "it is larger than the " + std::to_string(limit / 1024) + " KiB such a file may be";
+  struct stat info {};
+  if (fstat(fd, &info) != 0) {
+    reason = std::strerror(errno);
+  } else if (S_ISDIR(info.st_mode)) {
+    reason = "it is a folder, not a file";
+  } else if (S_ISFIFO(info.st_mode)) {
+    reason = "it is a named pipe, not a file";
+  } else if (!S_ISREG(info.st_mode)) {
+    reason = "it is a device or socket, not a file";
+  } else if (static_cast<uint64_t>(info.st_size) > limit) {
+    reason = tooLarge;
+  }
+  if (!reason.empty()) {
+    close(fd);
+    return ReadResult::kRefused;
+  }
+  // Read up to one byte past the limit, in case the file grew since it was looked at.
+  std::string content(static_cast<size_t>(info.st_size) + 1, '\0');
+  size_t done = 0;
+  for (;;) {
+    if (done == content.size()) content.resize(std::min(content.size() * 2, limit + 1));
+    if (done == content.size()) break;
+    const ssize_t n = read(fd, content.data() + done, content.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n < 0) reason = std::strerror(errno);
+      break;
+    }
+    done += static_cast<size_t>(n);
+  }
+  close(fd);
+  if (reason.empty() && done > limit) reason = tooLarge;
+  if (!reason.empty()) return ReadResult::kRefused;
+  content.resize(done);
+  bytes = std::move(content);
+  return ReadResult::kRead;
+}
+
 }  // namespace
 
 bool WriteFileAtomically(const std::string& given, std::string_view bytes) {
@@ -149,15 +199,29 @@ bool WriteFileAtomically(const std::string& given, std::string_view bytes) {
   return true;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& bytes, size_t maxBytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::string content(maxBytes, '\0');
-  in.read(content.data(), static_cast<std::streamsize>(maxBytes));
-  if (in.bad()) return false;
-  content.resize(static_cast<size_t>(in.gcount()));
-  bytes = std::move(content);
-  return true;
+size_t MaxFileBytes(FileKind kind) {
+  constexpr size_t KiB = 1024, MiB = 1024 * KiB;
+  switch (kind) {
+    case FileKind::kSettings:
+    case FileKind::kRanking:
+      return 64 * KiB;
+    case FileKind::kMesh:
+      return 16 * MiB;
+    case FileKind::kMusic:
+      return 4 * MiB;
+    case FileKind::kImage:
+    case FileKind::kSound:
+      return 64 * MiB;
+  }
+  return 0;
+}
+
+ReadResult ReadWholeFile(const std::string& path, FileKind kind, std::string& bytes,
+                         std::string* why) {
+  std::string reason;
+  const ReadResult result = ReadRegularFile(path, MaxFileBytes(kind), bytes, reason);
+  if (why) *why = std::move(reason);
+  return result;
 }
 
 }  // namespace velmora::platform

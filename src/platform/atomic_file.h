@@ -1,6 +1,7 @@
-// Writing the game's files so that a crash, a full disk or a failed write never leaves a broken
-// file: the bytes go to a new temporary file in the same folder, are flushed to disk, and the
-// temporary file is renamed over the old one. Main thread only (shutdown).
+// Reading and writing the game's files. Reading takes a file whole, and only a real file of the
+// size its kind may have. Writing never leaves a broken file after a crash, a full disk or a
+// failed write: the bytes go to a new temporary file in the same folder, are flushed to disk, and
+// the temporary file is renamed over the old one (main thread only: shutdown).
 #pragma once
 
 #include <cstddef>
@@ -16,10 +17,30 @@ namespace velmora::platform {
 // beside the file are removed first.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes);
 
-// The content of the file at path, at most maxBytes of it (the game's files are a few kilobytes;
-// the limit keeps a stray huge file or device from filling memory). False when it cannot be
-// opened or read.
-constexpr size_t kMaxReadBytes = size_t{1} << 20;
-bool ReadWholeFile(const std::string& path, std::string& bytes, size_t maxBytes = kMaxReadBytes);
+// The kinds of file the game reads whole. Each has a limit: a file larger than the game would
+// ever write or ship is not one of its own (a stray huge file, a device) and is refused before it
+// fills memory.
+enum class FileKind {
+  kSettings,  // config.ini: 39 short lines, under 1 KiB; limit 64 KiB
+  kRanking,   // score.dat: 12,900 bytes; limit 64 KiB
+  kImage,     // PNG, JPEG, DDS: the game's are under 100 KiB; limit 64 MiB (4096 x 4096 RGBA)
+  kMesh,      // .x meshes: the game's are under 100 KiB; limit 16 MiB
+  kMusic,     // Standard MIDI Files: the game's are a few KiB; limit 4 MiB
+  kSound,     // WAV effects: the game's are under 200 KiB; limit 64 MiB (six minutes of CD sound)
+};
+size_t MaxFileBytes(FileKind kind);
+
+enum class ReadResult {
+  kRead,     // bytes holds the whole file
+  kMissing,  // there is no such file (nothing to say: the defaults or nothing take its place)
+  kRefused,  // it exists but cannot be read as a file of its kind; *why says what is wrong
+};
+
+// Reads the file at path whole, for every file the game reads. Only a regular file is read: a
+// folder, a named pipe or a device in its place is refused, checked once the file is open and
+// without waiting (a pipe with no writer never holds start-up up). A read error, or a file over
+// the limit of its kind, is refused too. bytes is changed only on kRead. Any thread.
+ReadResult ReadWholeFile(const std::string& path, FileKind kind, std::string& bytes,
+                         std::string* why = nullptr);
 
 }  // namespace velmora::platform

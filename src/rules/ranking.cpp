@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/atomic_file.h"
+#include "platform/log_line.h"
 #include "platform/program_state.h"
 
 namespace velmora::rules {
@@ -77,7 +78,13 @@ void ReadRanking(std::string_view bytes, RankingTable& table) {
 
 void LoadRanking(const std::string& path) {
   std::string bytes;
-  if (!platform::ReadWholeFile(path, bytes)) return;
+  std::string why;
+  const platform::ReadResult read =
+      platform::ReadWholeFile(path, platform::FileKind::kRanking, bytes, &why);
+  if (read == platform::ReadResult::kRefused) {
+    platform::LogLine("cannot read %s (%s); the ranking starts empty", path.c_str(), why.c_str());
+  }
+  if (read != platform::ReadResult::kRead) return;
   ReadRanking(bytes, gRanking);
 }
 

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "platform/atomic_file.h"
+#include "platform/log_line.h"
 #include "rules/match_lock.h"
 
 namespace velmora::shell {
@@ -192,7 +193,14 @@ void ReadSettings(std::string_view text, rules::Settings& settings) {
 
 bool LoadSettings(const std::string& path) {
   std::string text;
-  if (!platform::ReadWholeFile(path, text)) return false;
+  std::string why;
+  const platform::ReadResult read =
+      platform::ReadWholeFile(path, platform::FileKind::kSettings, text, &why);
+  if (read == platform::ReadResult::kRefused) {
+    platform::LogLine("cannot read %s (%s); the default settings are used", path.c_str(),
+                      why.c_str());
+  }
+  if (read != platform::ReadResult::kRead) return false;
   std::lock_guard<std::mutex> lock(rules::MatchLock());
   ReadSettings(text, rules::gSettings);
   return true;

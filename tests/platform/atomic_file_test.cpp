@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -154,22 +155,68 @@ TEST(AtomicFile, ASaveRemovesTheTemporaryFilesOfKilledRuns) {
   EXPECT_EQ(folder.Read("config.ini"), "new");
 }
 
-TEST(AtomicFile, ReadWholeFileReportsAMissingFile) {
+TEST(ReadWholeFile, ReadsARegularFileWholeAndTellsAMissingOne) {
   testing::TempFolder folder;
   std::string bytes = "unchanged";
-  EXPECT_FALSE(ReadWholeFile(folder.File("none"), bytes));
+  EXPECT_EQ(ReadWholeFile(folder.File("none"), FileKind::kSettings, bytes), ReadResult::kMissing);
+  EXPECT_EQ(ReadWholeFile(folder.File("none/config.ini"), FileKind::kSettings, bytes),
+            ReadResult::kMissing);
+  EXPECT_EQ(bytes, "unchanged");
   folder.Write("some", std::string("a\0b", 3));
-  EXPECT_TRUE(ReadWholeFile(folder.File("some"), bytes));
+  EXPECT_EQ(ReadWholeFile(folder.File("some"), FileKind::kRanking, bytes), ReadResult::kRead);
   EXPECT_EQ(bytes, std::string("a\0b", 3));
-  EXPECT_TRUE(ReadWholeFile(folder.File("some"), bytes, 2));
-  EXPECT_EQ(bytes, std::string("a\0", 2));
+  folder.Write("empty", "");
+  EXPECT_EQ(ReadWholeFile(folder.File("empty"), FileKind::kImage, bytes), ReadResult::kRead);
+  EXPECT_EQ(bytes, "");
+  // Exactly the limit of its kind is still a file of that kind.
+  const std::string full(MaxFileBytes(FileKind::kSettings), 'x');
+  folder.Write("full.ini", full);
+  EXPECT_EQ(ReadWholeFile(folder.File("full.ini"), FileKind::kSettings, bytes), ReadResult::kRead);
+  EXPECT_EQ(bytes.size(), full.size());
 }
 
-TEST(AtomicFile, FolderInThePlaceOfTheFileIsNeitherReadNorReplaced) {
+// Whatever stands in the place of a file and is not one is refused at once, with a reason, and
+// leaves the bytes alone: it takes the path of a missing file in every caller.
+TEST(ReadWholeFile, RefusesWhatIsNotARegularFileOfItsKindWithoutWaiting) {
+  testing::TempFolder folder;
+  std::filesystem::create_directory(folder.Path() / "bubble.dds");
+  ASSERT_EQ(mkfifo(folder.File("config.ini").c_str(), 0600), 0);
+  folder.Write("big.ini", std::string(MaxFileBytes(FileKind::kSettings) + 1, 'x'));
+  std::filesystem::create_symlink(folder.Path() / "bubble.dds", folder.File("linked.png"));
+  std::filesystem::create_symlink("/dev/zero", folder.File("score.dat"));
+  struct Case {
+    const char* name;
+    FileKind kind;
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {"bubble.dds", FileKind::kImage, "folder"},
+      {"linked.png", FileKind::kImage, "folder"},
+      {"config.ini", FileKind::kSettings, "pipe"},
+      {"score.dat", FileKind::kRanking, "device"},
+      {"big.ini", FileKind::kSettings, "larger than the 64 KiB"},
+  };
+  for (const Case& c : cases) {
+    std::string bytes = "unchanged";
+    std::string why;
+    EXPECT_EQ(ReadWholeFile(folder.File(c.name), c.kind, bytes, &why), ReadResult::kRefused)
+        << c.name;
+    EXPECT_NE(why.find(c.reason), std::string::npos) << c.name << ": " << why;
+    EXPECT_EQ(bytes, "unchanged") << c.name;
+  }
+  if (geteuid() != 0) {  // root reads any file
+    folder.Write("locked.ini", "x");
+    std::filesystem::permissions(folder.File("locked.ini"), std::filesystem::perms::none);
+    std::string bytes, why;
+    EXPECT_EQ(ReadWholeFile(folder.File("locked.ini"), FileKind::kSettings, bytes, &why),
+              ReadResult::kRefused);
+    EXPECT_FALSE(why.empty());
+  }
+}
+
+TEST(AtomicFile, FolderInThePlaceOfTheFileIsNotReplaced) {
   testing::TempFolder folder;
   std::filesystem::create_directory(folder.Path() / "config.ini");
-  std::string bytes = "kept";
-  EXPECT_FALSE(ReadWholeFile(folder.File("config.ini"), bytes) && !bytes.empty());
   ::testing::internal::CaptureStderr();
   EXPECT_FALSE(WriteFileAtomically(folder.File("config.ini"), "x"));
   ::testing::internal::GetCapturedStderr();

@@ -4,10 +4,8 @@
 #include <SDL_image.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <vector>
 
+#include "platform/atomic_file.h"
 #include "platform/data_path.h"
 #include "platform/log_line.h"
 #include "render/dds_reader.h"
@@ -16,14 +14,7 @@ namespace velmora::platform {
 
 namespace {
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
-  bytes->assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  return !file.bad();
-}
-
-bool DecodeWithSdl(const std::vector<uint8_t>& bytes, render::Image* out, std::string* error) {
+bool DecodeWithSdl(const std::string& bytes, render::Image* out, std::string* error) {
   static const bool started = (IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG), true);
   (void)started;
   SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
@@ -56,13 +47,16 @@ bool DecodeWithSdl(const std::vector<uint8_t>& bytes, render::Image* out, std::s
 }  // namespace
 
 bool LoadImageFile(const std::string& path, render::Image* out) {
-  std::vector<uint8_t> bytes;
+  std::string bytes;
   std::string error;
   bool ok = false;
-  if (!ReadWholeFile(NativePath(path), &bytes) || bytes.empty()) {
-    error = "missing or unreadable";
+  const ReadResult read = ReadWholeFile(NativePath(path), FileKind::kImage, bytes, &error);
+  if (read != ReadResult::kRead) {
+    // error says why: missing, or what stands in the file's place
+  } else if (bytes.empty()) {
+    error = "the file is empty";
   } else if (bytes.size() >= 4 && std::memcmp(bytes.data(), "DDS ", 4) == 0) {
-    ok = render::ReadDds(bytes.data(), bytes.size(), out, &error);
+    ok = render::ReadDds(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), out, &error);
   } else if (bytes.size() > size_t(INT32_MAX)) {
     error = "too large";
   } else {

@@ -5,9 +5,7 @@
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
-#include <fstream>
-#include <iterator>
-
+#include "platform/atomic_file.h"
 #include "platform/data_path.h"
 #include "platform/log_line.h"
 #include "render/image.h"
@@ -81,20 +79,13 @@ void AppendMesh(const aiMesh* mesh, MeshData* out) {
   }
 }
 
-bool ReadMeshBytes(const std::string& path, std::string* bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
-
 }  // namespace
 
 bool LoadMeshFile(const std::string& path, MeshData* out) {
   std::string bytes;
   std::string why;
-  if (!ReadMeshBytes(NativePath(path), &bytes)) {
-    LogLine("cannot load mesh %s: missing or unreadable", path.c_str());
+  if (ReadWholeFile(NativePath(path), FileKind::kMesh, bytes, &why) != ReadResult::kRead) {
+    LogLine("cannot load mesh %s: %s", path.c_str(), why.c_str());
     return false;
   }
   // The library takes a file's counts at their word; they are checked first.

@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <mutex>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/atomic_file.h"
 #include "platform/backend/audio_synth.h"
 #include "platform/data_path.h"
 #include "platform/log_line.h"
@@ -23,25 +23,13 @@ namespace velmora::platform {
 namespace {
 
 constexpr int kRate = 44100;
-constexpr int kDeviceFrames = 1024;    // about 23 ms a block
-constexpr uint32_t kEventFrames = 64;  // events of a song land on this grid (1.5 ms)
-constexpr int kEffectChannels = 32;    // effects that may sound at once
-constexpr int kWaveMusicChannel = 0;   // reserved for a WAV played as the music
-constexpr size_t kMaxFileBytes = 64u << 20;
+constexpr int kDeviceFrames = 1024;               // about 23 ms a block
+constexpr uint32_t kEventFrames = 64;             // events of a song land on this grid (1.5 ms)
+constexpr int kEffectChannels = 32;               // effects that may sound at once
+constexpr int kWaveMusicChannel = 0;              // reserved for a WAV played as the music
 constexpr uint32_t kStopFadeFrames = kRate / 50;  // 20 ms: a stop is at once but without a click
 
-bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  if (size < 0 || static_cast<uint64_t>(size) > kMaxFileBytes) return false;
-  in.seekg(0);
-  out.resize(static_cast<size_t>(size));
-  return static_cast<bool>(in.read(reinterpret_cast<char*>(out.data()), size)) || size == 0;
-}
-
-bool StartsWith(const std::vector<uint8_t>& bytes, const char* magic, size_t at = 0) {
+bool StartsWith(const std::string& bytes, const char* magic, size_t at = 0) {
   const size_t n = std::char_traits<char>::length(magic);
   return bytes.size() >= at + n && std::equal(magic, magic + n, bytes.begin() + at);
 }
@@ -193,15 +181,19 @@ void SdlAudioEngine::LoadSoundfont() {
 SegmentHandle SdlAudioEngine::LoadSegment(const std::string& given) {
   if (!open_) return -1;
   const std::string path = NativePath(given);
-  std::vector<uint8_t> bytes;
-  if (!ReadFile(path, bytes)) {
-    LogLine("cannot read %s; that sound is left out", path.c_str());
+  std::string bytes;
+  std::string why;
+  const FileKind kind =
+      path.find(".mid") != std::string::npos ? FileKind::kMusic : FileKind::kSound;
+  if (ReadWholeFile(path, kind, bytes, &why) != ReadResult::kRead) {
+    LogLine("cannot read %s (%s); that sound is left out", path.c_str(), why.c_str());
     return -1;
   }
   Segment segment;
   if (StartsWith(bytes, "MThd")) {
     std::string error;
-    auto song = ParseSmf(bytes, &error);
+    auto song =
+        ParseSmf(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), &error);
     if (!song) {
       LogLine("%s is not a playable MIDI file (%s)", path.c_str(), error.c_str());
       return -1;
