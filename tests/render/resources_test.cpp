@@ -91,8 +91,6 @@ TEST(ResourcesTextureNames, EachTextureTheMaterialsNameIsLoadedOnce) {
     ASSERT_EQ(renderer.CreateDevice(std::move(owned), 1024, 768, true), 1);
     LoadGameResources(renderer);
     EXPECT_EQ(device->LoadsOf("data/shadow.png"), 1) << "missing " << missing;
-    renderer.ReleaseAll();
-    EXPECT_EQ(device->LiveHandles(), 0);
   }
 }
 

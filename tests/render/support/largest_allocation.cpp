@@ -6,8 +6,8 @@
 
 namespace velmora::testing {
 namespace {
-
 std::atomic<size_t> gLargest{0};
+}  // namespace
 
 void Note(size_t size) {
   size_t seen = gLargest.load(std::memory_order_relaxed);
@@ -21,8 +21,6 @@ void* Allocate(size_t size) {
   throw std::bad_alloc();
 }
 
-}  // namespace
-
 void ResetLargestAllocation() { gLargest.store(0); }
 size_t LargestAllocation() { return gLargest.load(); }
 
@@ -30,7 +28,18 @@ size_t LargestAllocation() { return gLargest.load(); }
 
 void* operator new(size_t size) { return velmora::testing::Allocate(size); }
 void* operator new[](size_t size) { return velmora::testing::Allocate(size); }
+// Every form of new and delete that comes in pairs is replaced, so that each allocation is freed
+// by the delete of its own family (the sanitizers check that).
+void* operator new(size_t size, const std::nothrow_t&) noexcept {
+  velmora::testing::Note(size);
+  return std::malloc(size ? size : 1);
+}
+void* operator new[](size_t size, const std::nothrow_t& tag) noexcept {
+  return operator new(size, tag);
+}
 void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, size_t) noexcept { std::free(p); }
 void operator delete[](void* p, size_t) noexcept { std::free(p); }

@@ -11,4 +11,8 @@ namespace velmora::testing {
 void ResetLargestAllocation();
 size_t LargestAllocation();
 
+// For the replaced operators.
+void Note(size_t size);
+void* Allocate(size_t size);
+
 }  // namespace velmora::testing
