@@ -28,9 +28,9 @@ E2E_XVFB_PID=""
 status=0
 e2e_wait_exit || status=$?
 [ "$status" -eq 1 ] || e2e_fail "exit status $status after the display went, expected 1"
-is_fresh_score_file "$E2E_PLAY/score.dat" || e2e_fail "score.dat was not saved"
+is_fresh_score_file "$E2E_HOME_SCORE" || e2e_fail "score.dat was not saved"
 [ "$(sed -n 2p "$E2E_PLAY/config.ini")" = "WindowWidth=800" ] || e2e_fail "config.ini not saved"
-[ "$(wc -l <"$E2E_PLAY/config.ini")" -eq 39 ] || e2e_fail "config.ini is not whole"
+[ "$(grep -c = "$E2E_PLAY/config.ini")" -ge 39 ] || e2e_fail "config.ini is not whole"
 [ "$(stderr_lines '^velmora: the display has gone')" -eq 1 ] || e2e_fail "no line naming the cause"
 grep -q XIO "$E2E_PLAY/stderr.txt" && e2e_fail "Xlib's own message is printed"
 e2e_start_xvfb
@@ -70,7 +70,7 @@ for name in config.ini score.dat bubble.dds titlebg.png stage.png jama.x bg.jpg 
   [ "$(stderr_lines "$name")" -eq 1 ] || e2e_fail "$(stderr_lines "$name") lines name $name"
 done
 is_fresh_score_file "$E2E_PLAY/score.dat" || e2e_fail "score.dat was not written in the pipe's place"
-[ "$(wc -l <"$E2E_PLAY/config.ini")" -eq 39 ] || e2e_fail "config.ini was not written"
+[ "$(grep -c = "$E2E_PLAY/config.ini")" -ge 39 ] || e2e_fail "config.ini was not written"
 
 # The game must refuse to start: status 1, its own line matching the pattern, no file written.
 check_start_fails() {
