@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "support/largest_allocation.h"
+#include "render/support/largest_allocation.h"
 
 namespace velmora::render {
 namespace {
