@@ -18,6 +18,8 @@ constexpr uint32_t kDimShadow = 0x80FFFFFFu;
 // A binding that clashes with another one, and the warnings about the controls.
 constexpr uint32_t kClashText = 0x40FFFFFFu;
 constexpr uint32_t kClashShadow = 0xFFFF2850u;
+// The bar behind the options row under the cursor.
+constexpr uint32_t kLitRow = 0x48FFB040u;
 constexpr int kShadowOffset = 2;
 
 // Under "PLAYER 2" on the opponent list while 2P is set to a joystick that is not there.

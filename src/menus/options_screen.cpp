@@ -115,8 +115,23 @@ void DrawItem(int32_t it, const PlayerControls& c, bool shown) {
 
 }  // namespace
 
+// The row under the cursor is lit: a warm translucent bar across its column.
+void DrawLitRow() {
+  render::Rect row{0, 0, render::kLayoutWidth, 64};
+  if (gMenuCursor != item::Player) {
+    ItemPlace place = PlaceOf(gMenuCursor);
+    bool right = place.iconX != kLeftIconX;
+    row = {right ? place.iconX - 12 : 0, place.label.top, right ? place.label.right : 512,
+           place.label.bottom};
+  }
+  render::gRenderer.BeginSprites();
+  render::gRenderer.DrawSprite(render::kMaskTexture, row, {0, 0, 1, 1}, kLitRow);
+  render::gRenderer.EndSprites();
+}
+
 void DrawOptionsPage() {
   const PlayerControls& c = rules::gSettings.players[gOptionPlayer ? 1 : 0];
+  DrawLitRow();
   bool shown = BlinkVisible(platform::Now());
   if (gMenuCursor != item::Player || shown) {
     DrawMenuText(kLargeFont, gOptionPlayer ? "2P OPTION" : "1P OPTION",
@@ -127,8 +142,8 @@ void DrawOptionsPage() {
                Style::Bright);
   for (int32_t it = item::Device; it < kOptionItemCount; ++it) DrawItem(it, c, shown);
   if (AnyClash()) {
-    DrawMenuText(kSmallFont, kClashLegend, {612, 640, render::kLayoutWidth, 704}, kAlignLeft,
-                 Style::Clash);
+    // In the free corner left of the page's heading.
+    DrawMenuText(render::kNoteFont, kClashLegend, {12, 0, 400, 64}, kAlignLeft, Style::Clash);
   }
 }
 

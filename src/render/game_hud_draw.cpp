@@ -20,6 +20,9 @@ constexpr Rect kOnePixel{0, 0, 1, 1};
 // Under PAUSE: the key that opens the how-to-play page over the paused match.
 constexpr const char* kPauseHint = "H: HOW TO PLAY";
 constexpr int kJamaIcon = rules::Jama;
+// LOSE... in a blue light enough to read on the night sky.
+constexpr Colour kLoseBlue = 0xFF6A9CFFu;
+constexpr Colour kPromptPanel = 0xB0000000u;
 
 void Text(Renderer& r, FontId font, const std::string& text, const Rect& rect, uint32_t format,
           Colour colour = kWhite, Colour shadow = kBlack) {
@@ -107,6 +110,13 @@ void DrawHudIcons(Renderer& r, const SceneRecords& s) {
   r.EndSprites();
 }
 
+// The dark panel that the prompt of the end screen sits on, so that it reads over the blocks.
+void PromptPanel(Renderer& r, const Rect& panel) {
+  r.BeginSprites();
+  r.DrawSprite(kMaskTexture, panel, kOnePixel, kPromptPanel);
+  r.EndSprites();
+}
+
 void DrawMatchOver(Renderer& r, const SceneRecords& s) {
   if (!s.over) return;
   const int32_t e = static_cast<int32_t>(s.now - s.overTime);
@@ -123,6 +133,7 @@ void DrawMatchOver(Renderer& r, const SceneRecords& s) {
                 static_cast<int>(344.0f + 40.0f * w * w)};
   }
   if (!s.versus) {
+    PromptPanel(r, {192, band.top + 44, kLayoutWidth - 192, band.top + 92});
     Text(r, kLargeFont, "GAME OVER", band, kCentred);
     Text(r, kSmallFont, "PRESS ANY KEY TO RETRY AGAIN",
          {0, band.top + 50, kLayoutWidth, kLayoutHeight}, kTextCenter);
@@ -131,11 +142,12 @@ void DrawMatchOver(Renderer& r, const SceneRecords& s) {
   if (s.winner == s.player) {
     Text(r, kLargeFont, "WIN!!", band, kCentred, 0xFFFF0000u);
   } else {
-    Text(r, kLargeFont, "LOSE...", band, kCentred, 0xFF0000FFu);
+    Text(r, kLargeFont, "LOSE...", band, kCentred, kLoseBlue);
   }
   // Each half shows the prompt in the half that lands beside the middle of the window.
   const Rect prompt = s.player == 0 ? Rect{512, band.top + 50, kLayoutWidth, kLayoutHeight}
                                     : Rect{0, band.top + 50, 512, kLayoutHeight};
+  PromptPanel(r, {prompt.left + 24, band.top + 44, prompt.right - 24, band.top + 124});
   Text(r, kSmallFont, "PRESS RETURN TO CONTINUE\nPRESS ESCAPE TO END", prompt, kTextCenter);
 }
 

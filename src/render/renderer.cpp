@@ -1,5 +1,6 @@
 #include "render/renderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -320,6 +321,16 @@ int Renderer::DrawString(FontId fontId, const std::string& text, const Rect& rec
 
 int Renderer::DrawShadowedString(FontId fontId, const std::string& text, const Rect& rect,
                                  uint32_t format, Colour colour, Colour shadowColour, int offset) {
+  const Colour opacity = std::max(colour >> 24, shadowColour >> 24);
+  const Colour rim = (opacity * 3 / 4) << 24;
+  if (rim != 0) {
+    for (const int dx : {-kTextRim, kTextRim}) {
+      for (const int dy : {-kTextRim, kTextRim}) {
+        DrawString(fontId, text, {rect.left + dx, rect.top + dy, rect.right + dx, rect.bottom + dy},
+                   format, rim);
+      }
+    }
+  }
   const Rect shadow{rect.left - offset, rect.top + offset, rect.right - offset,
                     rect.bottom + offset};
   DrawString(fontId, text, shadow, format, shadowColour);

@@ -31,6 +31,8 @@ namespace velmora::render {
 constexpr int kMeshSlots = 11;
 constexpr int kModelSlots = 2;
 constexpr int kFontSlots = 4;
+// How far the dark rim of a shadowed text reaches, in layout units.
+constexpr int kTextRim = 2;
 constexpr int kInitialTextureCapacity = 30;
 constexpr int kTextureCapacityStep = 10;
 
@@ -106,7 +108,10 @@ class Renderer {
   int DrawSprite(TextureId id, const Rect& destination, const Rect& source, Colour colour);
   int DrawString(FontId fontId, const std::string& text, const Rect& rect, uint32_t format,
                  Colour colour);
-  // The text in shadowColour moved offset left and offset down, then the text in colour.
+  // A dark rim first, so that the text reads on any background: the text in black, at the
+  // larger of the two colours' opacities times 3/4, moved kTextRim layout units along each
+  // diagonal. Then the text in shadowColour moved offset left and offset down, then the text in
+  // colour.
   int DrawShadowedString(FontId fontId, const std::string& text, const Rect& rect, uint32_t format,
                          Colour colour, Colour shadowColour, int offset);
 

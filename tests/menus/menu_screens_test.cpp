@@ -220,10 +220,13 @@ TEST_F(MenuScreens, OptionsPageOfThe1PDefaults) {
   }
   EXPECT_EQ(Find("OK")->rect, (Rect{896, 704, 1024, 768}));
   for (const auto& t : Texts()) EXPECT_TRUE(t.bright) << t.text;
-  // The icon sits beside the selected item (5, "RIGHT").
-  ASSERT_EQ(Sprites().size(), 2u);
-  EXPECT_EQ(Sprites()[1].spriteDestination.left, 3.0f);
-  EXPECT_EQ(Sprites()[1].spriteDestination.bottom, 384 + 32 + 18);  // item 5 spans 384..448
+  // The row under the cursor (5, "RIGHT") is lit across its column, under its texts, and the
+  // icon sits beside it.
+  ASSERT_EQ(Sprites().size(), 3u);
+  EXPECT_EQ(Sprites()[1].colour, kLitRow);
+  EXPECT_EQ(Sprites()[1].spriteDestination, (render::PixelRect{0, 384, 512, 448}));
+  EXPECT_EQ(Sprites()[2].spriteDestination.left, 3.0f);
+  EXPECT_EQ(Sprites()[2].spriteDestination.bottom, 384 + 32 + 18);  // item 5 spans 384..448
 }
 
 TEST_F(MenuScreens, OptionsPageOfThe2PDefaults) {
@@ -238,7 +241,9 @@ TEST_F(MenuScreens, OptionsPageOfThe2PDefaults) {
   EXPECT_EQ(TextAt(782, 256), "5.0");
   const char* right[] = {"11", "12", "13", "14", "10"};
   for (int i = 0; i < 5; ++i) EXPECT_EQ(TextAt(782, 320 + 64 * i), right[i]) << i;
-  EXPECT_EQ(Sprites()[1].spriteDestination.left, 562.0f);
+  EXPECT_EQ(Sprites()[1].spriteDestination, (render::PixelRect{550, 256, 1024, 320}))
+      << "a lit row of the right column";
+  EXPECT_EQ(Sprites()[2].spriteDestination.left, 562.0f);
 }
 
 TEST_F(MenuScreens, OnlyTheValueBeingEditedBlinks) {

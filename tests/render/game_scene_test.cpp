@@ -329,6 +329,16 @@ TEST_F(SceneTest, MatchOverTextDropsInBouncesAndSettles) {
     EXPECT_EQ(Text("PRESS ANY KEY TO RETRY AGAIN")->destination,
               (Rect{0, c.band.top + 50, 1024, 768}));
     EXPECT_EQ(Sprites({0, 0, 1, 1}).at(0).colour, 0x80000000u);
+    // The prompt sits on a dark panel of its own, drawn before it.
+    const auto plain = Sprites({0, 0, 1, 1});
+    ASSERT_GE(plain.size(), 2u);
+    const render::GpuCall& panel = plain[1];
+    EXPECT_GE(panel.colour >> 24, 0xA0u);
+    EXPECT_EQ(panel.colour & 0xFFFFFFu, 0u);
+    EXPECT_LE(panel.spriteDestination.left, 250);
+    EXPECT_GE(panel.spriteDestination.right, 774);
+    EXPECT_LE(panel.spriteDestination.top, c.band.top + 50);
+    EXPECT_GE(panel.spriteDestination.bottom, c.band.top + 80);
   }
 }
 
@@ -340,7 +350,11 @@ TEST_F(SceneTest, VersusMatchOverNamesTheWinnerOnEachHalf) {
   const char* prompt = "PRESS RETURN TO CONTINUE\nPRESS ESCAPE TO END";
   DrawFrame();  // player 1
   ASSERT_TRUE(Drew("LOSE..."));
-  EXPECT_EQ(Text("LOSE...")->colour, 0xFF0000FFu);
+  // A light blue that reads on the night sky.
+  const Colour lose = Text("LOSE...")->colour;
+  EXPECT_GE(lose & 0xFF, 0xF0u);
+  EXPECT_GE((lose >> 8) & 0xFF, 0x60u);
+  EXPECT_GE((lose >> 16) & 0xFF, 0x60u);
   EXPECT_EQ(Text(prompt)->destination, (Rect{0, 384, 512, 768}));
   DrawFrame();  // player 0
   ASSERT_TRUE(Drew("WIN!!"));

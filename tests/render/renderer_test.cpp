@@ -244,18 +244,29 @@ TEST_F(RendererTest, PresentWithoutRectanglesPresentsEverything) {
   EXPECT_FALSE(present.hasDestination);
 }
 
-TEST_F(RendererTest, ShadowedStringDrawsTheShadowTwoLeftAndTwoDownFirst) {
+// A shadowed text is its dark rim (four diagonal copies in black at three quarters of the
+// stronger opacity), then the shadow two left and two down, then the text.
+TEST_F(RendererTest, ShadowedStringDrawsItsRimThenTheShadowTwoLeftAndTwoDown) {
   RecordingDevice* device = Start(2048, 1536);
   renderer.LoadFont(0, 30, 0, 600, false, "Rockwell Extra Bold");
-  renderer.DrawShadowedString(0, "STAGE", {20, 20, 1024, 768}, kTextLeft, 0xFFFFFFFF, 0xFF000000,
+  renderer.DrawShadowedString(0, "STAGE", {20, 20, 1024, 768}, kTextLeft, 0x40FFFFFF, 0xFF000000,
                               2);
   const auto texts = device->CallsOf(GpuOp::DrawText);
-  ASSERT_EQ(texts.size(), 2u);
-  EXPECT_EQ(texts[0].colour, 0xFF000000u);
-  EXPECT_EQ(texts[0].destination, (Rect{36, 44, 2044, 1540}));
-  EXPECT_EQ(texts[1].colour, 0xFFFFFFFFu);
-  EXPECT_EQ(texts[1].destination, (Rect{40, 40, 2048, 1536}));
-  EXPECT_EQ(texts[1].b, 60);  // the font was made at 30 x LayoutScale pixels
+  ASSERT_EQ(texts.size(), 6u);
+  const Rect rims[] = {
+      {36, 36, 2044, 1532}, {36, 44, 2044, 1540}, {44, 36, 2052, 1532}, {44, 44, 2052, 1540}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(texts[i].colour, 0xBF000000u) << i;
+    EXPECT_EQ(texts[i].destination, rims[i]) << i;
+  }
+  EXPECT_EQ(texts[4].colour, 0xFF000000u);
+  EXPECT_EQ(texts[4].destination, (Rect{36, 44, 2044, 1540}));
+  EXPECT_EQ(texts[5].colour, 0x40FFFFFFu);
+  EXPECT_EQ(texts[5].destination, (Rect{40, 40, 2048, 1536}));
+  EXPECT_EQ(texts[5].b, 60);  // the font was made at 30 x LayoutScale pixels
+  device->ClearCalls();
+  renderer.DrawShadowedString(0, "GO!!", {0, 0, 1024, 768}, kTextLeft, 0, 0, 2);
+  EXPECT_EQ(device->CountOf(GpuOp::DrawText), 2) << "a text faded out has no rim";
 }
 
 TEST_F(RendererTest, FontSlotsAreZeroToThree) {

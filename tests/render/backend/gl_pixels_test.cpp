@@ -146,6 +146,42 @@ TEST(GlPixels, AShadowSitsTwoLayoutUnitsLeftAndDownOfItsText) {
   }
 }
 
+// A shadowed text has a dark rim on every side, so it reads on a background of its own colour:
+// above and right of the letters, where the shadow (down and left) never falls, the pixels are
+// darker than the sky behind.
+TEST(GlPixels, ShadowedTextHasADarkRimOnEverySide) {
+  for (const int width : {640, 1024}) {
+    Renderer renderer;
+    ASSERT_TRUE(Start(renderer, width, width * 3 / 4));
+    ASSERT_EQ(renderer.LoadFont(0, 40, 0, 600, false, "Rockwell Extra Bold"), 1);
+    constexpr uint32_t kSky = 0xFF202050;
+    renderer.ClearScreen(kSky);
+    renderer.BeginDraw();
+    renderer.DrawShadowedString(0, "LOSE...", {300, 300, 1024, 768}, kTextLeft, 0xFF3050FF,
+                                0xFF000000, 2);
+    renderer.EndDraw();
+    renderer.PresentFrame(nullptr, nullptr);
+    const Picture p = Presented(renderer);
+    auto isText = [](uint32_t c) { return Channel(c, 0) > 0xC0 && Channel(c, 16) < 0x80; };
+    auto isDark = [](uint32_t c) { return Channel(c, 0) < 0x28 && Channel(c, 8) < 0x18; };
+    int top = p.height, right = -1;
+    for (int y = 0; y < p.height; ++y) {
+      for (int x = 0; x < p.width; ++x) {
+        if (!isText(p.At(x, y))) continue;
+        top = std::min(top, y);
+        right = std::max(right, x);
+      }
+    }
+    ASSERT_LT(top, p.height) << width;
+    int darkAbove = 0, darkRight = 0;
+    for (int x = 0; x < p.width; ++x) darkAbove += isDark(p.At(x, top - 1));
+    for (int y = 0; y < p.height; ++y) darkRight += isDark(p.At(right + 1, y));
+    EXPECT_GT(darkAbove, 3) << width;
+    EXPECT_GT(darkRight, 3) << width;
+    renderer.ReleaseAll();
+  }
+}
+
 // A board with one block of every kind on the floor, each kind a cube of its own flat colour.
 class BoardPixels : public ::testing::Test {
  protected:
