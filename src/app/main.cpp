@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "menus/how_to_play.h"
+#include "menus/menu_keys.h"
 #include "platform/backend/sdl_audio.h"
 #include "platform/backend/sdl_icon.h"
 #include "platform/backend/sdl_joystick.h"
@@ -172,11 +173,9 @@ std::unique_ptr<platform::SdlWindow> StartUp(const shell::RunOptions& options, P
   rules::SetJoysticks(&shell::gInputDevices);
 
   window->Show();
-  rules::SetAppScreen(rules::Title);
   {
     std::lock_guard<std::mutex> lock(rules::MatchLock());
-    rules::gMatch.demoStart = 0;
-    rules::gMatch.titleIdleStart = platform::Now();
+    menus::BackToTitle();
   }
   shell::gSoundPlayer.Play(rules::gSounds.menuMusic, 1);
   return window;
