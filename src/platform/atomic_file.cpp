@@ -199,23 +199,6 @@ bool WriteFileAtomically(const std::string& given, std::string_view bytes) {
   return true;
 }
 
-size_t MaxFileBytes(FileKind kind) {
-  constexpr size_t KiB = 1024, MiB = 1024 * KiB;
-  switch (kind) {
-    case FileKind::kSettings:
-    case FileKind::kRanking:
-      return 64 * KiB;
-    case FileKind::kMesh:
-      return 16 * MiB;
-    case FileKind::kMusic:
-      return 4 * MiB;
-    case FileKind::kImage:
-    case FileKind::kSound:
-      return 64 * MiB;
-  }
-  return 0;
-}
-
 ReadResult ReadWholeFile(const std::string& path, FileKind kind, std::string& bytes,
                          std::string* why) {
   std::string reason;

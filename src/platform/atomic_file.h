@@ -17,18 +17,28 @@ namespace velmora::platform {
 // beside the file are removed first.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes);
 
-// The kinds of file the game reads whole. Each has a limit: a file larger than the game would
-// ever write or ship is not one of its own (a stray huge file, a device) and is refused before it
-// fills memory.
-enum class FileKind {
-  kSettings,  // config.ini: 39 short lines, under 1 KiB; limit 64 KiB
-  kRanking,   // score.dat: 12,900 bytes; limit 64 KiB
-  kImage,     // PNG, JPEG, DDS: the game's are under 100 KiB; limit 64 MiB (4096 x 4096 RGBA)
-  kMesh,      // .x meshes: the game's are under 100 KiB; limit 16 MiB
-  kMusic,     // Standard MIDI Files: the game's are a few KiB; limit 4 MiB
-  kSound,     // WAV effects: the game's are under 200 KiB; limit 64 MiB (six minutes of CD sound)
-};
-size_t MaxFileBytes(FileKind kind);
+// The kinds of file the game reads whole, and the most bytes a file of each kind may have: a
+// file larger than the game would ever write or ship is not one of its own (a stray huge file, a
+// device) and is refused before it fills memory.
+enum class FileKind { kSettings, kRanking, kImage, kMesh, kMusic, kSound };
+constexpr size_t MaxFileBytes(FileKind kind) {
+  constexpr size_t KiB = 1024, MiB = 1024 * KiB;
+  switch (kind) {
+    case FileKind::kSettings:  // config.ini: 41 short lines, under 1 KiB
+      return 64 * KiB;
+    case FileKind::kRanking:  // score.dat: always 12,900 bytes
+      return 64 * KiB;
+    case FileKind::kImage:  // PNG, JPEG, DDS; the game's are under 100 KiB; 4096 x 4096 RGBA
+      return 64 * MiB;
+    case FileKind::kMesh:  // .x meshes; the game's are under 100 KiB
+      return 16 * MiB;
+    case FileKind::kMusic:  // Standard MIDI Files; the game's are a few KiB
+      return 4 * MiB;
+    case FileKind::kSound:  // WAV; the game's are under 200 KiB; six minutes of CD sound
+      return 64 * MiB;
+  }
+  return 0;
+}
 
 enum class ReadResult {
   kRead,     // bytes holds the whole file
