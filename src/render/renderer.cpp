@@ -68,9 +68,19 @@ MeshId Renderer::LoadMesh(const std::string& path) {
   return meshCount_ - 1;
 }
 
+LoadedTexture Renderer::LoadTextureFile(const std::string& path, Colour colourKey) {
+  // The same file may be named with either separator (the game's "data\\x.png", a mesh's
+  // "data/x.png"); one that failed is not asked for again.
+  const std::string file = platform::NativePath(path);
+  if (failedFiles_.count(file) != 0) return LoadedTexture{};
+  LoadedTexture loaded = device_->LoadTexture(path, colourKey);
+  if (loaded.texture == 0) failedFiles_.insert(file);
+  return loaded;
+}
+
 GpuHandle Renderer::MeshTexture(const std::string& name) {
   auto [entry, added] = meshTextures_.try_emplace(name, 0);
-  if (added) entry->second = device_->LoadTexture(name, 0).texture;
+  if (added) entry->second = LoadTextureFile(name, 0).texture;
   return entry->second;
 }
 
@@ -96,7 +106,7 @@ TextureId Renderer::LoadTexture(const std::string& path, int* width, int* height
   entry = TextureEntry{};
   entry.path = path;
   const auto id = static_cast<TextureId>(textureCount_++);
-  LoadedTexture loaded = device_->LoadTexture(path, colourKey);
+  LoadedTexture loaded = LoadTextureFile(path, colourKey);
   if (loaded.texture == 0) return -1;
   entry.texture = loaded.texture;
   entry.width = loaded.width;
@@ -144,7 +154,7 @@ ModelId Renderer::CreateVertexModel(int vertexCount, int indexCount, int stride,
   model.fvf = fvf;
   model.vertices.assign(vertexBytes, 0);
   model.indices.assign(indexBytes, 0);
-  model.texture = texturePath == "NONE" ? 0 : device_->LoadTexture(texturePath, 0).texture;
+  model.texture = texturePath == "NONE" ? 0 : LoadTextureFile(texturePath, 0).texture;
   return modelCount_++;
 }
 
@@ -360,6 +370,7 @@ void Renderer::ReleaseAll() {
   for (MeshSlot& slot : meshes_) slot = MeshSlot{};
   meshCount_ = 0;
   meshTextures_.clear();
+  failedFiles_.clear();
   textures_.assign(kInitialTextureCapacity, TextureEntry{});
   textureCount_ = 0;
   for (GpuHandle& font : fonts_) font = 0;

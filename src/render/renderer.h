@@ -13,12 +13,15 @@
 // (byte for byte), so loading a path twice gives the same id without loading it again. A mesh or
 // texture that cannot be loaded still takes the next id, left empty (drawing it draws nothing,
 // loading its path again gives -1 again), so that every other one keeps the id the game knows
-// it by. The textures named by meshes' materials are loaded once per name, shared by the meshes.
+// it by. The textures named by meshes' materials are loaded once per name, shared by the meshes,
+// and a picture file that failed to load is not tried again under any of its names (so the
+// player is told of it once).
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -162,6 +165,7 @@ class Renderer {
 
   VertexModel* Model(ModelId id);
   GpuHandle MeshTexture(const std::string& name);
+  LoadedTexture LoadTextureFile(const std::string& path, Colour colourKey);
   Rect ToPixels(const Rect& layout) const;
 
   bool ready_ = false;
@@ -172,6 +176,7 @@ class Renderer {
   MeshSlot meshes_[kMeshSlots];
   int meshCount_ = 0;
   std::map<std::string, GpuHandle> meshTextures_;  // by material texture name; 0 = failed
+  std::set<std::string> failedFiles_;              // picture files (native paths) that did not load
   std::vector<TextureEntry> textures_;
   size_t textureCount_ = 0;
   VertexModel models_[kModelSlots];

@@ -52,7 +52,7 @@ done <<'SIZES'
 2147483647x2147483647 1280x960
 SIZES
 
-echo "== folders and named pipes in the place of files: they count as missing, one line each"
+echo "== folders and named pipes in the place of files count as missing; one line per file"
 e2e_fresh_play_folder
 mkfifo "$E2E_PLAY/config.ini" "$E2E_PLAY/score.dat"
 for name in bubble.dds titlebg.png stage.png jama.x; do
@@ -61,12 +61,13 @@ done
 for name in bg.jpg cursor.wav playbgm.mid; do
   rm "$E2E_PLAY/data/$name" && mkfifo "$E2E_PLAY/data/$name"
 done
+rm "$E2E_PLAY/data/shadow.png"  # named by the game and by every block's materials
 e2e_start_game
 e2e_wait_window
 sleep 1
 e2e_stop_game TERM || e2e_fail "exit status $? after SIGTERM"
 for name in config.ini score.dat bubble.dds titlebg.png stage.png jama.x bg.jpg cursor.wav \
-  playbgm.mid; do
+  playbgm.mid shadow.png; do
   [ "$(stderr_lines "$name")" -eq 1 ] || e2e_fail "$(stderr_lines "$name") lines name $name"
 done
 is_fresh_score_file "$E2E_PLAY/score.dat" || e2e_fail "score.dat was not written in the pipe's place"
