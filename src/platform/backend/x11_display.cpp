@@ -6,6 +6,8 @@
 
 #include <atomic>
 
+#include "platform/log_line.h"
+
 namespace velmora::platform {
 
 namespace {
@@ -15,12 +17,23 @@ Display* gWatched = nullptr;
 std::atomic<bool> gLost{false};
 void (*gLastWords)() = nullptr;
 
+// Before the window exists the first error is kept for the line start-up prints if it fails;
+// once the game runs, a failed request costs at most a frame or a cursor move, and the player is
+// told of the first one.
 int OnProtocolError(Display* display, XErrorEvent* event) {
-  if (!gError.empty()) return 0;
+  static bool toldWhilePlaying = false;
+  if (!gError.empty() || (gWatched && toldWhilePlaying)) return 0;
   char text[160] = {};
   XGetErrorText(display, event->error_code, text, sizeof text);
-  gError = std::string(text) + " (X request " + std::to_string(event->request_code) + "." +
-           std::to_string(event->minor_code) + ")";
+  const std::string error = std::string(text) + " (X request " +
+                            std::to_string(event->request_code) + "." +
+                            std::to_string(event->minor_code) + ")";
+  if (gWatched) {
+    toldWhilePlaying = true;
+    LogLine("the X server refused a request: %s; the game goes on", error.c_str());
+  } else {
+    gError = error;
+  }
   return 0;
 }
 
@@ -57,6 +70,7 @@ void WatchX11Connection(SDL_Window* window) {
   SDL_VERSION(&info.version);
   if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
   gWatched = info.info.x11.display;
+  gError.clear();
   XSetIOErrorExitHandler(gWatched, OnWatchedConnectionLost, nullptr);
 }
 

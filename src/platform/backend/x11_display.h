@@ -20,7 +20,8 @@ void CatchX11Errors();
 // The first protocol error caught since the last call, as text; empty when none. Clears it.
 std::string TakeX11Error();
 
-// From now on, the loss of the window's X connection is noted instead of ending the program.
+// From now on, the loss of the window's X connection is noted instead of ending the program, and
+// the first protocol error is told in one line (the game goes on).
 void WatchX11Connection(SDL_Window* window);
 bool X11ConnectionLost();
 
