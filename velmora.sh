@@ -13,7 +13,7 @@ jobs=$(nproc)
 build_packages=(g++ cmake ninja-build pkg-config ccache
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libx11-dev libfluidsynth-dev
   fluid-soundfont-gm timgm6mb-soundfont libassimp-dev libepoxy-dev libglm-dev
-  libfreetype-dev libfontconfig-dev fonts-dejavu-core
+  libfreetype-dev libfontconfig-dev fonts-dejavu-core libzstd-dev
   libgl1-mesa-dri libegl-mesa0 libgtest-dev libgmock-dev libbenchmark-dev libenet-dev)
 test_packages=(clang libclang-rt-14-dev xvfb xauth xdotool imagemagick sox x11-utils
   desktop-file-utils appstream man-db)

@@ -20,7 +20,7 @@
 # The back ends sit above the shell rather than below it so that nothing under them, the shell
 # included, links SDL or OpenGL: every suite but the back ends' own runs without a display.
 velmora_layer(base 1 platform)
-velmora_layer(game 2 rules cp net)
+velmora_layer(game 2 rules cp net replay)
 velmora_layer(render 3 render)
 velmora_layer(screens 4 menus)
 velmora_layer(shell 5 shell)

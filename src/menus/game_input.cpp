@@ -317,6 +317,7 @@ int64_t HandleGameInput(uint32_t message, platform::WParam wParam, platform::LPa
     default:
       break;
   }
+  if (MatchWatcher* watcher = Watcher()) watcher->Shown(gMatch);
   return 0;
 }
 

@@ -7,7 +7,6 @@
 
 #include "render/game_scene_parts.h"
 #include "render/resources.h"
-#include "rules/ranking.h"
 
 namespace velmora::render {
 
@@ -60,7 +59,7 @@ void DrawHudTexts(Renderer& r, const SceneRecords& s) {
          kTextLeft);
     Text(r, kSmallFont, Format("%010u", s.score), {180, 60, kLayoutWidth, kLayoutHeight},
          kTextLeft);
-    Text(r, kSmallFont, Format("%010u", rules::TopScore(gameLevel)),
+    Text(r, kSmallFont, Format("%010u", s.hiscore),
          {180, 100, kLayoutWidth, kLayoutHeight}, kTextLeft);
     Text(r, kSmallFont, rules::kGameLevelLabels[gameLevel], {20, 0, kLayoutWidth, 748},
          kTextBottom);

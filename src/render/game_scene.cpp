@@ -1,5 +1,6 @@
 #include "render/game_scene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -12,6 +13,7 @@
 #include "render/resources.h"
 #include "rules/game_state.h"
 #include "rules/match_lock.h"
+#include "rules/ranking.h"
 
 namespace velmora::render {
 
@@ -23,24 +25,12 @@ const platform::ProgramStateReset kReset(ResetGameScene);
 // Everything a frame reads, taken in one go under the match lock so that the frame shows one
 // consistent moment of the match while the player threads go on.
 SceneRecords CopyRecords() {
-  SceneRecords records;
   std::lock_guard<std::mutex> lock(rules::MatchLock());
-  records.now = platform::Now();
   const rules::MatchState& match = rules::gMatch;
-  records.versus = match.versus != 0;
-  records.player = (!gFramePhase && records.versus) ? 1 : 0;
-  records.state = match.players[records.player];
-  records.singlePendingJama = match.players[0].pendingJama;
-  records.gameLevel = match.gameLevel;
-  records.matchStartTime = match.matchStartTime;
-  records.over = match.over != 0;
-  records.overTime = match.overTime;
-  records.winner = match.winner;
-  records.paused = match.paused != 0;
-  records.score = match.score;
-  records.cameraUp = match.cameraUp;
-  records.marker = rules::gSettings.players[records.player].Marker;
-  return records;
+  const int player = (!gFramePhase && match.versus != 0) ? 1 : 0;
+  return RecordsOf(
+      match, player, platform::Now(), rules::gSettings.players[player].Marker,
+      rules::TopScore(std::clamp<int32_t>(match.gameLevel, 0, rules::kGameLevelCount - 1)));
 }
 
 void DrawBackground(Renderer& r, const SceneRecords& s) {
@@ -91,14 +81,8 @@ void Present(Renderer& r, const SceneRecords& s) {
   r.PresentFrame(&destination, &source);
 }
 
-}  // namespace
-
-void ResetGameScene() { gFramePhase = false; }
-
-void DrawGameFrame() {
+void DrawScene(const SceneRecords& s) {
   Renderer& r = gRenderer;
-  const SceneRecords s = CopyRecords();
-  gFramePhase = !gFramePhase;
   r.SetCamera(s.state.camera.eye, s.state.camera.target, s.cameraUp);
   r.ClearScreen(0x00000000u);
   r.BeginDraw();
@@ -115,7 +99,48 @@ void DrawGameFrame() {
   DrawMatchOver(r, s);
   DrawCountdown(r, s);
   DrawPause(r, s);
-  Present(r, s);
+}
+
+}  // namespace
+
+SceneRecords RecordsOf(const rules::MatchState& match, int player, uint32_t now, int32_t marker,
+                       uint32_t hiscore) {
+  SceneRecords records;
+  records.now = now;
+  records.versus = match.versus != 0;
+  records.player = player;
+  records.state = match.players[player];
+  records.singlePendingJama = match.players[0].pendingJama;
+  records.gameLevel = match.gameLevel;
+  records.matchStartTime = match.matchStartTime;
+  records.over = match.over != 0;
+  records.overTime = match.overTime;
+  records.winner = match.winner;
+  records.paused = match.paused != 0;
+  records.score = match.score;
+  records.cameraUp = match.cameraUp;
+  records.marker = marker;
+  records.hiscore = hiscore;
+  return records;
+}
+
+void ResetGameScene() { gFramePhase = false; }
+
+void DrawGameFrame() {
+  const SceneRecords s = CopyRecords();
+  gFramePhase = !gFramePhase;
+  DrawScene(s);
+  Present(gRenderer, s);
+}
+
+void DrawShownFrame(const rules::MatchState& match, uint32_t hiscore, const int32_t marker[2],
+                    uint32_t now, const SceneOverlay& overlay) {
+  const int player = (!gFramePhase && match.versus != 0) ? 1 : 0;
+  const SceneRecords s = RecordsOf(match, player, now, marker[player], hiscore);
+  gFramePhase = !gFramePhase;
+  DrawScene(s);
+  if (overlay) overlay(gRenderer, player, s.versus);
+  Present(gRenderer, s);
 }
 
 }  // namespace velmora::render

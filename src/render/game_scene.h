@@ -9,10 +9,26 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+
+#include "rules/game_state.h"
 
 namespace velmora::render {
 
+class Renderer;
+
 void DrawGameFrame();
+
+// Drawn over a shown frame before it is presented, in layout units: the renderer, the player
+// whose board the frame shows, and whether it is a versus frame (only x 256..768 then reaches
+// the window, as that player's half).
+using SceneOverlay = std::function<void(Renderer& r, int player, bool versus)>;
+
+// The same frame as DrawGameFrame, drawn from records that are not the live ones (a replay):
+// match as it was shown at time now (on the clock its times are on), with its high score and
+// each player's marker setting. Main thread only; it takes no lock.
+void DrawShownFrame(const rules::MatchState& match, uint32_t hiscore, const int32_t marker[2],
+                    uint32_t now, const SceneOverlay& overlay);
 
 // Which player the next versus frame shows is kept between frames; this puts it back to player 0
 // (part of platform::ResetProgramState, and for a test or tool that draws a versus pair afresh).

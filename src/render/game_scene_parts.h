@@ -25,7 +25,12 @@ struct SceneRecords {
   uint32_t score = 0;
   platform::Vec3 cameraUp{0.0f, 1.0f, 0.0f};
   int32_t marker = 0;
+  uint32_t hiscore = 0;  // the single-mode high score the HUD shows
 };
+
+// The records of one frame of match, showing the board of player at time now.
+SceneRecords RecordsOf(const rules::MatchState& match, int player, uint32_t now, int32_t marker,
+                       uint32_t hiscore);
 
 // Per column (x, z): the highest height of its unbroken stack from the floor (-1 = empty
 // column) and the arrival time in it that lies closest to 100 ms before now.

@@ -260,6 +260,7 @@ void StartMatch() {
     if (gMatch.versus != 0 && gMatch.online == 0)
       gThreads.players[1] = platform::GameClock().Start([] { PlayerThread(1); });
   }
+  if (MatchWatcher* watcher = Watcher()) watcher->MatchStarted(gMatch);
   Sound().Play(-1, 1);
   Sound().Play(gSounds.playMusic, 1);
 }
@@ -288,7 +289,10 @@ void PlayerTick(int p) {
 void SetAppScreen(int32_t screen) {
   std::lock_guard guard(gThreadsMutex);
   int32_t before = gAppScreen.exchange(screen);
-  if (before == Playing && screen != Playing) CancelMatchThreadsLocked();
+  if (before == Playing && screen != Playing) {
+    CancelMatchThreadsLocked();
+    if (MatchWatcher* watcher = Watcher()) watcher->MatchLeft();
+  }
 }
 
 void EndOnlineMatch(int32_t winner) {

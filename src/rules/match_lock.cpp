@@ -1,6 +1,8 @@
 #include "rules/match_lock.h"
 
 #include "platform/clock.h"
+#include "rules/game_state.h"
+#include "rules/services.h"
 
 namespace velmora::rules {
 
@@ -11,6 +13,7 @@ std::mutex& MatchLock() {
 
 bool SleepReleasingMatchLock(uint32_t ms) {
   std::mutex& lock = MatchLock();
+  if (MatchWatcher* watcher = Watcher()) watcher->Shown(gMatch);
   lock.unlock();
   bool slept = platform::GameClock().Sleep(ms);
   lock.lock();

@@ -38,6 +38,7 @@ namespace velmora::rules {
 std::mutex& MatchLock();
 
 // Sleeps ms game milliseconds with the match lock released, and takes it again before returning.
+// Before it lets the lock go, the watcher (services.h) sees the records as they now stand.
 // The calling thread must hold MatchLock(). Returns false when the calling thread has been asked
 // to stop (its match was left, a new match started, or the program is shutting down): the caller
 // then returns at once, all the way up, without writing another field of the match.

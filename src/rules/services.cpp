@@ -27,6 +27,7 @@ NoJoysticks gNoJoysticks;
 SoundSink* gSoundSink = nullptr;
 std::atomic<MatchLink*> gLink{nullptr};
 const JoystickSource* gJoystickSource = nullptr;
+MatchWatcher* gWatcher = nullptr;
 }  // namespace
 
 SoundSink& Sound() { return gSoundSink ? *gSoundSink : gSilence; }
@@ -35,5 +36,7 @@ const JoystickSource& Joysticks() { return gJoystickSource ? *gJoystickSource : 
 void SetJoysticks(const JoystickSource* source) { gJoystickSource = source; }
 MatchLink* Link() { return gLink.load(); }
 void SetLink(MatchLink* link) { gLink.store(link); }
+MatchWatcher* Watcher() { return gWatcher; }
+void SetWatcher(MatchWatcher* watcher) { gWatcher = watcher; }
 
 }  // namespace velmora::rules

@@ -8,6 +8,8 @@
 
 namespace velmora::rules {
 
+struct MatchState;
+
 using SoundId = int32_t;  // index into the sound player's table; -1 = no sound
 
 // The ids start-up obtains for the game's eleven sounds, in load order; -1 until loaded.
@@ -64,6 +66,20 @@ class MatchLink {
   virtual void ToppedOut(uint32_t matchMs) = 0;
 };
 
+// What the match tells a watcher (the replay recorder) about the moments the players can see.
+// Every call is made with the match lock held: MatchStarted at the end of StartMatch (before its
+// music starts), Shown whenever a player thread is about to release the lock for a sleep and
+// after the main thread has handled an in-game message, MatchLeft when the screen leaves Playing
+// (that call may come without the match lock). An implementation copies what it needs and hands
+// any slow work to a thread of its own.
+class MatchWatcher {
+ public:
+  virtual ~MatchWatcher() = default;
+  virtual void MatchStarted(const MatchState& match) = 0;
+  virtual void Shown(const MatchState& match) = 0;
+  virtual void MatchLeft() = 0;
+};
+
 SoundSink& Sound();
 void SetSound(SoundSink* sink);  // null: silence
 const JoystickSource& Joysticks();
@@ -71,5 +87,8 @@ void SetJoysticks(const JoystickSource* source);  // null: no joysticks
 // Installed by the network session for the time of an online session; null outside it.
 MatchLink* Link();
 void SetLink(MatchLink* link);
+// The installed watcher, or null. Installed by the main thread while no match runs.
+MatchWatcher* Watcher();
+void SetWatcher(MatchWatcher* watcher);
 
 }  // namespace velmora::rules

@@ -18,6 +18,7 @@ const char kSimUsage[] =
     "  --level L, --levels A-B computer player level 1..5 (default 3)\n"
     "  --game-level G          0..4 or EASY, NORMAL, HARD, VERYHARD, MANIA (default NORMAL)\n"
     "  --all                   seeds 1-20 at levels 1-5\n"
+    "  --record DIR            write a replay of each match into DIR\n"
     "       velmora-sim --net-host PORT | --net-join HOST:PORT [--speed N] [--matches N]\n"
     "Plays an online match over ENet against another velmora-sim, one line per match.\n"
     "  --net-host PORT         host on 127.0.0.1:PORT\n"
@@ -92,7 +93,7 @@ SimCommand ParseSimCommand(const std::vector<std::string>& args) {
     bool takesValue = arg == "--seed" || arg == "--seeds" || arg == "--level" ||
                       arg == "--levels" || arg == "--game-level" || arg == "--net-host" ||
                       arg == "--net-join" || arg == "--speed" || arg == "--matches" ||
-                      arg == "--net-bad";
+                      arg == "--net-bad" || arg == "--record";
     if (!takesValue) {
       command.error = "unknown argument: " + arg;
       return command;
@@ -103,7 +104,10 @@ SimCommand ParseSimCommand(const std::vector<std::string>& args) {
     }
     const std::string& value = args[++i];
     bool ok = true;
-    if (arg == "--net-host") {
+    if (arg == "--record") {
+      ok = !value.empty();
+      command.recordFolder = value;
+    } else if (arg == "--net-host") {
       auto n = Number(value);
       ok = n && *n >= 1 && *n <= 65535;
       command.net = true;

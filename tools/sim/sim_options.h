@@ -14,6 +14,7 @@ struct SimCommand {
   std::vector<tools::SimOptions> matches;  // in the order they are played and printed
   bool net = false;                        // an online match instead (--net-host / --net-join)
   NetOptions netOptions;
+  std::string recordFolder;  // --record: where each match's replay is written
   bool help = false;
   std::string error;  // not empty: the command line was not understood
 };
@@ -29,6 +30,7 @@ struct SimCommand {
 //   --matches N                 online host: N matches in a row (default 1)
 //   --net-bad N                 online: N malformed messages at the match start (tests)
 //   (online, --seed and --level pick this side's seed and computer player)
+//   --record DIR                write a replay of each match into DIR
 //   --help
 // Every seed is played at every level, seeds in the outer loop.
 SimCommand ParseSimCommand(const std::vector<std::string>& args);

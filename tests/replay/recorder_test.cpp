@@ -1,0 +1,181 @@
+#include "replay/recorder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "replay/replay_track.h"
+#include "replay/support/replay_fixture.h"
+#include "rules/game_state.h"
+
+namespace velmora::replay {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::FreshFolder;
+using test_support::LiveAt;
+using test_support::ReadAll;
+using test_support::RecordSimMatch;
+using test_support::ShownDifference;
+
+tools::SimOptions ShortMatch() {
+  tools::SimOptions options;
+  options.seed = 3;
+  options.level = 5;
+  options.gameLevel = rules::Mania;
+  return options;
+}
+
+// Times at which a board was in a deletion pause (its marks set), where a seek must land inside
+// the pause and show the marks.
+std::vector<uint32_t> DeletionPauses(const test_support::RecordedMatch& m) {
+  std::vector<uint32_t> times;
+  for (const test_support::LiveMoment& moment : m.live) {
+    for (const rules::PlayerState& p : moment.match.players) {
+      const auto& marks = p.deleteMark;
+      bool marked = false;
+      for (const auto& column : marks)
+        for (const auto& row : column)
+          for (uint8_t mark : row) marked = marked || mark != 0;
+      if (marked && (times.empty() || moment.time > times.back() + 500))
+        times.push_back(moment.time);
+    }
+  }
+  return times;
+}
+
+TEST(Recorder, ARecordedMatchShowsWhatTheLiveMatchShowedAtEveryPoint) {
+  const auto m = RecordSimMatch(ShortMatch(), FreshFolder("live"));
+  ASSERT_EQ(m.files.size(), 1u);
+  ASSERT_GE(m.result.winner, 0);
+  Track track;
+  ReadError error;
+  ASSERT_TRUE(track.Open(ReadAll(m.files[0]), &error)) << error.what;
+  EXPECT_EQ(track.header().mode, Mode::VersusComputer);
+  EXPECT_EQ(track.header().gameLevel, rules::Mania);
+  EXPECT_EQ(track.header().computerLevel, 5);
+  EXPECT_EQ(track.header().winner, m.result.winner);
+  EXPECT_EQ(track.Length(), m.result.lengthMs + kRecordAfterOver);
+  // Every 37 ms across the whole match and past its end, and every moment the live match changed.
+  std::vector<uint32_t> points;
+  for (uint32_t t = 0; t <= track.Length() + 500; t += 37) points.push_back(t);
+  for (const auto& moment : m.live) points.push_back(moment.time);
+  std::sort(points.begin(), points.end());
+  for (uint32_t t : points) {
+    rules::MatchState replayed;
+    track.MatchAt(t, replayed, nullptr, nullptr);
+    const uint32_t now = track.header().startClock + t;
+    ASSERT_EQ(ShownDifference(LiveAt(m, t), replayed, now, false), "") << "at " << t << " ms";
+    // A camera turning alone is written a little less often than the boards change.
+    ASSERT_TRUE(test_support::CamerasShownWithin(m, t, kCameraPeriod, replayed)) << t << " ms";
+  }
+  EXPECT_FALSE(DeletionPauses(m).empty());
+}
+
+TEST(Recorder, SeekingAnywhereInEitherDirectionGivesWhatPlayingThroughGives) {
+  const auto m = RecordSimMatch(ShortMatch(), FreshFolder("seek"));
+  ASSERT_EQ(m.files.size(), 1u);
+  const std::string file = ReadAll(m.files[0]);
+  Track through;
+  ASSERT_TRUE(through.Open(file, nullptr));
+  const uint32_t end = through.Length();
+  std::vector<uint32_t> targets = {0, 1, end, end - 1, end / 2, 10000, 2001, 1999, 4000, 4001};
+  for (uint32_t pause : DeletionPauses(m)) {
+    targets.insert(targets.end(), {pause, pause + 1, pause + 350, pause - 1});
+  }
+  // Played through: the state at every target, reached by small steps from the start.
+  std::vector<ShownState> expected;
+  std::vector<uint32_t> sorted = targets;
+  std::sort(sorted.begin(), sorted.end());
+  for (uint32_t t = 0, i = 0; i < sorted.size(); t += 5) {
+    while (i < sorted.size() && sorted[i] <= t) expected.push_back(through.StateAt(sorted[i++]));
+    through.StateAt(t);
+  }
+  auto same = [&](const ShownState& s, uint32_t t) {
+    const ShownState& e =
+        expected[std::lower_bound(sorted.begin(), sorted.end(), t) - sorted.begin()];
+    return s.info == e.info && s.boards[0].view == e.boards[0].view &&
+           s.boards[1].view == e.boards[1].view;
+  };
+  // Seeked: the targets in the table's order (back and forth), then backwards from the end.
+  Track seeking;
+  ASSERT_TRUE(seeking.Open(file, nullptr));
+  for (uint32_t t : targets) EXPECT_TRUE(same(seeking.StateAt(t), t)) << "seek to " << t;
+  for (auto t = sorted.rbegin(); t != sorted.rend(); ++t) {
+    EXPECT_TRUE(same(seeking.StateAt(*t), *t)) << "seek back to " << *t;
+  }
+}
+
+TEST(Recorder, AFolderThatCannotBeWrittenCostsTheReplayButNotTheMatch) {
+  const std::string folder = FreshFolder("unwritable");
+  const std::string blocker = folder + "/replays";
+  std::ofstream(blocker) << "a file where the folder should be";
+  tools::SimOptions options = ShortMatch();
+  const std::string alone = tools::FormatSimResult(tools::RunSimMatch(options));
+  const auto m = RecordSimMatch(options, blocker);
+  EXPECT_TRUE(m.files.empty());
+  EXPECT_EQ(tools::FormatSimResult(m.result), alone);
+}
+
+TEST(Recorder, TheNewestFiftyAreKeptWithEveryKeptFileBeside) {
+  const std::string folder = FreshFolder("prune");
+  auto name = [](int i, bool kept) {
+    char stem[40];
+    std::snprintf(stem, sizeof stem, "2020-01-01_00-%02d-%02d_single", i / 60, i % 60);
+    return std::string(stem) + (kept ? ".kept.vmr" : ".vmr");
+  };
+  for (int i = 0; i < 60; ++i) std::ofstream(folder + "/" + name(i, i % 20 == 0)) << "old";
+  std::ofstream(folder + "/notes.txt") << "not a replay";
+  const auto m = RecordSimMatch(ShortMatch(), folder);
+  ASSERT_EQ(m.files.size(), 1u);
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(folder)) left.push_back(e.path().filename());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(std::count_if(left.begin(), left.end(), IsKeptName), 3);
+  EXPECT_EQ(std::count(left.begin(), left.end(), "notes.txt"), 1);
+  EXPECT_EQ(left.size(), 50u + 3u + 1u);
+  // The oldest plain files went: 57 plain old ones + the new one, of which 50 stay.
+  for (int i = 0; i < 60; ++i) {
+    const bool kept = i % 20 == 0;
+    const bool present = std::binary_search(left.begin(), left.end(), name(i, kept));
+    const int plainBefore = i - (i / 20) - (kept ? 0 : 1);  // plain files older than this one
+    EXPECT_EQ(present, kept || plainBefore >= 8) << name(i, kept);
+  }
+}
+
+TEST(Recorder, TheAttractDemoIsNotRecorded) {
+  const std::string folder = FreshFolder("demo");
+  {
+    RecorderOptions ro;
+    ro.folder = folder;
+    Recorder recorder(ro, nullptr);
+    rules::SetWatcher(&recorder);
+    tools::SimOptions options = ShortMatch();
+    options.limitMs = 5000;
+    tools::RunSimMatch(options);
+    rules::SetWatcher(nullptr);
+    recorder.Flush();
+    EXPECT_TRUE(recorder.Written().empty());
+  }
+  EXPECT_TRUE(fs::is_empty(folder));
+}
+
+TEST(Recorder, KeptMarksGoOnAndOffTheName) {
+  const struct {
+    const char* name;
+    bool kept;
+    const char* result;
+  } cases[] = {
+      {"a_single.vmr", true, "a_single.kept.vmr"},
+      {"a_single.kept.vmr", false, "a_single.vmr"},
+      {"a_single.kept.vmr", true, "a_single.kept.vmr"},
+      {"a_single.vmr", false, "a_single.vmr"},
+      {"notes.txt", true, "notes.txt"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WithKeptMark(c.name, c.kept), c.result) << c.name;
+}
+
+}  // namespace
+}  // namespace velmora::replay
