@@ -16,10 +16,12 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "menus/how_to_play.h"
 #include "menus/menu_keys.h"
+#include "menus/replay_screens.h"
 #include "platform/backend/sdl_audio.h"
 #include "platform/backend/sdl_icon.h"
 #include "platform/backend/sdl_joystick.h"
@@ -37,6 +39,7 @@
 #include "render/renderer.h"
 #include "render/repeat_filter.h"
 #include "render/resources.h"
+#include "replay/recorder.h"
 #include "rules/game_state.h"
 #include "rules/match_flow.h"
 #include "rules/match_lock.h"
@@ -53,6 +56,12 @@
 
 namespace velmora::app {
 namespace {
+
+// Replays go into this folder beside score.dat.
+constexpr const char* kReplayFolder = "replays";
+
+// Records every match while it is played; it stands between the game and the sound player.
+std::unique_ptr<replay::Recorder> gRecorder;
 
 void Fail(const std::string& what) { platform::LogLine("%s", what.c_str()); }
 
@@ -114,10 +123,28 @@ std::unique_ptr<platform::SdlWindow> MakeWindow(bool fullscreen, float& scale) {
   return window;
 }
 
+void StartRecorder() {
+  replay::RecorderOptions options;
+  options.folder = shell::ScoreFolder() + "/" + kReplayFolder;
+  options.gameVersion = shell::GameVersion();
+  options.hiscore = [](int32_t level) { return rules::TopScore(level); };
+  gRecorder = std::make_unique<replay::Recorder>(options, &shell::gSoundPlayer);
+  rules::SetSound(gRecorder.get());
+  rules::SetWatcher(gRecorder.get());
+  menus::SetReplayFolder(options.folder);
+}
+
+// The match in progress (if any) is written as it stands, then the sound player is the game's
+// sound service again.
+void StopRecorder() {
+  rules::SetWatcher(nullptr);
+  rules::SetSound(&shell::gSoundPlayer);
+  gRecorder.reset();
+}
+
 // Start-up in the game's order. The COM initialisation that opened the original start-up has no
 // counterpart here. Null when start-up cannot go on (no display, no window, no OpenGL context);
 // the reason has been printed and nothing is written.
-
 std::unique_ptr<platform::SdlWindow> StartUp(const shell::RunOptions& options, Pacing* pacing) {
   platform::SeedRandom(platform::Now());
   if (!shell::SetUpGamePlaces(VELMORA_INSTALLED_DATA)) return nullptr;
@@ -171,6 +198,7 @@ std::unique_ptr<platform::SdlWindow> StartUp(const shell::RunOptions& options, P
   shell::LoadGameSounds(shell::gSoundPlayer);
   shell::gInputDevices.Open(platform::MakeSdlJoystickBackend());
   rules::SetJoysticks(&shell::gInputDevices);
+  StartRecorder();
 
   window->Show();
   {
@@ -198,6 +226,7 @@ void RunMessageLoop(platform::SdlWindow& window, const Pacing& pacing) {
 // The files' folders are made on the first save.
 void ShutDown() {
   rules::StopMatchThreads();
+  StopRecorder();
   const shell::FilePlaces& places = shell::GamePlaces();
   if (platform::MakeFolderFor(places.scoreFile)) rules::SaveRanking(places.scoreFile);
   if (platform::MakeFolderFor(places.configFile)) shell::SaveSettings(places.configFile);
@@ -216,6 +245,8 @@ void ShutDown() {
 // The service objects let go of their devices in the game's order, while the window and its GL
 // context still exist.
 void ReleaseServices() {
+  StopRecorder();
+  menus::DropPlayback();
   shell::gInputDevices.Release();
   rules::SetJoysticks(nullptr);
   shell::gSoundPlayer.Release();
@@ -241,6 +272,12 @@ int Run(const shell::RunOptions& options) {
   Pacing pacing;
   SDL_AddEventWatch(ForgetShownFrames, &pacing);
   if (auto window = StartUp(options, &pacing)) {
+    std::string why;
+    if (!options.replayFile.empty() && !menus::StartWatching(options.replayFile, true, &why)) {
+      Fail("cannot play the replay " + options.replayFile + ": " + why);
+      platform::PostQuitMessage(0);
+      status = 1;
+    }
     RunMessageLoop(*window, pacing);
     if (window->DisplayLost()) EndAfterDisplayLoss();
     ShutDown();

@@ -4,6 +4,7 @@
 
 #include "menus/how_to_play.h"
 #include "menus/option_items.h"
+#include "menus/replay_screens.h"
 #include "platform/clock.h"
 #include "platform/keys.h"
 #include "platform/program_state.h"
@@ -83,7 +84,7 @@ int32_t MenuKeyOfButton(int32_t button, platform::LParam lParam) {
 void TitleKey(int32_t key) {
   switch (key) {
     case vk::Up:
-      StepCursor(-1, 3);
+      StepCursor(-1, kTitleItemCount - 1);
       break;
     case vk::Down:
       StepCursor(+1, kTitleItemCount - 1);
@@ -98,6 +99,9 @@ void TitleKey(int32_t key) {
         GoTo(rules::VersusSelect, 0);
       } else if (gMenuCursor == 2) {
         GoTo(rules::Ranking, 0);
+      } else if (gMenuCursor == kTitleReplay) {
+        GoTo(rules::ReplayList, 0);
+        LoadReplayList();
       } else if (gMenuCursor == kHowToPlayTitleItem) {
         gHowToPlayHint = false;
         GoTo(rules::HowToPlay, 0);
@@ -219,6 +223,12 @@ int64_t MenuKeyDown(uint32_t message, platform::WParam wParam, platform::LParam 
       break;
     case rules::HowToPlay:
       HowToPlayKey(key);
+      break;
+    case rules::ReplayList:
+      ReplayListKey(key);
+      break;
+    case rules::ReplayWatch:
+      ReplayWatchKey(key);
       break;
     default:
       break;

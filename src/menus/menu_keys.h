@@ -1,7 +1,8 @@
 // The keys of the menu screens: Title, Options, Ranking, LevelSelect, VersusSelect, JamaRate
-// and HowToPlay. One handler moves the shared cursor, edits the players' controls, records the
-// choices for the next match, plays the menu sounds and switches screens; it starts a match from
-// the level list and ends the program from the title.
+// HowToPlay and the two replay screens (handed on to replay_screens.h). One handler moves the
+// shared cursor, edits the players' controls, records the choices for the next match, plays the
+// menu sounds and switches screens; it starts a match from the level list and ends the program
+// from the title.
 //
 // Main thread only: the window procedure calls MenuKeyDown for every message while the screen is
 // one of the menus, and the menu drawing reads the state below.
@@ -14,9 +15,9 @@
 namespace velmora::menus {
 
 // The one cursor of every menu screen. Title: 0 "SINGLE MODE", 1 "VS MODE", 2 "RANKING",
-// 3 "OPTION", 4 "HOW TO PLAY"; Options: item 0..21; Ranking and LevelSelect: game level 0..4;
-// VersusSelect: 0 "PLAYER 2", 1..4 computer level; JamaRate: column * 6 + row, row 0 showing
-// rate 5.
+// 3 "REPLAY", 4 "OPTION", 5 "HOW TO PLAY"; ReplayList: the file; Options: item 0..21; Ranking
+// and LevelSelect: game level 0..4; VersusSelect: 0 "PLAYER 2", 1..4 computer level; JamaRate:
+// column * 6 + row, row 0 showing rate 5.
 extern int32_t gMenuCursor;
 // Whose controls the Options screen shows and edits: 0 = 1P, 1 = 2P.
 extern int32_t gOptionPlayer;
@@ -25,8 +26,9 @@ extern int32_t gOptionPlayer;
 // next key press sets.
 extern int32_t gCaptureItem;
 
-constexpr int32_t kTitleItemCount = 5;
-constexpr int32_t kHowToPlayTitleItem = 4;
+constexpr int32_t kTitleItemCount = 6;
+constexpr int32_t kTitleReplay = 3;
+constexpr int32_t kHowToPlayTitleItem = 5;
 constexpr int32_t kNoCapture = -1;
 constexpr int32_t kSpeedItem = 13;
 constexpr int32_t kOptionItemCount = 22;

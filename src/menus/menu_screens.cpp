@@ -9,6 +9,7 @@
 #include "menus/how_to_play.h"
 #include "menus/menu_keys.h"
 #include "menus/menu_text.h"
+#include "menus/replay_screens.h"
 #include "platform/clock.h"
 #include "render/renderer.h"
 #include "render/resources.h"
@@ -25,8 +26,8 @@ using render::kLargeFont;
 using render::kSmallFont;
 using render::Rect;
 
-const char* const kModeNames[kTitleItemCount] = {"SINGLE MODE", "VS MODE", "RANKING", "OPTION",
-                                                 kHowToPlayItem};
+const char* const kModeNames[kTitleItemCount] = {"SINGLE MODE", "VS MODE", "RANKING",
+                                                 "REPLAY",      "OPTION",  kHowToPlayItem};
 
 Style Selected(bool selected) { return selected ? Style::Bright : Style::Dim; }
 
@@ -151,6 +152,9 @@ void DrawMenuScreen() {
       break;
     case rules::HowToPlay:
       DrawHowToPlayPage();
+      break;
+    case rules::ReplayList:
+      DrawReplayList();
       break;
     default:
       break;

@@ -20,7 +20,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes);
 // The kinds of file the game reads whole, and the most bytes a file of each kind may have: a
 // file larger than the game would ever write or ship is not one of its own (a stray huge file, a
 // device) and is refused before it fills memory.
-enum class FileKind { kSettings, kRanking, kImage, kMesh, kMusic, kSound };
+enum class FileKind { kSettings, kRanking, kImage, kMesh, kMusic, kSound, kReplay };
 constexpr size_t MaxFileBytes(FileKind kind) {
   constexpr size_t KiB = 1024, MiB = 1024 * KiB;
   switch (kind) {
@@ -36,6 +36,8 @@ constexpr size_t MaxFileBytes(FileKind kind) {
       return 4 * MiB;
     case FileKind::kSound:  // WAV; the game's are under 200 KiB; six minutes of CD sound
       return 64 * MiB;
+    case FileKind::kReplay:  // replays; a 5-minute versus match is about 250 KiB
+      return 16 * MiB;
   }
   return 0;
 }

@@ -56,7 +56,9 @@ enum AppScreenValue : int32_t {
   LevelSelect = 5,
   VersusSelect = 6,
   JamaRate = 7,
-  HowToPlay = 8,  // the rules and controls page, from the title menu
+  HowToPlay = 8,     // the rules and controls page, from the title menu
+  ReplayList = 9,    // the REPLAY screen
+  ReplayWatch = 10,  // a replay being played
 };
 
 // A board and its two per-cell side arrays, indexed [x][height][z] (linear x*60 + height*3 + z).

@@ -35,6 +35,15 @@ const std::vector<OptionRow>& Options() {
          o.fullscreen = true;
          return true;
        }},
+      {"--replay", "FILE", "play the replay FILE and exit when it ends",
+       [](RunOptions& o, std::string_view file, std::string* error) {
+         if (file.empty()) {
+           *error = "--replay needs a file";
+           return false;
+         }
+         o.replayFile = file;
+         return true;
+       }},
       {"--help", nullptr, "show this help and exit", nullptr},
       {"--version", nullptr, "show the version and exit", nullptr},
   };
@@ -102,7 +111,9 @@ std::string UsageText() {
   return text;
 }
 
-std::string VersionText() { return std::string("velmora ") + VELMORA_VERSION + "\n"; }
+const char* GameVersion() { return VELMORA_VERSION; }
+
+std::string VersionText() { return std::string("velmora ") + GameVersion() + "\n"; }
 
 std::optional<int> HandleCommandLine(int argc, const char* const* argv, RunOptions& options) {
   std::string error;

@@ -1,6 +1,6 @@
 // The game's command line: a few options for this run, none of them saved.
 //
-//   velmora [--windowed | --fullscreen] [--help] [--version]
+//   velmora [--windowed | --fullscreen] [--replay FILE] [--help] [--version]
 //
 // Main thread, once, before start-up. Each option is one row of kOptions (command_line.cpp):
 // its name, the placeholder of its argument when it takes one ("--name VALUE" or
@@ -18,6 +18,8 @@ namespace velmora::shell {
 struct RunOptions {
   // Set by --windowed (false) or --fullscreen (true); unset keeps config.ini's choice.
   std::optional<bool> fullscreen;
+  // Set by --replay FILE: play that replay and end when it ends.
+  std::string replayFile;
 };
 
 enum class CommandLineResult {
@@ -34,6 +36,8 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv, RunOptions
 std::string UsageText();
 // "velmora VERSION".
 std::string VersionText();
+// The version alone, as the replay files record it.
+const char* GameVersion();
 
 // Parses and answers --help, --version and mistakes as above. Returns the exit status when the
 // program should end now, or nothing when the game should start.

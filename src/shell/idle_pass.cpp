@@ -5,6 +5,7 @@
 #include "menus/how_to_play.h"
 #include "menus/menu_screens.h"
 #include "menus/rank_in.h"
+#include "menus/replay_screens.h"
 #include "render/game_scene.h"
 #include "rules/game_state.h"
 #include "rules/match_flow.h"
@@ -23,6 +24,9 @@ void IdlePass() {
       } else {
         render::DrawGameFrame();
       }
+      break;
+    case rules::ReplayWatch:
+      menus::DrawReplayWatch();
       break;
     case rules::RankIn:
       menus::DrawRankInScreen();

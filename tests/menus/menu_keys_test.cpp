@@ -50,9 +50,9 @@ TEST_F(MenuKeys, TitleCursorStopsAtBothEndsSilently) {
   Keys({vk::Up});
   EXPECT_EQ(gMenuCursor, 0);
   EXPECT_TRUE(sound_.Effects().empty());
-  Keys({vk::Down, vk::Down, vk::Down, vk::Down, vk::Down});
-  EXPECT_EQ(gMenuCursor, 4) << "HOW TO PLAY is the last item";
-  EXPECT_EQ(sound_.Effects(), (std::vector<int32_t>{kCursor, kCursor, kCursor, kCursor}));
+  Keys({vk::Down, vk::Down, vk::Down, vk::Down, vk::Down, vk::Down});
+  EXPECT_EQ(gMenuCursor, 5) << "HOW TO PLAY is the last item";
+  EXPECT_EQ(sound_.Effects(), (std::vector<int32_t>{kCursor, kCursor, kCursor, kCursor, kCursor}));
 }
 
 TEST_F(MenuKeys, TitleReturnOpensTheChosenScreen) {
@@ -63,9 +63,9 @@ TEST_F(MenuKeys, TitleReturnOpensTheChosenScreen) {
   };
   for (Case c :
        {Case{0, rules::LevelSelect, 0}, Case{1, rules::VersusSelect, 1}, Case{2, rules::Ranking, 7},
-        Case{3, rules::Options, 7}, Case{4, rules::HowToPlay, 7}}) {
+        Case{3, rules::ReplayList, 7}, Case{4, rules::Options, 7}, Case{5, rules::HowToPlay, 7}}) {
     SCOPED_TRACE(c.cursor);
-    gMatch.versus = 7;  // a marker: the ranking and options entries leave it alone
+    gMatch.versus = 7;  // a marker: the ranking, replay and options entries leave it alone
     gOptionPlayer = 1;
     Show(rules::Title, c.cursor);
     Key(vk::Return);

@@ -1,0 +1,255 @@
+// The REPLAY screen's list of recorded matches.
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "menus/menu_keys.h"
+#include "menus/menu_screens.h"
+#include "menus/menu_text.h"
+#include "menus/replay_screens.h"
+#include "platform/atomic_file.h"
+#include "platform/clock.h"
+#include "platform/keys.h"
+#include "render/resources.h"
+#include "replay/recorder.h"
+#include "rules/game_state.h"
+#include "rules/match_flow.h"
+#include "rules/services.h"
+
+namespace velmora::menus {
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace vk = platform::vk;
+
+constexpr int32_t kKeyK = 'K';
+constexpr int kVisibleRows = 10;
+constexpr int kRowTop = 120;
+constexpr int kRowHeight = 56;
+
+std::string gFolder = "replays";
+std::vector<ReplayEntry> gEntries;
+bool gConfirming = false;
+int gFirstRow = 0;  // the entry shown on the top row
+
+std::string Clock(uint32_t ms) {
+  const uint32_t s = ms / 1000;
+  char text[16];
+  std::snprintf(text, sizeof text, "%u:%02u", s / 60, s % 60);
+  return text;
+}
+
+std::string Result(const replay::Header& h) {
+  if (h.mode == replay::Mode::Single) {
+    char score[16];
+    std::snprintf(score, sizeof score, "%010u", h.score);
+    return score;
+  }
+  if (h.winner < 0) return "NO WINNER";
+  return h.winner == 0 ? "1P WIN" : "2P WIN";
+}
+
+std::string ModeText(const replay::Header& h) {
+  switch (h.mode) {
+    case replay::Mode::Single:
+      return "SINGLE";
+    case replay::Mode::VersusPlayer:
+      return "VS 2P";
+    case replay::Mode::VersusComputer:
+      return "VS CP " + std::to_string(h.computerLevel);
+    case replay::Mode::Online:
+      return "ONLINE";
+  }
+  return "";
+}
+
+void PlayCursor() { rules::Sound().Play(rules::gSounds.cursor, 0); }
+void PlayEnter() { rules::Sound().Play(rules::gSounds.enter, 0); }
+void PlayCancel() { rules::Sound().Play(rules::gSounds.cancel, 0); }
+
+std::string PathOf(const ReplayEntry& e) { return (fs::path(gFolder) / e.name).string(); }
+
+// Keeps the cursor inside the list and its row on screen.
+void SettleCursor() {
+  const int last = static_cast<int>(gEntries.size()) - 1;
+  gMenuCursor = std::clamp(gMenuCursor, 0, std::max(last, 0));
+  if (gMenuCursor < gFirstRow) gFirstRow = gMenuCursor;
+  if (gMenuCursor >= gFirstRow + kVisibleRows) gFirstRow = gMenuCursor - kVisibleRows + 1;
+}
+
+void ToggleKept(ReplayEntry& e) {
+  const std::string renamed = replay::WithKeptMark(e.name, !e.kept);
+  std::error_code error;
+  fs::rename(fs::path(gFolder) / e.name, fs::path(gFolder) / renamed, error);
+  if (error) {
+    std::fprintf(stderr, "velmora: cannot rename %s: %s\n", PathOf(e).c_str(),
+                 error.message().c_str());
+    PlayCancel();
+    return;
+  }
+  e.name = renamed;
+  e.kept = !e.kept;
+  PlayEnter();
+}
+
+void DeleteChosen() {
+  std::error_code error;
+  fs::remove(PathOf(gEntries[gMenuCursor]), error);
+  if (error) {
+    std::fprintf(stderr, "velmora: cannot remove %s: %s\n", PathOf(gEntries[gMenuCursor]).c_str(),
+                 error.message().c_str());
+    PlayCancel();
+    return;
+  }
+  PlayEnter();
+  gEntries.erase(gEntries.begin() + gMenuCursor);
+  SettleCursor();
+}
+
+void Watch() {
+  const ReplayEntry& e = gEntries[gMenuCursor];
+  std::string why;
+  if (!e.readable || !StartWatching(PathOf(e), false, &why)) {
+    PlayCancel();
+    return;
+  }
+  PlayEnter();
+}
+
+}  // namespace
+
+void ResetReplayScreens() {
+  DropPlayback();
+  gFolder = "replays";
+  gEntries.clear();
+  gConfirming = false;
+  gFirstRow = 0;
+}
+
+void SetReplayFolder(const std::string& folder) { gFolder = folder; }
+const std::string& ReplayFolder() { return gFolder; }
+const std::vector<ReplayEntry>& ReplayEntries() { return gEntries; }
+bool ConfirmingDelete() { return gConfirming; }
+
+void LoadReplayList() {
+  gEntries.clear();
+  gConfirming = false;
+  std::error_code error;
+  for (const fs::directory_entry& file : fs::directory_iterator(gFolder, error)) {
+    const std::string name = file.path().filename().string();
+    if (name.size() < 4 || name.compare(name.size() - 4, 4, ".vmr") != 0) continue;
+    ReplayEntry e;
+    e.name = name;
+    e.kept = replay::IsKeptName(name);
+    std::string bytes;
+    replay::ReadError why;
+    if (platform::ReadWholeFile(file.path().string(), platform::FileKind::kReplay, bytes,
+                                &why.what) != platform::ReadResult::kRead) {
+      if (why.what.empty()) why.what = "cannot be read";
+    } else if (replay::DecodeReplayHeader(bytes, e.header, &why)) {
+      e.readable = true;
+    }
+    if (!e.readable) {
+      e.why = why.what;
+      std::fprintf(stderr, "velmora: replay %s is unreadable: %s\n", name.c_str(),
+                   why.what.c_str());
+    }
+    gEntries.push_back(std::move(e));
+  }
+  // Newest first: by the date recorded inside, then by name; unreadable files, whose date is
+  // unknown, by name after them.
+  std::sort(gEntries.begin(), gEntries.end(), [](const ReplayEntry& a, const ReplayEntry& b) {
+    if (a.readable != b.readable) return a.readable;
+    if (a.readable && a.header.date != b.header.date) return a.header.date > b.header.date;
+    return a.name > b.name;
+  });
+  gFirstRow = 0;
+  SettleCursor();
+}
+
+std::string ReplayLine(const ReplayEntry& e) {
+  if (!e.readable) return e.name + "  UNREADABLE (" + e.why + ")";
+  const std::time_t date = static_cast<std::time_t>(e.header.date);
+  std::tm local{};
+  localtime_r(&date, &local);
+  char when[32];
+  std::strftime(when, sizeof when, "%Y-%m-%d %H:%M", &local);
+  const int32_t level = std::clamp(e.header.gameLevel, 0, rules::kGameLevelCount - 1);
+  return std::string(when) + "  " + ModeText(e.header) + "  " + rules::kGameLevelLabels[level] +
+         "  " + Result(e.header) + "  " + Clock(e.header.length);
+}
+
+void ReplayListKey(int32_t key) {
+  if (gConfirming) {
+    if (key == vk::Return) {
+      gConfirming = false;
+      DeleteChosen();
+    } else if (key == vk::Escape) {
+      gConfirming = false;
+      PlayCancel();
+    }
+    return;
+  }
+  const int last = static_cast<int>(gEntries.size()) - 1;
+  switch (key) {
+    case vk::Up:
+    case vk::Down: {
+      const int next = gMenuCursor + (key == vk::Up ? -1 : 1);
+      if (next < 0 || next > last) return;
+      gMenuCursor = next;
+      SettleCursor();
+      PlayCursor();
+      break;
+    }
+    case vk::Return:
+      if (last >= 0) Watch();
+      break;
+    case kKeyK:
+      if (last >= 0) ToggleKept(gEntries[gMenuCursor]);
+      break;
+    case vk::Delete:
+      if (last >= 0) {
+        gConfirming = true;
+        PlayCursor();
+      }
+      break;
+    case vk::Escape:
+      PlayCancel();
+      rules::SetAppScreen(rules::Title);
+      gMenuCursor = 0;
+      rules::gMatch.titleIdleStart = platform::Now();
+      rules::gMatch.demoStart = 0;
+      break;
+    default:
+      break;
+  }
+}
+
+void DrawReplayList() {
+  DrawMenuText(render::kLargeFont, "REPLAY", {0, 0, 1024, 110}, kAlignCentre, Style::Bright);
+  if (gEntries.empty()) {
+    DrawMenuText(render::kSmallFont, "NO REPLAYS YET", {0, 300, 1024, 400}, kAlignCentre,
+                 Style::Bright);
+  }
+  const int end = std::min<int>(static_cast<int>(gEntries.size()), gFirstRow + kVisibleRows);
+  for (int i = gFirstRow; i < end; ++i) {
+    const int top = kRowTop + kRowHeight * (i - gFirstRow);
+    const ReplayEntry& e = gEntries[i];
+    const Style style = i == gMenuCursor ? Style::Bright : Style::Dim;
+    DrawMenuText(render::kSmallFont, e.kept ? "*" : "", {64, top, 100, top + kRowHeight},
+                 kAlignLeft, style);
+    DrawMenuText(render::kSmallFont, ReplayLine(e), {100, top, 1024, top + kRowHeight}, kAlignLeft,
+                 style);
+    if (i == gMenuCursor) DrawCursorIcon(0, top, 1024, top + kRowHeight, 24);
+  }
+  const char* help = gConfirming ? "DELETE THIS REPLAY?   ENTER YES   ESC NO"
+                                 : "ENTER WATCH   K KEEP   DEL DELETE   ESC BACK";
+  DrawMenuText(render::kSmallFont, help, {0, 690, 1024, 760}, kAlignCentre,
+               gConfirming ? Style::Bright : Style::Dim);
+}
+
+}  // namespace velmora::menus
