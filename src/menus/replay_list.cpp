@@ -11,12 +11,10 @@
 #include "menus/menu_text.h"
 #include "menus/replay_screens.h"
 #include "platform/atomic_file.h"
-#include "platform/clock.h"
 #include "platform/keys.h"
 #include "render/resources.h"
 #include "replay/recorder.h"
 #include "rules/game_state.h"
-#include "rules/match_flow.h"
 #include "rules/services.h"
 
 namespace velmora::menus {
@@ -219,10 +217,7 @@ void ReplayListKey(int32_t key) {
       break;
     case vk::Escape:
       PlayCancel();
-      rules::SetAppScreen(rules::Title);
-      gMenuCursor = 0;
-      rules::gMatch.titleIdleStart = platform::Now();
-      rules::gMatch.demoStart = 0;
+      BackToTitle();
       break;
     default:
       break;
