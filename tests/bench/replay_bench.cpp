@@ -8,6 +8,7 @@
 #include <mutex>
 #include <sstream>
 
+#include "platform/atomic_file.h"
 #include "platform/clock.h"
 #include "platform/real_clock.h"
 #include "replay/recorder.h"
@@ -30,10 +31,9 @@ std::string BenchFolder(const char* name) {
 }
 
 std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  std::string bytes;
+  platform::ReadWholeFile(path, platform::FileKind::kReplay, bytes);
+  return bytes;
 }
 
 // Plays one simulated match with a recorder and returns the file it wrote.

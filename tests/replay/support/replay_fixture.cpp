@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/atomic_file.h"
 #include "platform/clock.h"
 #include "rules/services.h"
 
@@ -140,10 +141,9 @@ std::string ShownDifference(const rules::MatchState& a, const rules::MatchState&
 }
 
 std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  std::string bytes;
+  platform::ReadWholeFile(path, platform::FileKind::kReplay, bytes);
+  return bytes;
 }
 
 }  // namespace velmora::replay::test_support
