@@ -157,6 +157,27 @@ void BM_StartUpTextures(benchmark::State& state) { StartUpPartBench(state, Start
 void BM_StartUpFonts(benchmark::State& state) { StartUpPartBench(state, StartUpPart::Fonts); }
 
 void BM_EmptyFrame(benchmark::State& state) { EmptyFrame(state); }
+
+// A whole frame presented as the game presents it in a window: the back buffer into the
+// presented image and that into the window's own buffer, then the swap. BM_EmptyFrame stops
+// short of the window; the difference is what showing a frame costs. Its own device, made last
+// of the run (it takes the GL context over from the renderer's).
+void BM_PresentWindowed(benchmark::State& state) {
+  std::unique_ptr<GpuDevice> device =
+      gl::OffscreenGlDevice::Create(1024, 768, gl::OffscreenGlDevice::Show::OnHiddenWindow);
+  if (!device || !device->Configure(1024, 768, true)) {
+    state.SkipWithError("no off-screen OpenGL device");
+    return;
+  }
+  AllThreads cpu(state);
+  for (auto _ : state) {
+    device->Clear(0xFF204060u);
+    device->BeginScene();
+    device->EndScene();
+    device->Present(nullptr, nullptr);
+    gl::OffscreenGlDevice::Finish(device.get());
+  }
+}
 void BM_GameFrameSingle(benchmark::State& state) { GameFrame(state, false); }
 void BM_GameFrameVersus(benchmark::State& state) { GameFrame(state, true); }
 
@@ -168,6 +189,7 @@ BENCHMARK(BM_StartUpFonts)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameFrameSingle)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameFrameVersus)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PresentWindowed)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace velmora::render

@@ -1,8 +1,13 @@
 // The kept backdrop. When the first draw after a clear is a small model of one constant lit
 // colour (the game's backdrop is one) and it comes out exactly where, and as, the same draw after
-// the same clear came out in the frame before, the kept result of that draw, colour and depth,
-// is copied in instead of filling every pixel of the screen again. A copy is kept only once the
-// same backdrop begins two frames running, so one that changes every frame costs no copy.
+// the same clear came out in the frame before, the kept result of that draw is copied in instead
+// of filling every pixel of the screen again. A copy is kept only once the same backdrop begins
+// two frames running, so one that changes every frame costs no copy.
+//
+// Only its colour is kept when the backdrop covers the whole screen at one depth (the game's
+// faces the camera, far behind the board): the depth it wrote is then that one value everywhere,
+// and a clear to it puts the same depth back at a fraction of a copy's cost. Any other backdrop
+// keeps its depth too.
 // Main thread, with the device's context current.
 #pragma once
 
@@ -41,15 +46,21 @@ class KeptBackdrop {
   void Drawn(BackdropKey key, bool sameAsLast, Frame& frame, StateCache& state);
 
  private:
-  // Copies colour and depth between the back buffer and the kept backdrop; false when the kept
-  // backdrop's buffers cannot be made.
+  // Copies the colour (and, unless oneDepth_, the depth) between the back buffer and the kept
+  // backdrop; false when the kept backdrop's buffers cannot be made.
   enum class Copy { IntoBackBuffer, FromBackBuffer };
   bool CopyBackdrop(Copy direction, Frame& frame, StateCache& state);
 
-  bool kept_ = false;    // the backdrop buffers hold what last_ draws
-  bool usable_ = false;  // the backdrop buffers could be made
-  BackdropKey last_;     // the last frame's first draw after its clear
-  GLuint framebuffer_ = 0, colour_ = 0, depth_ = 0;
+  // The screen wholly covered at one depth, as a clear can put it back; false for any other.
+  static bool OneDepthOverAll(const BackdropKey& key, int width, int height, float* depth);
+
+  bool kept_ = false;      // the backdrop buffers hold what last_ draws
+  bool usable_ = false;    // the backdrop buffers could be made
+  bool oneDepth_ = false;  // last_ covers the screen at keptDepth_, and only its colour is kept
+  float keptDepth_ = 1.0f;
+  BackdropKey last_;  // the last frame's first draw after its clear
+  GLuint framebuffer_ = 0, colour_ = 0;
+  GLuint depthFramebuffer_ = 0, depth_ = 0;  // made for a backdrop whose depth is kept
 };
 
 }  // namespace velmora::render::gl

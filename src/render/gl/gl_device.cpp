@@ -44,7 +44,7 @@ WindowDevice CreateGlDevice(SDL_Window* window, int backBufferWidth, int backBuf
 }
 
 std::unique_ptr<render::GpuDevice> OffscreenGlDevice::Create(int backBufferWidth,
-                                                             int backBufferHeight) {
+                                                             int backBufferHeight, Show show) {
   if (backBufferWidth <= 0 || backBufferHeight <= 0) return nullptr;
   if (!SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -69,7 +69,10 @@ std::unique_ptr<render::GpuDevice> OffscreenGlDevice::Create(int backBufferWidth
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
-  return std::make_unique<GlDevice>(window, context, GlDevice::Surface::OwnHiddenWindow);
+  return std::make_unique<GlDevice>(window, context,
+                                    show == Show::OnHiddenWindow
+                                        ? GlDevice::Surface::OwnHiddenWindowShown
+                                        : GlDevice::Surface::OwnHiddenWindow);
 }
 
 bool OffscreenGlDevice::ReadPresented(render::GpuDevice* device, std::vector<uint32_t>* argb,

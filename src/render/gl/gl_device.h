@@ -36,8 +36,12 @@ WindowDevice CreateGlDevice(SDL_Window* window, int backBufferWidth, int backBuf
 // already running, and makes its own hidden window and context.
 class OffscreenGlDevice {
  public:
+  // Whether a present also shows the presented image on the hidden window, as the game's window
+  // is shown (for timing the whole present).
+  enum class Show { No, OnHiddenWindow };
   // Null (with one line on stderr) when no context can be made.
-  static std::unique_ptr<render::GpuDevice> Create(int backBufferWidth, int backBufferHeight);
+  static std::unique_ptr<render::GpuDevice> Create(int backBufferWidth, int backBufferHeight,
+                                                   Show show = Show::No);
   // The presented image of a device made by Create: width x height ARGB words, top row first.
   // Waits for all drawing to finish. False when device is not an off-screen GL device.
   static bool ReadPresented(render::GpuDevice* device, std::vector<uint32_t>* argb, int* width,

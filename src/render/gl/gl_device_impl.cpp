@@ -25,7 +25,7 @@ GlDevice::~GlDevice() {
   SDL_GL_DeleteContext(context_);
   // SDL video stays up for the next off-screen device of the process (tests make many); the
   // process's own exit takes it down.
-  if (surface_ == Surface::OwnHiddenWindow) SDL_DestroyWindow(window_);
+  if (surface_ != Surface::GameWindow) SDL_DestroyWindow(window_);
 }
 
 bool GlDevice::Configure(int backBufferWidth, int backBufferHeight, bool /*windowed*/) {
@@ -133,7 +133,7 @@ bool GlDevice::EndScene() { return configured_; }
 void GlDevice::Present(const Rect* source, const Rect* destination) {
   if (!configured_) return;
   frame_.Present(source, destination, state_);
-  frame_.Show(surface_ == Surface::GameWindow ? window_ : nullptr, state_);
+  frame_.Show(surface_ == Surface::OwnHiddenWindow ? nullptr : window_, state_);
 }
 
 }  // namespace velmora::render::gl

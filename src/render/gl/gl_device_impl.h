@@ -28,8 +28,8 @@ namespace velmora::render::gl {
 class GlDevice final : public GpuDevice {
  public:
   // Where the frames go: the game's window (which the shell owns), or a hidden window of the
-  // device's own, for drawing off screen.
-  enum class Surface { GameWindow, OwnHiddenWindow };
+  // device's own, for drawing off screen, which a present shows on or not.
+  enum class Surface { GameWindow, OwnHiddenWindow, OwnHiddenWindowShown };
 
   GlDevice(SDL_Window* window, SDL_GLContext context, Surface surface);
   ~GlDevice() override;

@@ -89,6 +89,14 @@ void Frame::ResolveClear(StateCache& state) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
+void Frame::ClearDepthOnly(float depth, StateCache& state) {
+  clearPending_ = false;
+  BindBackBuffer();
+  state.ClearScissor();
+  glClearDepth(depth);
+  glClear(GL_DEPTH_BUFFER_BIT);
+}
+
 // After a swapping present the back buffer must still show the frame just presented, as a
 // copying present leaves it.
 void Frame::RestoreBackBuffer(StateCache& state) {

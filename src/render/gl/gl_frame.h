@@ -42,8 +42,10 @@ class Frame {
   void Clear(Colour colour);
   bool ClearPending() const { return clearPending_; }
   Colour PendingClearColour() const { return clearColour_; }
-  // The waiting clear is done by other means (the kept backdrop copied in over a cleared depth).
+  // The waiting clear is done by other means (the kept backdrop copied in, colour and depth), or
+  // only its colour is, and the depth is cleared to the given value (the back buffer left bound).
   void DropPendingClear() { clearPending_ = false; }
+  void ClearDepthOnly(float depth, StateCache& state);
 
   // Binds the back buffer for a draw into it: its contents back after a swapping present, and a
   // waiting clear carried out.
