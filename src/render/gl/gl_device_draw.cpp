@@ -1,6 +1,7 @@
 // Drawing operations of the OpenGL device: meshes and vertex models through the scene program
 // (or the flat one), sprites and text through the screen programs.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "render/gl/gl_device_impl.h"
@@ -43,6 +44,8 @@ constexpr VertexParts kMeshParts{true, false};  // meshes carry normals, never c
 
 void GlDevice::BindSceneTexture(VertexParts parts) {
   const Texture* texture = resources_.Find<Texture>(fixed_.texture);
+  // How far a scene draw shrinks its texture is not known here; it may want every level.
+  if (texture && !texture->mipmapped) resources_.NeedMipChain(fixed_.texture);
   // Alpha is texel alpha x diffuse alpha; when both are 1 blending would give the source itself.
   const bool opaque =
       (texture ? texture->opaque : true) && !parts.colour && fixed_.material.diffuse.a >= 1.0f;
@@ -211,6 +214,16 @@ bool GlDevice::DrawSprite(GpuHandle handle, const Rect& source, const PixelRect&
   if (!inSprites_ || !texture || texture->width <= 0 || texture->height <= 0) return false;
   std::vector<ScreenVertex> vertices;
   const float w = float(texture->width), h = float(texture->height);
+  // Shrunk by more than the square root of 2 either way, the sprite samples a smaller level.
+  // (The title's pictures, 1024 texels high on 768 rows, stay under it, with a margin for the
+  // driver's estimate of the shrink.)
+  constexpr float kShrinkWithoutMips = 1.25f;
+  const float shrink =
+      std::max(std::fabs(float(source.right - source.left) /
+                         std::max(1e-6f, std::fabs(destination.right - destination.left))),
+               std::fabs(float(source.bottom - source.top) /
+                         std::max(1e-6f, std::fabs(destination.bottom - destination.top))));
+  if (!texture->mipmapped && shrink > kShrinkWithoutMips) resources_.NeedMipChain(handle);
   AppendQuad(&vertices, destination.left, destination.top, destination.right, destination.bottom,
              source.left / w, source.top / h, source.right / w, source.bottom / h,
              FromArgb(colour));

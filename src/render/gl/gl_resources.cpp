@@ -11,12 +11,24 @@ namespace velmora::render::gl {
 
 namespace {
 
-// The whole mip chain, each level made from the one before it.
+// The texels of a picture, without a mip chain.
 void UploadTexture(GLuint id, int width, int height, const uint8_t* rgba) {
   glBindTexture(GL_TEXTURE_2D, id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+}
+
+// The rest of the mip chain below level 0, each level made from the one before it.
+void UploadMipChain(GLuint id, int width, int height, const uint8_t* rgba) {
+  glBindTexture(GL_TEXTURE_2D, id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   MipLevel level;
+  int levels = 0;
   for (int n = 1; width > 1 || height > 1; ++n) {
     level = HalveLevel(width, height, rgba);
     glTexImage2D(GL_TEXTURE_2D, n, GL_RGBA8, level.width, level.height, 0, GL_RGBA,
@@ -24,11 +36,10 @@ void UploadTexture(GLuint id, int width, int height, const uint8_t* rgba) {
     width = level.width;
     height = level.height;
     rgba = level.rgba.data();
+    levels = n;
   }
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
 }
 
 }  // namespace
@@ -37,6 +48,19 @@ void Resources::Make() {
   const uint8_t white[4] = {255, 255, 255, 255};
   glGenTextures(1, &whiteTexture_);
   UploadTexture(whiteTexture_, 1, 1, white);
+}
+
+void Resources::NeedMipChain(GpuHandle handle) {
+  auto it = objects_.find(handle);
+  Texture* texture = it == objects_.end() ? nullptr : std::get_if<Texture>(&it->second);
+  if (!texture || texture->mipmapped) return;
+  texture->mipmapped = true;
+  // Level 0 as it was uploaded, byte for byte, so the chain is the one the file would give.
+  std::vector<uint8_t> rgba(size_t(texture->width) * size_t(texture->height) * 4);
+  glBindTexture(GL_TEXTURE_2D, texture->id);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  UploadMipChain(texture->id, texture->width, texture->height, rgba.data());
 }
 
 GpuHandle Resources::Add(Object object) {

@@ -21,6 +21,7 @@ struct Texture {
   int width = 0;
   int height = 0;
   bool opaque = false;  // every texel's alpha is 255
+  bool mipmapped = false;
 };
 
 struct Mesh {
@@ -56,6 +57,11 @@ class Resources {
   GpuHandle CreateFont(int height, int width, int weight, bool italic, const std::string& faceName);
   GpuHandle CreateBuffer(size_t bytes);
   bool WriteBuffer(GpuHandle handle, const void* data, size_t bytes);
+
+  // Makes the texture's mip chain if it has none yet. A texture starts with its own texels only,
+  // which is all a draw samples unless it shrinks the picture by more than 1.4 times: screen
+  // pictures drawn at their size never carry the third of their size again that a chain takes.
+  void NeedMipChain(GpuHandle handle);
 
   // Null when the handle is not one of that kind.
   template <typename T>
