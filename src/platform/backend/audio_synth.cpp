@@ -102,7 +102,9 @@ bool MidiSynth::Load(const std::vector<std::string>& soundfonts, double sampleRa
   synth_ = new_fluid_synth(settings_);
   if (!synth_) return false;
   for (const std::string& path : soundfonts) {
-    font_ = fluid_synth_sfload(synth_, path.c_str(), 1);
+    // Without a program reset: one would select (and so load) program 0 on every channel, a
+    // grand piano no tune plays. A song channel gets its first program from the song (Send).
+    font_ = fluid_synth_sfload(synth_, path.c_str(), 0);
     if (font_ != FLUID_FAILED) {
       if (used) *used = path;
       return true;
@@ -139,6 +141,11 @@ void MidiSynth::Send(const MidiEvent& e) {
       if (e.data2 == 0) {
         fluid_synth_noteoff(synth_, ch, e.data1);
       } else {
+        // A channel that plays before any program change plays program 0 of its bank (the
+        // drum kit on the drum channel), as General MIDI starts every channel.
+        if (ch < kSongChannels && !programmed_[size_t(ch)].exchange(true)) {
+          fluid_synth_program_change(synth_, ch, 0);
+        }
         fluid_synth_noteon(synth_, ch, e.data1, e.data2);
       }
       break;
@@ -149,6 +156,7 @@ void MidiSynth::Send(const MidiEvent& e) {
       fluid_synth_cc(synth_, ch, e.data1, e.data2);
       break;
     case 0xC0:
+      if (ch < kSongChannels) programmed_[size_t(ch)].store(true);
       fluid_synth_program_change(synth_, ch, e.data1);
       break;
     case 0xD0:

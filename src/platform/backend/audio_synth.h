@@ -5,6 +5,8 @@
 // (FluidSynth's own lock serialises them), including the audio thread (Send, Write, SoundsOff).
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -63,6 +65,7 @@ class MidiSynth {
   std::mutex keepMutex_;  // Keep may run on the loader thread and a loading thread at once
   int nextKeepChannel_ = 16;
   std::vector<Instrument> kept_;
+  std::array<std::atomic<bool>, 16> programmed_{};  // a song channel has had its program
 };
 
 }  // namespace velmora::platform
