@@ -20,7 +20,24 @@ constexpr float kBlockDrop = 0.06f;
 constexpr float kMsPerLevel = 50.0f;
 constexpr uint32_t kSquashWindow = 200;
 constexpr float kPivotScale = 1.92f;
-constexpr float kMarkerScale = 0.25f;
+constexpr float kMarkerScale = 0.4f;
+
+// The well's faint guides: its four upright edges, its rim and the lines of the floor grid; and
+// the drop line from a falling block to where it will land.
+constexpr float kGuideWidth = 0.07f;
+constexpr float kGuideAlpha = 0.22f;
+constexpr float kDropLineWidth = 0.5f;
+constexpr float kDropLineAlpha = 0.16f;
+constexpr float kWallLow = -1.0f;  // the cells' outer faces and the floor, in world units
+constexpr float kWallHigh = 2.0f * rules::kBoardWidth - 1.0f;
+constexpr float kFloorY = -0.97f;
+constexpr float kRimY = 2.0f * rules::kBoardHeight - 1.0f;
+
+// A deletion: a white flash over the deleted cells while they blink, then a burst of small
+// pieces of each block's colour flying out and falling.
+constexpr uint32_t kFlashMs = 200;
+constexpr uint32_t kBurstEndMs = 700;
+constexpr float kPieceScale = 0.2f;
 
 bool IsBlock(int32_t kind) { return kind >= rules::Red && kind <= rules::Jama; }
 
@@ -66,7 +83,120 @@ void DrawCell(Renderer& r, const SceneRecords& s, const BoardShape& shape, float
              RestingY(h, pulse), 2.0f * z, 1.0f, false);
 }
 
+void SetGuideAlpha(Renderer& r, float alpha) {
+  Material material;
+  material.diffuse = material.ambient = material.emissive = {1.0f, 1.0f, 1.0f, alpha};
+  r.SetModelMaterial(kGuideQuad, material);
+}
+
+// The guide quad stretched from a to b, width wide, turned about its length towards the eye.
+void DrawStrip(Renderer& r, const platform::Vec3& eye, const platform::Vec3& a,
+               const platform::Vec3& b, float width) {
+  const platform::Vec3 along = b - a;
+  platform::Vec3 side = glm::cross(along, eye - (a + b) * 0.5f);
+  if (glm::dot(side, side) < 1e-8f) return;
+  side = glm::normalize(side) * width;
+  const platform::Vec3 normal = glm::normalize(glm::cross(along, side));
+  platform::Mat4 world(1.0f);
+  world[0] = glm::vec4(along, 0.0f);
+  world[1] = glm::vec4(side, 0.0f);
+  world[2] = glm::vec4(normal, 0.0f);
+  world[3] = glm::vec4(a - side * 0.5f, 1.0f);
+  r.DrawVertexModel(kGuideQuad, world);
+}
+
+void WriteGuideQuad(Renderer& r) {
+  const QuadVertex quad[4] = {{0.0f, 0.0f, 0.0f, 0.0f, 0.0f},
+                              {1.0f, 0.0f, 0.0f, 1.0f, 0.0f},
+                              {1.0f, 1.0f, 0.0f, 1.0f, 1.0f},
+                              {0.0f, 1.0f, 0.0f, 0.0f, 1.0f}};
+  void* data = nullptr;
+  if (r.LockModelVertices(kGuideQuad, &data)) {
+    std::memcpy(data, quad, sizeof(quad));
+    r.UnlockModelVertices(kGuideQuad);
+  }
+}
+
 }  // namespace
+
+void DrawWellGuides(Renderer& r, const SceneRecords& s, const BoardShape& shape) {
+  WriteGuideQuad(r);
+  SetGuideAlpha(r, kGuideAlpha);
+  const platform::Vec3 eye = s.state.camera.eye;
+  const float corners[2] = {kWallLow, kWallHigh};
+  for (float x : corners) {
+    for (float z : corners) {
+      DrawStrip(r, eye, {x, kFloorY, z}, {x, kRimY, z}, kGuideWidth);
+    }
+  }
+  for (float c : corners) {
+    DrawStrip(r, eye, {kWallLow, kRimY, c}, {kWallHigh, kRimY, c}, kGuideWidth);
+    DrawStrip(r, eye, {c, kRimY, kWallLow}, {c, kRimY, kWallHigh}, kGuideWidth);
+  }
+  for (int i = 0; i <= rules::kBoardWidth; ++i) {
+    const float c = kWallLow + 2.0f * static_cast<float>(i);
+    DrawStrip(r, eye, {kWallLow, kFloorY, c}, {kWallHigh, kFloorY, c}, kGuideWidth);
+    DrawStrip(r, eye, {c, kFloorY, kWallLow}, {c, kFloorY, kWallHigh}, kGuideWidth);
+  }
+  if (s.marker == 0) return;
+  SetGuideAlpha(r, kDropLineAlpha);
+  for (int i = 0; i < 2; ++i) {
+    if (s.state.piece.landed[i]) continue;
+    const rules::PieceBlock& block = s.state.piece.block[i];
+    if (block.x < 0 || block.x >= rules::kBoardWidth || block.z < 0 ||
+        block.z >= rules::kBoardDepth) {
+      continue;
+    }
+    const float top = 2.0f * static_cast<float>(block.height) - 1.0f;
+    const float rest = 2.0f * static_cast<float>(shape.columnTop[block.x][block.z] + 1) - 1.0f;
+    if (top <= rest) continue;
+    const float x = 2.0f * static_cast<float>(block.x), z = 2.0f * static_cast<float>(block.z);
+    DrawStrip(r, eye, {x, rest, z}, {x, top, z}, kDropLineWidth);
+  }
+}
+
+// Calls f(kind, centre) for every block of the board marked for deletion.
+template <typename F>
+void ForEachDeleted(const SceneRecords& s, F f) {
+  for (int x = 0; x < rules::kBoardWidth; ++x) {
+    for (int h = 0; h < rules::kBoardHeight; ++h) {
+      for (int z = 0; z < rules::kBoardDepth; ++z) {
+        const int32_t kind = s.state.board.cells[x][h][z];
+        if (!IsBlock(kind) || (s.state.deleteMark[x][h][z] & 1) == 0) continue;
+        f(kind, platform::Vec3(2.0f * x, 2.0f * h - kBlockDrop, 2.0f * z));
+      }
+    }
+  }
+}
+
+void DrawDeletionFlash(Renderer& r, const SceneRecords& s) {
+  const uint32_t d = s.now - s.state.lastDeleteTime;
+  if (d > kFlashMs) return;
+  WriteGuideQuad(r);
+  SetGuideAlpha(r, 0.55f * (1.0f - static_cast<float>(d) / kFlashMs));
+  const platform::Vec3 eye = s.state.camera.eye;
+  const platform::Vec3 half(0.0f, 1.15f, 0.0f);
+  ForEachDeleted(
+      s, [&](int32_t, const platform::Vec3& at) { DrawStrip(r, eye, at - half, at + half, 2.3f); });
+}
+
+void DrawDeletionBurst(Renderer& r, const SceneRecords& s) {
+  const uint32_t d = s.now - s.state.lastDeleteTime;
+  if (d <= kFlashMs || d > kBurstEndMs) return;
+  const float flight = static_cast<float>(d - kFlashMs) / 1000.0f;
+  // Six pieces per block, thrown up and out on different sides, falling back under gravity.
+  constexpr float kOut[6][3] = {{1.0f, 1.2f, 0.3f},   {-1.0f, 1.0f, -0.3f}, {0.3f, 1.4f, 1.0f},
+                                {-0.3f, 0.8f, -1.0f}, {0.7f, 1.8f, -0.7f},  {-0.7f, 1.6f, 0.7f}};
+  ForEachDeleted(s, [&](int32_t kind, const platform::Vec3& at) {
+    for (const auto& o : kOut) {
+      const platform::Vec3 p =
+          at + platform::Vec3(o[0] * 6.0f * flight, o[1] * 8.0f * flight - 36.0f * flight * flight,
+                              o[2] * 6.0f * flight);
+      r.DrawMesh(BlockMesh(kind), kPieceScale, kPieceScale, kPieceScale, 0, 0, 0, p.x, p.y, p.z,
+                 1.0f, false);
+    }
+  });
+}
 
 float Pulse(uint32_t now) {
   int t = static_cast<int>(now % 3000) - 500;

@@ -92,7 +92,10 @@ void DrawScene(const SceneRecords& s) {
   const float pulse = Pulse(s.now);
   DrawBoardCells(r, s, shape, pulse);
   DrawFallingPiece(r, s, shape, pulse);
+  DrawDeletionBurst(r, s);
   DrawStage(r, s);
+  DrawWellGuides(r, s, shape);
+  DrawDeletionFlash(r, s);
   DrawBubbles(r, s);
   DrawHudTexts(r, s);
   DrawHudIcons(r, s);

@@ -46,6 +46,13 @@ BoardShape MeasureBoard(const rules::PlayerState& state, uint32_t now);
 void DrawBoardCells(Renderer& r, const SceneRecords& s, const BoardShape& shape, float pulse);
 void DrawFallingPiece(Renderer& r, const SceneRecords& s, const BoardShape& shape, float pulse);
 void DrawBubbles(Renderer& r, const SceneRecords& s);
+// The well's faint outline and floor grid, and the drop line of the falling pair (with the
+// marker on), drawn after the blocks so that they show only where nothing stands in front.
+void DrawWellGuides(Renderer& r, const SceneRecords& s, const BoardShape& shape);
+// The burst of small pieces in the deleted blocks' colours (with the blocks' shading set up),
+// and the white flash over the deleted cells before it (with the guides).
+void DrawDeletionBurst(Renderer& r, const SceneRecords& s);
+void DrawDeletionFlash(Renderer& r, const SceneRecords& s);
 void DrawHudTexts(Renderer& r, const SceneRecords& s);
 void DrawHudIcons(Renderer& r, const SceneRecords& s);
 void DrawMatchOver(Renderer& r, const SceneRecords& s);

@@ -22,5 +22,4 @@ Colour TexelAt(const Image& image, int x, int y);
 // Every texel equal to key (all four channels) becomes transparent black. key 0 = no key.
 void ApplyColourKey(Image& image, Colour key);
 
-
 }  // namespace velmora::render

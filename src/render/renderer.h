@@ -32,7 +32,7 @@
 namespace velmora::render {
 
 constexpr int kMeshSlots = 11;
-constexpr int kModelSlots = 2;
+constexpr int kModelSlots = 3;  // the background, the bubble and the guide quad
 constexpr int kFontSlots = 4;
 // How far the dark rim of a shadowed text reaches, in layout units.
 constexpr int kTextRim = 2;

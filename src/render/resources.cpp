@@ -70,6 +70,8 @@ int LoadGameResources(Renderer& renderer) {
     int height = 0;
     loaded += renderer.LoadTexture(texture.path, &width, &height, texture.colourKey) >= 0 ? 1 : 0;
   }
+  // After the textures, so that the mask it shares keeps its place among them.
+  loaded += CreateQuad(renderer, "data\\mask.png") ? 1 : 0;
   if (renderer.SetupLight(0, GameLight()) && renderer.EnableLight(0, true)) ++loaded;
   loaded += renderer.LoadFont(kSmallFont, 30, 0, kFontWeight, false, kFontFace);
   loaded += renderer.LoadFont(kLargeFont, 40, 0, kFontWeight, false, kFontFace);

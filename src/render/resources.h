@@ -19,6 +19,8 @@ constexpr MeshId kPivotMesh = 9;
 constexpr MeshId BlockMesh(int kind) { return kind - 1; }
 constexpr ModelId kBackgroundQuad = 0;
 constexpr ModelId kBubbleQuad = 1;
+// A plain white quad for the well's guide lines, the drop line and the deletion flash.
+constexpr ModelId kGuideQuad = 2;
 constexpr TextureId kShadowTexture = 0;
 constexpr TextureId kMaskTexture = 1;
 constexpr TextureId kTitleBackgroundTexture = 2;

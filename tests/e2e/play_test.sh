@@ -30,7 +30,8 @@ differing_pixels() {
 }
 
 # Height in pixels of the box around what changed on the stage between two window shots. The
-# marker's breathing changes a few rows; the marker moving one cell forward or back spans more.
+# marker's breathing changes some fifteen rows (it is large enough to see at a glance); the
+# marker moving one cell forward or back spans thirty and more.
 stage_change_height() {
   local a=$E2E_SHOTS/$1.png b=$E2E_SHOTS/$2.png d=$E2E_SCRATCH/stage_diff.png
   compare -fuzz 40% \( "$a" -crop "$STAGE_CROP" +repage \) \( "$b" -crop "$STAGE_CROP" +repage \) \
@@ -103,7 +104,7 @@ click_left
 step 10_swapped 0.15
 e2e_key s
 step 11_moved_back 0.15
-expect "marker change height" "$(stage_change_height w_10_swapped w_11_moved_back)" -ge 14 \
+expect "marker change height" "$(stage_change_height w_10_swapped w_11_moved_back)" -ge 30 \
   "the marker did not follow the pair back"
 hold_key space
 step 12_dropped 1.0
@@ -143,11 +144,11 @@ sleep 2.7
 step 22_playing_again 0
 e2e_key w
 step 23_old_forward 0.15
-expect "marker change height" "$(stage_change_height w_22_playing_again w_23_old_forward)" -lt 14 \
+expect "marker change height" "$(stage_change_height w_22_playing_again w_23_old_forward)" -lt 23 \
   "W still moves the pair forward"
 e2e_key i
 step 24_new_forward 0.15
-expect "marker change height" "$(stage_change_height w_23_old_forward w_24_new_forward)" -ge 14 \
+expect "marker change height" "$(stage_change_height w_23_old_forward w_24_new_forward)" -ge 23 \
   "I does not move the pair forward"
 e2e_key Escape
 step 25_title_last 0.5

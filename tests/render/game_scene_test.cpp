@@ -63,7 +63,7 @@ TEST_F(SceneTest, TheMarkerSitsWhereTheBlockWouldComeToRest) {
   const auto blue = BlockDraws(rules::Blue);
   ASSERT_EQ(red.size(), 2u);  // the block and its marker
   ASSERT_EQ(blue.size(), 2u);
-  EXPECT_FLOAT_EQ(red[1].matrix[0][0], 0.25f);
+  EXPECT_FLOAT_EQ(red[1].matrix[0][0], 0.4f);
   EXPECT_NEAR(Where(red[1]).y, RestingY(0), 1e-4f);  // an empty column: on the floor
   EXPECT_NEAR(Where(blue[1]).y, RestingY(3), 1e-4f);
   EXPECT_NEAR(Where(red[0]).y, RestingY(18), 1e-4f);
@@ -142,9 +142,9 @@ TEST_F(SceneTest, DeletedCellsBlinkThenHideWhileTheirBubblesRise) {
     p.board.cells[0][0][0] = rules::Mizu;  // not marked: always drawn
     p.lastDeleteTime = now - c.sinceDelete;
     DrawFrame();
-    EXPECT_EQ(BlockDraws(rules::Mizu).size(), c.cellShown ? 2u : 1u) << c.sinceDelete;
-    // The background quad, plus four bubbles around each marked cell.
-    EXPECT_EQ(device->CountOf(GpuOp::DrawIndexed), c.bubbles ? 5 : 1) << c.sinceDelete;
+    EXPECT_EQ(WholeBlocks(rules::Mizu), c.cellShown ? 2u : 1u) << c.sinceDelete;
+    // Four bubbles around each marked cell.
+    EXPECT_EQ(QuadDraws("data\\bubble.dds").size(), c.bubbles ? 4u : 0u) << c.sinceDelete;
   }
 }
 
@@ -154,15 +154,15 @@ TEST_F(SceneTest, BubblesStartAtTheCellCentreAndFaceTheCamera) {
   p.deleteMark[1][4][1] = 1;
   p.lastDeleteTime = now - 250;  // moving straight out: 0.25 units along z
   DrawFrame();
-  const auto bubbles = device->CallsOf(GpuOp::DrawIndexed);
-  ASSERT_EQ(bubbles.size(), 5u);
+  const auto bubbles = QuadDraws("data\\bubble.dds");
+  ASSERT_EQ(bubbles.size(), 4u);
   const platform::Vec3 centre(2, 8, 2);
   const platform::Vec3 expected[4] = {
       centre + platform::Vec3(0, 0, 0.25f), centre + platform::Vec3(0, 0, -0.25f),
       centre + platform::Vec3(0.25f, 0, 0), centre + platform::Vec3(-0.25f, 0, 0)};
   const platform::Vec3 towardEye = glm::normalize(p.camera.eye - p.camera.target);
   for (int i = 0; i < 4; ++i) {
-    const GpuCall& b = bubbles[1 + i];
+    const GpuCall& b = bubbles[i];
     const platform::Vec3 at = Where(b);
     EXPECT_NEAR(glm::length(at - expected[i]), 0.0f, 1e-4f) << i;
     // The quad's own z axis (row 2 of its world) points along the view line.
@@ -170,6 +170,96 @@ TEST_F(SceneTest, BubblesStartAtTheCellCentreAndFaceTheCamera) {
     EXPECT_NEAR(glm::dot(glm::normalize(facing), towardEye), 1.0f, 1e-4f);
     EXPECT_FLOAT_EQ(b.material.diffuse.a, 1.0f);
   }
+}
+
+// The well's faint outline: its four upright edges from the floor to the rim, its rim and the
+// floor grid; and with the marker on, a drop line from each falling block down to its rest.
+TEST_F(SceneTest, TheWellHasFaintEdgesAFloorGridAndADropLine) {
+  rules::PlayerState& p = gMatch.players[0];
+  p.piece.block[0] = {0, 18, 0};
+  p.piece.block[1] = {1, 18, 0};
+  for (int h = 0; h < 5; ++h) p.board.cells[1][h][0] = rules::Green;
+  struct Strip {
+    platform::Vec3 from, along;
+  };
+  auto strips = [&] {
+    std::vector<Strip> all;
+    for (const GpuCall& q : QuadDraws("data\\mask.png")) {
+      EXPECT_GT(q.material.diffuse.a, 0.0f);
+      EXPECT_LT(q.material.diffuse.a, 0.5f) << "faint";
+      all.push_back({Where(q), {q.matrix[0][0], q.matrix[0][1], q.matrix[0][2]}});
+    }
+    return all;
+  };
+  for (int marker : {0, 1}) {
+    SCOPED_TRACE(marker);
+    rules::gSettings.players[0].Marker = marker;
+    DrawFrame();
+    int uprights = 0, rims = 0, floor = 0, drops = 0;
+    for (const Strip& s : strips()) {
+      const bool upright = std::fabs(s.along.x) < 1e-4f && std::fabs(s.along.z) < 1e-4f;
+      if (upright && std::fabs(s.along.y - 39.97f) < 1e-3f) {
+        ++uprights;
+        EXPECT_NEAR(std::fabs(s.from.x - 2.0f), 3.0f, 0.1f) << "at a corner of the well";
+        EXPECT_NEAR(std::fabs(s.from.z - 2.0f), 3.0f, 0.1f);
+      } else if (upright) {
+        ++drops;
+        EXPECT_GT(s.along.y, 0.0f);
+      } else {
+        EXPECT_NEAR(glm::length(s.along), 6.0f, 1e-4f) << "across the whole well";
+        (s.from.y > 30.0f ? rims : floor) += 1;
+      }
+    }
+    EXPECT_EQ(uprights, 4);
+    EXPECT_EQ(rims, 4);
+    EXPECT_EQ(floor, 8);
+    EXPECT_EQ(drops, marker ? 2 : 0);
+  }
+}
+
+// A deletion flashes white over the deleted cells, fading, then throws six small pieces of each
+// block's colour up and out, and they fall back.
+TEST_F(SceneTest, ADeletionFlashesThenBurstsIntoPiecesOfItsColour) {
+  rules::PlayerState& p = gMatch.players[0];
+  p.board.cells[1][4][1] = rules::Yellow;
+  p.deleteMark[1][4][1] = 1;
+  const platform::Vec3 centre(2.0f, 8.0f - 0.06f, 2.0f);
+  auto flash = [&](uint32_t since) {
+    p.lastDeleteTime = now - since;
+    DrawFrame();
+    float alpha = 0.0f;
+    for (const GpuCall& q : QuadDraws("data\\mask.png")) {
+      if (glm::length(Where(q) +
+                      platform::Vec3(q.matrix[0][0], q.matrix[0][1], q.matrix[0][2]) * 0.5f -
+                      centre) < 1.5f) {
+        alpha = std::max(alpha, q.material.diffuse.a);
+      }
+    }
+    return alpha;
+  };
+  const float early = flash(20), late = flash(180);
+  EXPECT_GT(early, 0.3f);
+  EXPECT_GT(early, late);
+  EXPECT_EQ(flash(300), 0.0f);
+  auto pieces = [&](uint32_t since) {
+    p.lastDeleteTime = now - since;
+    DrawFrame();
+    std::vector<platform::Vec3> at;
+    for (const GpuCall& b : BlockDraws(rules::Yellow)) {
+      if (b.matrix[0][0] < 0.5f) at.push_back(Where(b));
+    }
+    return at;
+  };
+  EXPECT_TRUE(pieces(100).empty()) << "no pieces during the flash";
+  const auto rising = pieces(300), falling = pieces(690);
+  ASSERT_EQ(rising.size(), 6u);
+  ASSERT_EQ(falling.size(), 6u);
+  for (size_t i = 0; i < 6; ++i) {
+    EXPECT_GT(rising[i].y, centre.y) << i;
+    EXPECT_GT(glm::length(falling[i] - centre), glm::length(rising[i] - centre)) << i;
+    EXPECT_LT(falling[i].y, rising[i].y) << i << " falls back";
+  }
+  EXPECT_TRUE(pieces(701).empty());
 }
 
 TEST_F(SceneTest, PendingJamaIconsCountFortyFivesNinesAndTheRest) {

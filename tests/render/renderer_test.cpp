@@ -283,12 +283,13 @@ TEST_F(RendererTest, FontSlotsAreZeroToThree) {
   EXPECT_EQ(device->CountOf(GpuOp::Release), 1);
 }
 
-TEST_F(RendererTest, VertexModelsAreTwoAndTheirLocksHandOutTheWholeBuffer) {
+TEST_F(RendererTest, VertexModelsAreThreeAndTheirLocksHandOutTheWholeBuffer) {
   RecordingDevice* device = Start();
   Material m;
   m.emissive = {1, 1, 1, 1};
   EXPECT_EQ(renderer.CreateVertexModel(4, 6, 20, kFvfXyz | kFvfTex1, m, "NONE"), 0);
   EXPECT_EQ(renderer.CreateVertexModel(4, 6, 20, kFvfXyz | kFvfTex1, m, "data\\bubble.dds"), 1);
+  EXPECT_EQ(renderer.CreateVertexModel(4, 6, 20, kFvfXyz | kFvfTex1, m, "NONE"), 2);
   EXPECT_EQ(renderer.CreateVertexModel(4, 6, 20, kFvfXyz | kFvfTex1, m, "NONE"), -1);
   EXPECT_EQ(device->LoadsOf("NONE"), 0);
   void* data = nullptr;
@@ -296,7 +297,7 @@ TEST_F(RendererTest, VertexModelsAreTwoAndTheirLocksHandOutTheWholeBuffer) {
   std::memset(data, 0xAB, 80);
   EXPECT_EQ(renderer.UnlockModelVertices(1), 1);
   EXPECT_EQ(device->CallsOf(GpuOp::WriteBuffer).back().bytes, std::vector<uint8_t>(80, 0xAB));
-  EXPECT_EQ(renderer.LockModelVertices(2, &data), 0);
+  EXPECT_EQ(renderer.LockModelVertices(3, &data), 0);
   EXPECT_EQ(renderer.SetModelMaterial(-1, m), 0);
   device->ClearCalls();
   EXPECT_EQ(renderer.DrawVertexModel(1, platform::MatrixIdentity()), 1);

@@ -86,6 +86,20 @@ std::vector<GpuCall> SceneTest::MeshDraws(const std::string& meshPath) const {
 
 std::vector<GpuCall> SceneTest::BlockDraws(int kind) const { return MeshDraws(kBlockPaths[kind]); }
 
+std::vector<GpuCall> SceneTest::QuadDraws(const std::string& texture) const {
+  std::vector<GpuCall> draws;
+  for (const GpuCall& call : device->Calls()) {
+    if (call.op == GpuOp::DrawIndexed && call.texture == texture) draws.push_back(call);
+  }
+  return draws;
+}
+
+size_t SceneTest::WholeBlocks(int kind) const {
+  size_t count = 0;
+  for (const GpuCall& call : BlockDraws(kind)) count += call.matrix[0][0] > 0.5f;
+  return count;
+}
+
 const GpuCall* SceneTest::Text(const std::string& text) const {
   const GpuCall* found = nullptr;
   for (const GpuCall& call : device->Calls()) {

@@ -26,6 +26,11 @@ class SceneTest : public ::testing::Test {
 
   // Mesh draws of one block kind (1..8), the pivot mesh (9) or the stage (0 here means none).
   std::vector<render::GpuCall> MeshDraws(const std::string& meshPath) const;
+  // The vertex-model quads drawn with that texture, named as the model names it
+  // ("data\\bubble.dds").
+  std::vector<render::GpuCall> QuadDraws(const std::string& texture) const;
+  // Draws of a block mesh at full size (not a marker or a piece of a burst).
+  size_t WholeBlocks(int kind) const;
   std::vector<render::GpuCall> BlockDraws(int kind) const;
   // The last text drawn with exactly this content (the text itself, not its shadow).
   const render::GpuCall* Text(const std::string& text) const;
