@@ -1,11 +1,15 @@
 #include "snapshot/snapshot_scenes.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <vector>
 
+#include "platform/atomic_file.h"
 #include "platform/program_state.h"
 #include "platform/sim_clock.h"
 #include "render/game_scene.h"
 #include "render/gl/gl_device.h"
+#include "replay/replay_track.h"
 #include "rules/game_state.h"
 #include "snapshot/sample_boards.h"
 #include "snapshot/snapshot_png.h"
@@ -48,7 +52,39 @@ bool SetUpScene(const std::string& scene, uint32_t now) {
   return false;
 }
 
+bool ReadPresented(render::Renderer& renderer, const std::string& path) {
+  std::vector<uint32_t> argb;
+  int width = 0, height = 0;
+  return render::gl::OffscreenGlDevice::ReadPresented(renderer.Device(), &argb, &width, &height) &&
+         WritePng(path, argb, width, height);
+}
+
 }  // namespace
+
+bool SnapshotReplay(render::Renderer& renderer, const std::string& file, double seconds,
+                    const std::string& outDir) {
+  std::string bytes;
+  replay::Track track;
+  replay::ReadError error;
+  if (platform::ReadWholeFile(file, platform::FileKind::kReplay, bytes, &error.what) !=
+          platform::ReadResult::kRead ||
+      !track.Open(bytes, &error)) {
+    std::fprintf(stderr, "velmora-snapshot: cannot read the replay %s: %s\n", file.c_str(),
+                 error.what.empty() ? "there is no such file" : error.what.c_str());
+    return false;
+  }
+  const double ms = std::clamp(seconds * 1000.0, 0.0, static_cast<double>(track.Length()));
+  const uint32_t t = static_cast<uint32_t>(ms);
+  rules::MatchState shown;
+  uint32_t hiscore = 0;
+  int32_t markers[2] = {0, 0};
+  track.MatchAt(t, shown, &hiscore, markers);
+  render::ResetGameScene();
+  for (int frame = 0; frame < 2; ++frame) {
+    render::DrawShownFrame(shown, hiscore, markers, track.header().startClock + t, nullptr);
+  }
+  return ReadPresented(renderer, outDir + "/replay.png");
+}
 
 bool SnapshotScene(render::Renderer& renderer, const std::string& scene,
                    const std::string& outDir) {
@@ -61,10 +97,7 @@ bool SnapshotScene(render::Renderer& renderer, const std::string& scene,
     // Versus frames alternate between the players: two frames fill both halves.
     render::DrawGameFrame();
     render::DrawGameFrame();
-    std::vector<uint32_t> argb;
-    int width = 0, height = 0;
-    ok = render::gl::OffscreenGlDevice::ReadPresented(renderer.Device(), &argb, &width, &height) &&
-         WritePng(outDir + "/" + scene + ".png", argb, width, height);
+    ok = ReadPresented(renderer, outDir + "/" + scene + ".png");
   }
   platform::SetGameClock(nullptr);
   platform::ResetProgramState();

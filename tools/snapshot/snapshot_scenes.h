@@ -13,4 +13,10 @@ namespace velmora::tools {
 // unknown scene or a failed write.
 bool SnapshotScene(render::Renderer& renderer, const std::string& scene, const std::string& outDir);
 
+// The frame a replay shows at seconds into its match, as the match looked (without the playback
+// bar). Writes <outDir>/replay.png; false, with one line on stderr, for a file that cannot be
+// read or a failed write.
+bool SnapshotReplay(render::Renderer& renderer, const std::string& file, double seconds,
+                    const std::string& outDir);
+
 }  // namespace velmora::tools

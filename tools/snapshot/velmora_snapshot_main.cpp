@@ -2,10 +2,12 @@
 // pictures and the in-game screen without running the game.
 //
 //   velmora-snapshot <output folder> [scene ...]
+//   velmora-snapshot <output folder> replay FILE SECONDS
 //
 // Run it in a folder that holds data/ (the build folder does). Scenes: meshes (a turntable of
 // every mesh), single, versus, over, pause; no scene names = all of them.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -24,9 +26,13 @@ constexpr int kHeight = 768;
 
 int main(int argc, char** argv) {
   using namespace velmora;
-  if (argc < 2) {
+  const bool replay = argc >= 3 && std::string(argv[2]) == "replay";
+  char* end = nullptr;
+  const double seconds = replay && argc == 5 ? std::strtod(argv[4], &end) : 0.0;
+  if (argc < 2 || (replay && (argc != 5 || end == argv[4] || *end != '\0' || !(seconds >= 0.0)))) {
     std::fprintf(stderr,
-                 "usage: velmora-snapshot <output folder> [meshes|single|versus|over|pause ...]\n");
+                 "usage: velmora-snapshot <output folder> [meshes|single|versus|over|pause ...]\n"
+                 "       velmora-snapshot <output folder> replay FILE SECONDS\n");
     return 2;
   }
   const std::string outDir = argv[1];
@@ -39,6 +45,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   render::LoadGameResources(renderer);
+  if (replay) {
+    const bool ok = tools::SnapshotReplay(renderer, argv[3], seconds, outDir);
+    if (ok) std::printf("replay written\n");
+    renderer.ReleaseAll();
+    return ok ? 0 : 1;
+  }
   int failures = 0;
   for (const std::string& scene : scenes) {
     bool ok = false;
