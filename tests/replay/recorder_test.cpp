@@ -6,9 +6,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/clock.h"
+#include "platform/sim_clock.h"
 #include "replay/replay_track.h"
 #include "replay/support/replay_fixture.h"
 #include "rules/game_state.h"
+#include "rules/services.h"
 
 namespace velmora::replay {
 namespace {
@@ -175,6 +178,77 @@ TEST(Recorder, KeptMarksGoOnAndOffTheName) {
       {"notes.txt", true, "notes.txt"},
   };
   for (const auto& c : cases) EXPECT_EQ(WithKeptMark(c.name, c.kept), c.result) << c.name;
+}
+
+}  // namespace
+}  // namespace velmora::replay
+
+namespace velmora::replay {
+namespace {
+
+// Keeps what reaches the sound player, in order.
+class Calls final : public rules::SoundSink {
+ public:
+  int32_t Play(rules::SoundId id, int32_t asMusic) override {
+    log.push_back({id, asMusic});
+    return 1;
+  }
+  float SetTempo(float factor) override {
+    log.push_back({-100, static_cast<int32_t>(factor * 100)});
+    return factor;
+  }
+  std::vector<std::pair<int32_t, int32_t>> log;
+};
+
+TEST(Recorder, EffectsMusicAndTempoPlayOnAndAreRecordedAtTheirTimes) {
+  platform::SimClock clock(50000);
+  platform::SetGameClock(&clock);
+  rules::gSounds = rules::SoundIds{10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
+  const std::string folder = test_support::FreshFolder("sounds");
+  Calls player;
+  std::string file;
+  {
+    RecorderOptions options;
+    options.folder = folder;
+    Recorder recorder(options, &player);
+    rules::MatchState m;
+    m.versus = 1;
+    m.matchStartTime = clock.Now();
+    recorder.MatchStarted(m);
+    recorder.Play(-1, 1);
+    recorder.Play(11, 1);  // the match music
+    recorder.Shown(m);
+    clock.RunUntil(m.matchStartTime + 700);
+    recorder.Play(18, 0);  // a fall
+    recorder.Play(99, 0);  // a sound the game never loaded: played, not recorded
+    clock.RunUntil(m.matchStartTime + 1500);
+    recorder.SetTempo(1.5f);
+    recorder.Play(19, 0);
+    clock.RunUntil(m.matchStartTime + 2400);
+    recorder.MatchLeft();
+    recorder.Play(16, 0);  // a menu sound after the match: played, not recorded
+    recorder.Flush();
+    ASSERT_EQ(recorder.Written().size(), 1u);
+    file = test_support::ReadAll(recorder.Written()[0]);
+  }
+  const std::vector<std::pair<int32_t, int32_t>> played = {{-1, 1},     {11, 1}, {18, 0}, {99, 0},
+                                                           {-100, 150}, {19, 0}, {16, 0}};
+  EXPECT_EQ(player.log, played);
+  Track track;
+  ASSERT_TRUE(track.Open(file, nullptr));
+  const auto sounds = track.SoundsBetween(0, track.Length());
+  ASSERT_EQ(sounds.size(), 3u);  // the two at time 0 come before the first moment after 0
+  EXPECT_EQ(sounds[0].time, 700u);
+  EXPECT_EQ(sounds[0].slot, 9u);  // fall is the ninth sound
+  EXPECT_EQ(sounds[1].kind, RecordKind::Tempo);
+  EXPECT_EQ(sounds[1].time, 1500u);
+  EXPECT_EQ(sounds[2].slot, 10u);
+  EXPECT_EQ(track.MusicAt(0).slot, 2u) << "the match music from the start";
+  EXPECT_EQ(track.MusicAt(1499).tempo, 1.0f);
+  EXPECT_EQ(track.MusicAt(1500).tempo, 1.5f);
+  EXPECT_EQ(track.Length(), 2400u);
+  platform::SetGameClock(nullptr);
+  rules::gSounds = rules::SoundIds{};
 }
 
 }  // namespace
