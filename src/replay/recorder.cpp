@@ -86,6 +86,7 @@ bool SameDrawn(const rules::PlayerState& a, const rules::PlayerState& b, bool wi
 }
 
 Mode ModeOf(const rules::MatchState& m) {
+  if (m.online != 0) return Mode::Online;
   if (m.versus == 0) return Mode::Single;
   return m.opponent > 0 ? Mode::VersusComputer : Mode::VersusPlayer;
 }
@@ -142,7 +143,7 @@ void Recorder::MatchStarted(const rules::MatchState& match) {
   header_.gameVersion = options_.gameVersion;
   header_.mode = ModeOf(match);
   header_.gameLevel = match.gameLevel;
-  header_.computerLevel = match.versus != 0 ? match.opponent : 0;
+  header_.computerLevel = match.versus != 0 && match.online == 0 ? match.opponent : 0;
   header_.jamaRate[0] = match.players[0].jamaRate;
   header_.jamaRate[1] = match.players[1].jamaRate;
   header_.startClock = match.matchStartTime;

@@ -253,3 +253,49 @@ TEST(Recorder, EffectsMusicAndTempoPlayOnAndAreRecordedAtTheirTimes) {
 
 }  // namespace
 }  // namespace velmora::replay
+
+namespace velmora::replay {
+namespace {
+
+TEST(Recorder, TheHeaderNamesTheModeTheMatchWasPlayedIn) {
+  platform::SimClock clock(50000);
+  platform::SetGameClock(&clock);
+  const struct {
+    uint8_t versus, online;
+    int32_t opponent;
+    Mode mode;
+    int32_t computerLevel;
+    const char* nameEnd;
+  } cases[] = {
+      {0, 0, 3, Mode::Single, 0, "_single.vmr"},
+      {1, 0, 0, Mode::VersusPlayer, 0, "_versus.vmr"},
+      {1, 0, 4, Mode::VersusComputer, 4, "_computer.vmr"},
+      {1, 1, 2, Mode::Online, 0, "_online.vmr"},
+  };
+  for (const auto& c : cases) {
+    const std::string folder = test_support::FreshFolder("modes");
+    RecorderOptions options;
+    options.folder = folder;
+    Recorder recorder(options, nullptr);
+    rules::MatchState m;
+    m.versus = c.versus;
+    m.online = c.online;
+    m.opponent = c.opponent;
+    m.matchStartTime = clock.Now();
+    recorder.MatchStarted(m);
+    recorder.Shown(m);
+    recorder.MatchLeft();
+    recorder.Flush();
+    ASSERT_EQ(recorder.Written().size(), 1u);
+    const std::string path = recorder.Written()[0];
+    EXPECT_TRUE(path.ends_with(c.nameEnd)) << path;
+    Header h;
+    ASSERT_TRUE(DecodeReplayHeader(test_support::ReadAll(path), h, nullptr));
+    EXPECT_EQ(h.mode, c.mode) << c.nameEnd;
+    EXPECT_EQ(h.computerLevel, c.computerLevel) << c.nameEnd;
+  }
+  platform::SetGameClock(nullptr);
+}
+
+}  // namespace
+}  // namespace velmora::replay
