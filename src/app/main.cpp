@@ -67,6 +67,10 @@ void Fail(const std::string& what) { platform::LogLine("%s", what.c_str()); }
 
 [[noreturn]] void EndAfterDisplayLoss();
 
+// The game's window while it exists, for shutdown (which may also run from the display-loss
+// handler, which takes no arguments).
+const platform::SdlWindow* gGameWindow = nullptr;
+
 // What the loop paces its frames by, made with the window's device.
 struct Pacing {
   render::RepeatFilter* frames = nullptr;  // owned by the Renderer
@@ -160,6 +164,7 @@ std::unique_ptr<platform::SdlWindow> StartUp(const shell::RunOptions& options, P
   if (!window) return nullptr;
   const int width = shell::ScaledWidth(scale);
   const int height = shell::ScaledHeight(scale);
+  gGameWindow = window.get();
   platform::OnOtherX11ConnectionLost(EndAfterDisplayLoss);
   platform::SetGameIcon(window->Handle());
   platform::SetCursorBackend(&window->Cursor());
@@ -227,6 +232,18 @@ void RunMessageLoop(platform::SdlWindow& window, const Pacing& pacing) {
 void ShutDown() {
   rules::StopMatchThreads();
   StopRecorder();
+  // What the player chose of the display while playing is kept; --windowed and --fullscreen
+  // alone are for their run only. The choice is the window's own record, still there when the
+  // display has gone.
+  const platform::SdlWindow::DisplayChoice choice =
+      gGameWindow ? gGameWindow->Choice() : platform::SdlWindow::DisplayChoice{};
+  {
+    std::lock_guard<std::mutex> lock(rules::MatchLock());
+    if (choice.toggled) rules::gSettings.Fullscreen = choice.fullscreen ? 1 : 0;
+    if (choice.resized) {
+      rules::gSettings.WindowScale = shell::WindowScaleFor(choice.windowWidth, choice.windowHeight);
+    }
+  }
   const shell::FilePlaces& places = shell::GamePlaces();
   if (platform::MakeFolderFor(places.scoreFile)) rules::SaveRanking(places.scoreFile);
   if (platform::MakeFolderFor(places.configFile)) shell::SaveSettings(places.configFile);
@@ -289,6 +306,7 @@ int Run(const shell::RunOptions& options) {
     ReleaseServices();
     status = 1;
   }
+  gGameWindow = nullptr;
   SDL_Quit();
   platform::SetGameClock(nullptr);
   return status;

@@ -185,6 +185,14 @@ void Leave(int32_t key, bool keyboard) {
   }
 }
 
+// A single-mode match pauses itself when the window loses the focus, as F1 pauses it; versus does
+// not, since the other player may still be playing, and neither does the demonstration.
+void PauseForLostFocus(uint32_t now) {
+  if (gMatch.versus || gMatch.paused || gMatch.over || gMatch.demoStart != 0) return;
+  gMatch.paused = 1;
+  gMatch.pauseStartTime = now;
+}
+
 void KeyDown(int32_t key, platform::LParam lParam, uint32_t now) {
   bool keyboard = !FromJoystick(lParam);
   if (gMatch.demoStart != 0) {
@@ -310,6 +318,9 @@ int64_t HandleGameInput(uint32_t message, platform::WParam wParam, platform::LPa
       break;
     case platform::msg::MouseMove:
       MouseMove();
+      break;
+    case platform::msg::KillFocus:
+      PauseForLostFocus(now);
       break;
     case platform::msg::User:
       JoystickCamera(wParam, reinterpret_cast<const platform::JoyState*>(lParam));

@@ -1,6 +1,6 @@
-// Input of the Playing screen: piece control for both players, pause, leaving the match (with
-// the single-mode score offered to the ranking), the versus rematch, the end of the attract demo,
-// and the mouse and joystick cameras.
+// Input of the Playing screen: piece control for both players, pause (also when the window loses
+// the focus in single mode), leaving the match (with the single-mode score offered to the
+// ranking), the versus rematch, the end of the attract demo, and the mouse and joystick cameras.
 //
 // Called by the window procedure on the main thread for every message while the screen is
 // Playing. HandleGameInput takes the match lock itself (the player threads change the same pieces
@@ -14,9 +14,9 @@
 namespace velmora::menus {
 
 // Messages read: KeyDown (a key, mouse-button or joystick-button press; lParam bit 0x40 and the
-// device index mark a joystick), MouseMove (the cursor is read with GetCursorPos) and User (wParam
-// = joystick index, lParam = address of that joystick's platform::JoyState). Every message is
-// reported as handled (result 0).
+// device index mark a joystick), MouseMove (the cursor is read with GetCursorPos), User (wParam
+// = joystick index, lParam = address of that joystick's platform::JoyState) and KillFocus (a
+// single-mode match pauses). Every message is reported as handled (result 0).
 int64_t HandleGameInput(uint32_t message, platform::WParam wParam, platform::LParam lParam);
 
 // Screen position of the mouse cursor at the last mouse message that a mouse-camera player

@@ -11,6 +11,7 @@ using LParam = intptr_t;
 
 namespace msg {
 constexpr uint32_t Destroy = 0x0002;
+constexpr uint32_t KillFocus = 0x0008;  // the window lost the keyboard focus
 constexpr uint32_t Paint = 0x000F;
 constexpr uint32_t Close = 0x0010;
 constexpr uint32_t Quit = 0x0012;

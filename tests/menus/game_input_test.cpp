@@ -341,6 +341,42 @@ TEST_F(GameInput, HOpensTheHowToPlayPageOverThePause) {
   EXPECT_FALSE(menus::HowToPlayOverPause()) << "a new pause starts without the page";
 }
 
+TEST_F(GameInput, LosingTheFocusPausesASingleModeMatchOnly) {
+  struct Case {
+    const char* what;
+    uint8_t versus;
+    bool demo;
+    bool over;
+    uint8_t pausedAfter;
+  };
+  const Case cases[] = {
+      {"single", 0, false, false, 1},
+      {"versus: the other player may be playing", 1, false, false, 0},
+      {"the demonstration", 0, true, false, 0},
+      {"a finished match", 0, false, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gMatch.versus = c.versus;
+    gMatch.demoStart = c.demo ? clock_.Now() : 0;
+    gMatch.over = c.over ? 1 : 0;
+    gMatch.paused = 0;
+    menus::HandleGameInput(platform::msg::KillFocus, 0, 0);
+    EXPECT_EQ(gMatch.paused, c.pausedAfter);
+    EXPECT_EQ(gAppScreen.load(), Playing);
+  }
+  // A match already paused stays paused; F1 goes on as before.
+  gMatch.versus = 0;
+  gMatch.demoStart = 0;
+  gMatch.over = 0;
+  gMatch.paused = 0;
+  Key(vk::F1);
+  menus::HandleGameInput(platform::msg::KillFocus, 0, 0);
+  EXPECT_EQ(gMatch.paused, 1);
+  Key(vk::F1);
+  EXPECT_EQ(gMatch.paused, 0);
+}
+
 TEST_F(GameInput, F1AfterTheEndNeverPauses) {
   gMatch.versus = 1;
   EndMatch(999);

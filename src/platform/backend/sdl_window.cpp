@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -288,7 +289,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const std::string& title, int backB
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE;
   SDL_Rect place{SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, backBufferWidth,
                  backBufferHeight};
   if (fullscreen) {
@@ -309,14 +310,54 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const std::string& title, int backB
   WatchX11Connection(window);
   // Keys are read as keys; no input method is wanted between them and the game.
   SDL_StopTextInput();
-  return std::unique_ptr<SdlWindow>(new SdlWindow(window, backBufferWidth, backBufferHeight));
+  return std::unique_ptr<SdlWindow>(
+      new SdlWindow(window, backBufferWidth, backBufferHeight, fullscreen));
 }
 
-SdlWindow::SdlWindow(SDL_Window* window, int backBufferWidth, int backBufferHeight)
+SdlWindow::SdlWindow(SDL_Window* window, int backBufferWidth, int backBufferHeight, bool fullscreen)
     : window_(window),
       backBufferWidth_(backBufferWidth),
       backBufferHeight_(backBufferHeight),
+      fullscreen_(fullscreen),
+      windowedWidth_(backBufferWidth),
+      windowedHeight_(backBufferHeight),
       cursor_(std::make_unique<CursorOnWindow>(*this)) {}
+
+// Full screen is also set by size and place, and left by them, so that the toggle works where no
+// window manager honours the request (a bare X server), as at creation.
+void SdlWindow::ToggleFullscreen() {
+  fullscreen_ = !fullscreen_;
+  toggled_ = true;
+  if (fullscreen_) {
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_Rect bounds;
+    const int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
+    if (SDL_GetDisplayBounds(display, &bounds) == 0) {
+      SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+      SDL_SetWindowSize(window_, bounds.w, bounds.h);
+    }
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  } else {
+    SDL_SetWindowFullscreen(window_, 0);
+    SDL_SetWindowBordered(window_, SDL_TRUE);
+    SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  }
+  platform::ShowCursor(!fullscreen_);
+}
+
+SdlWindow::DisplayChoice SdlWindow::Choice() const {
+  return {toggled_, fullscreen_, resized_, windowedWidth_, windowedHeight_};
+}
+
+bool SdlWindow::TogglesDisplay(const SDL_Event& event) {
+  if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) return false;
+  const SDL_Scancode code = event.key.keysym.scancode;
+  const bool enter = code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER;
+  if (!(code == SDL_SCANCODE_F11 || (enter && (event.key.keysym.mod & KMOD_ALT)))) return false;
+  if (event.type == SDL_KEYDOWN && !event.key.repeat) ToggleFullscreen();
+  return true;
+}
 
 SdlWindow::~SdlWindow() {
   SDL_DestroyWindow(window_);
@@ -335,6 +376,7 @@ void SdlWindow::PumpEvents(const WindowMessageSink& sink) {
 }
 
 void SdlWindow::Translate(const SDL_Event& event, const WindowMessageSink& sink) {
+  if (TogglesDisplay(event)) return;
   switch (event.type) {
     case SDL_QUIT:
       sink(msg::Close, 0, 0);
@@ -344,6 +386,14 @@ void SdlWindow::Translate(const SDL_Event& event, const WindowMessageSink& sink)
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         gPairHeld = 0;
         ReleaseAllKeys();
+        sink(msg::KillFocus, 0, 0);
+      }
+      // A size the player gave the window (full screen's own sizes are not theirs).
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !fullscreen_ &&
+          (event.window.data1 != windowedWidth_ || event.window.data2 != windowedHeight_)) {
+        windowedWidth_ = event.window.data1;
+        windowedHeight_ = event.window.data2;
+        resized_ = true;
       }
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED) sink(msg::Paint, 0, 0);
       break;

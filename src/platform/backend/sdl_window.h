@@ -3,10 +3,10 @@
 //
 // Main thread only. The window is made hidden, with an OpenGL 3.3 core context in mind (24-bit
 // depth, double buffered), at the back-buffer size when windowed or desktop-sized when full
-// screen (the display mode is never changed); the GL device then draws on it and, in full
-// screen, shows the back buffer scaled to fit with black bars. The cursor the game reads and
-// sets is in back-buffer pixels, whatever the window's size, mapped through the same fit
-// (platform/letterbox.h) as the picture.
+// screen (the display mode is never changed); the player may resize it and toggle full screen.
+// The GL device draws on it and shows the back buffer scaled to fit, centred, with black bars. The
+// cursor the game reads and sets is in back-buffer pixels, whatever the window's size, mapped
+// through the same fit (platform/letterbox.h) as the picture.
 #pragma once
 
 #include <cstdint>
@@ -53,11 +53,28 @@ class SdlWindow {
   // can be shown, and the game should save and stop.
   bool DisplayLost() const;
 
+  // Between full screen (desktop-sized, the cursor hidden) and a window of the last windowed
+  // size (the cursor shown). Alt+Enter and F11 do this inside PumpEvents.
+  void ToggleFullscreen();
+  bool Fullscreen() const { return fullscreen_; }
+
+  // What the player changed of the display while the game ran, for the settings: whether they
+  // toggled full screen (and its state now), and the window's size when they resized it.
+  struct DisplayChoice {
+    bool toggled = false;
+    bool fullscreen = false;
+    bool resized = false;
+    int windowWidth = 0;
+    int windowHeight = 0;
+  };
+  DisplayChoice Choice() const;
+
   // Sends every waiting event, translated, to sink and returns when none waits. Keyboard keys
   // give KeyDown (held keys repeat at the desktop's rate) and KeyUp with lParam 1; mouse buttons
-  // give the button messages; motion gives MouseMove; closing the window gives Close. The held
-  // key table is updated before each key or button message is sent, and released whole when the
-  // window loses the focus.
+  // give the button messages; motion gives MouseMove; closing the window gives Close; losing the
+  // focus gives KillFocus. The held key table is updated before each key or button message is
+  // sent, and released whole when the window loses the focus. Alt+Enter and F11 toggle full
+  // screen and reach no handler. A resize keeps the picture's size and shows it letterboxed.
   void PumpEvents(const WindowMessageSink& sink);
   // One event's translation (tests feed events through this).
   void Translate(const SDL_Event& event, const WindowMessageSink& sink);
@@ -66,13 +83,19 @@ class SdlWindow {
   CursorBackend& Cursor();
 
  private:
-  SdlWindow(SDL_Window* window, int backBufferWidth, int backBufferHeight);
+  SdlWindow(SDL_Window* window, int backBufferWidth, int backBufferHeight, bool fullscreen);
   static bool StartVideo(std::string* error);
+  bool TogglesDisplay(const SDL_Event& event);
   class CursorOnWindow;
 
   SDL_Window* window_ = nullptr;
   int backBufferWidth_ = 0;
   int backBufferHeight_ = 0;
+  bool fullscreen_ = false;
+  int windowedWidth_ = 0;  // the size the window gets back when it leaves full screen
+  int windowedHeight_ = 0;
+  bool toggled_ = false;
+  bool resized_ = false;
   std::unique_ptr<CursorOnWindow> cursor_;
 };
 

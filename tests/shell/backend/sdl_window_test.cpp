@@ -204,6 +204,53 @@ TEST_F(Translation, FocusLossReleasesEveryKey) {
   EXPECT_FALSE(KeyHeld(vk::Shift));
 }
 
+TEST_F(Translation, AltEnterAndF11ToggleFullScreenAndReachNoHandler) {
+  auto withAlt = [](SDL_Event e) {
+    e.key.keysym.mod = KMOD_LALT;
+    return e;
+  };
+  ASSERT_FALSE(Window()->Fullscreen());
+  Feed(withAlt(Key(true, SDL_SCANCODE_RETURN)));
+  EXPECT_TRUE(Window()->Fullscreen());
+  Feed(withAlt(Key(true, SDL_SCANCODE_RETURN, true)));  // held: no second toggle
+  Feed(withAlt(Key(false, SDL_SCANCODE_RETURN)));
+  EXPECT_TRUE(Window()->Fullscreen());
+  Feed(Key(true, SDL_SCANCODE_F11));
+  Feed(Key(false, SDL_SCANCODE_F11));
+  EXPECT_FALSE(Window()->Fullscreen());
+  Feed(withAlt(Key(true, SDL_SCANCODE_KP_ENTER)));
+  Feed(withAlt(Key(true, SDL_SCANCODE_KP_ENTER)));
+  EXPECT_FALSE(Window()->Fullscreen());
+  EXPECT_TRUE(seen_.empty());
+  EXPECT_FALSE(KeyHeld(vk::Return));
+  EXPECT_TRUE(Window()->Choice().toggled);
+  EXPECT_FALSE(Window()->Choice().fullscreen);
+  Feed(Key(true, SDL_SCANCODE_RETURN));  // Enter alone is the game's
+  EXPECT_EQ(seen_, (std::vector<Message>{{msg::KeyDown, vk::Return, 1}}));
+}
+
+TEST_F(Translation, ThePlayersWindowSizeIsKeptAndLosingTheFocusIsReported) {
+  auto sized = [](int w, int h) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    e.window.data1 = w;
+    e.window.data2 = h;
+    return e;
+  };
+  Feed(sized(800, 800));
+  EXPECT_TRUE(Window()->Choice().resized);
+  EXPECT_EQ(Window()->Choice().windowWidth, 800);
+  EXPECT_EQ(Window()->Choice().windowHeight, 800);
+  Feed(sized(1024, 768));
+  EXPECT_EQ(Window()->Choice().windowWidth, 1024);
+  SDL_Event focus{};
+  focus.type = SDL_WINDOWEVENT;
+  focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  Feed(focus);
+  EXPECT_EQ(seen_, (std::vector<Message>{{msg::KillFocus, 0, 0}}));
+}
+
 TEST_F(Translation, ClosingTheWindowOrQuittingGivesClose) {
   SDL_Event close{};
   close.type = SDL_WINDOWEVENT;
