@@ -178,6 +178,9 @@ std::unique_ptr<platform::SdlWindow> StartUp(const shell::RunOptions& options, P
   }
   auto frames = std::make_unique<render::RepeatFilter>(std::move(made.device));
   pacing->frames = frames.get();
+  // Watched from here, once the window's video is up for good: measuring the desktop before
+  // the window stops SDL's video, and with it SDL forgets the watches it had.
+  SDL_AddEventWatch(ForgetShownFrames, pacing);
   using shell::FramePacer;
   pacing->pacer = std::make_unique<FramePacer>(
       platform::DisplayRefreshRate(window->Handle()),
@@ -287,7 +290,6 @@ int Run(const shell::RunOptions& options) {
   }
   int status = 0;
   Pacing pacing;
-  SDL_AddEventWatch(ForgetShownFrames, &pacing);
   if (auto window = StartUp(options, &pacing)) {
     std::string why;
     if (!options.replayFile.empty() && !menus::StartWatching(options.replayFile, true, &why)) {
