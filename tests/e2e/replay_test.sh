@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Replays in the real game on a private X server: a short single-mode match is played and left,
-# the REPLAY screen lists it, it is watched, paused, seeked and left; the file it wrote plays
-# with --replay, which ends by itself at the end of the match.
+# the REPLAY screen lists it, it is watched, paused, seeked and left, kept and unkept, and deleted
+# after a confirmation; the file it wrote plays with --replay, which ends by itself at the end.
 #   replay_test.sh BUILD_DIR SOURCE_DIR
 # Set E2E_SHOTS to a folder to keep the screenshots of every step.
 set -uo pipefail
@@ -52,6 +52,7 @@ sleep 1
 ls "$E2E_PLAY"/replays/*.vmr >/dev/null 2>&1 || e2e_fail "no replay was written"
 file=$(ls "$E2E_PLAY"/replays/*.vmr | head -1)
 echo "recorded $(basename "$file"), $(stat -c %s "$file") bytes"
+cp "$file" "$E2E_SCRATCH/recorded.vmr"
 
 echo "== the REPLAY screen"
 shot 02_title
@@ -95,12 +96,36 @@ sleep 0.8
 shot 09_list_again
 expect "list again vs list" "$(differing_pixels 03_list 09_list_again)" -lt 3000 \
   "Escape did not lead back to the list"
+
+echo "== keeping, and deleting with a confirmation"
+e2e_key k
+sleep 0.5
+shot 10_kept
+kept=$(ls "$E2E_PLAY"/replays/*.kept.vmr 2>/dev/null | head -1)
+[ -n "$kept" ] || e2e_fail "K did not mark the replay as kept"
+expect "kept mark on the list" "$(differing_pixels 09_list_again 10_kept)" -gt 50 \
+  "the list does not show the kept mark"
+e2e_key k
+sleep 0.5
+[ -f "$file" ] || e2e_fail "K again did not take the kept mark off"
+e2e_key Delete
+sleep 0.5
+shot 11_confirm
+e2e_key Escape
+sleep 0.5
+[ -f "$file" ] || e2e_fail "Escape at the confirmation deleted the replay"
+e2e_key Delete
+sleep 0.3
+e2e_key Return
+sleep 0.5
+shot 12_deleted
+[ -f "$file" ] && e2e_fail "Delete and Enter did not remove the replay"
 e2e_key Escape
 sleep 0.8
 e2e_stop_game || true
 
 echo "== velmora --replay FILE ends by itself"
-e2e_start_game -- --replay "$file"
+e2e_start_game -- --replay "$E2E_SCRATCH/recorded.vmr"
 e2e_wait_window
 E2E_TIMEOUT=60 e2e_wait_exit
 status=$?
