@@ -262,6 +262,10 @@ float Recorder::SetTempo(float factor) {
   return forward_ ? forward_->SetTempo(factor) : factor;
 }
 
+void Recorder::SetLevels(int32_t music, int32_t effects) {
+  if (forward_) forward_->SetLevels(music, effects);
+}
+
 void Recorder::Flush() {
   std::unique_lock lock(mutex_);
   idle_.wait(lock, [this] { return items_.empty() && !busy_; });

@@ -62,6 +62,7 @@ class Recorder final : public rules::MatchWatcher, public rules::SoundSink {
 
   int32_t Play(rules::SoundId id, int32_t asMusic) override;
   float SetTempo(float factor) override;
+  void SetLevels(int32_t music, int32_t effects) override;  // passed on, not recorded
 
   // Waits until every match that has ended so far has been written (or failed to be).
   void Flush();

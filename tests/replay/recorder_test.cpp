@@ -197,6 +197,9 @@ class Calls final : public rules::SoundSink {
     log.push_back({-100, static_cast<int32_t>(factor * 100)});
     return factor;
   }
+  void SetLevels(int32_t music, int32_t effects) override {
+    log.push_back({-200, music + effects});
+  }
   std::vector<std::pair<int32_t, int32_t>> log;
 };
 
@@ -223,6 +226,7 @@ TEST(Recorder, EffectsMusicAndTempoPlayOnAndAreRecordedAtTheirTimes) {
     recorder.Play(99, 0);  // a sound the game never loaded: played, not recorded
     clock.RunUntil(m.matchStartTime + 1500);
     recorder.SetTempo(1.5f);
+    recorder.SetLevels(40, 2);  // the options screen's sound levels: played on, not recorded
     recorder.Play(19, 0);
     clock.RunUntil(m.matchStartTime + 2400);
     recorder.MatchLeft();
@@ -231,8 +235,8 @@ TEST(Recorder, EffectsMusicAndTempoPlayOnAndAreRecordedAtTheirTimes) {
     ASSERT_EQ(recorder.Written().size(), 1u);
     file = test_support::ReadAll(recorder.Written()[0]);
   }
-  const std::vector<std::pair<int32_t, int32_t>> played = {{-1, 1},     {11, 1}, {18, 0}, {99, 0},
-                                                           {-100, 150}, {19, 0}, {16, 0}};
+  const std::vector<std::pair<int32_t, int32_t>> played = {
+      {-1, 1}, {11, 1}, {18, 0}, {99, 0}, {-100, 150}, {-200, 42}, {19, 0}, {16, 0}};
   EXPECT_EQ(player.log, played);
   Track track;
   ASSERT_TRUE(track.Open(file, nullptr));
