@@ -22,6 +22,7 @@
 #include "menus/how_to_play.h"
 #include "menus/menu_keys.h"
 #include "menus/replay_screens.h"
+#include "platform/backend/image_loader_sdl.h"
 #include "platform/backend/sdl_audio.h"
 #include "platform/backend/sdl_icon.h"
 #include "platform/backend/sdl_joystick.h"
@@ -152,6 +153,8 @@ void StopRecorder() {
 std::unique_ptr<platform::SdlWindow> StartUp(const shell::RunOptions& options, Pacing* pacing) {
   platform::SeedRandom(platform::Now());
   if (!shell::SetUpGamePlaces(VELMORA_INSTALLED_DATA)) return nullptr;
+  // The pictures decode on other threads while the window and its GL driver are made.
+  platform::PrefetchImages(render::GameImagePaths());
   rules::LoadRanking(shell::GamePlaces().scoreFile);
   // A first start (no config.ini yet) shows on the title where the how-to-play page is.
   menus::gHowToPlayHint = !shell::LoadSettings(shell::GamePlaces().configFile);

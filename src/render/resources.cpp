@@ -23,6 +23,8 @@ constexpr TextureToLoad kTextures[] = {
     {"data\\blIcons.png", 0xFF808080u},
 };
 
+constexpr const char* kQuadTextures[] = {"data\\bg.jpg", "data\\bubble.dds"};
+
 constexpr const char* kFontFace = "Rockwell Extra Bold";
 constexpr int kFontWeight = 600;
 
@@ -63,8 +65,7 @@ Light GameLight() {
 int LoadGameResources(Renderer& renderer) {
   int loaded = 0;
   for (const char* path : kMeshPaths) loaded += renderer.LoadMesh(path) >= 0 ? 1 : 0;
-  loaded += CreateQuad(renderer, "data\\bg.jpg") ? 1 : 0;
-  loaded += CreateQuad(renderer, "data\\bubble.dds") ? 1 : 0;
+  for (const char* path : kQuadTextures) loaded += CreateQuad(renderer, path) ? 1 : 0;
   for (const TextureToLoad& texture : kTextures) {
     int width = 0;
     int height = 0;
@@ -77,6 +78,12 @@ int LoadGameResources(Renderer& renderer) {
   loaded += renderer.LoadFont(kLargeFont, 40, 0, kFontWeight, false, kFontFace);
   loaded += renderer.LoadFont(kNoteFont, 22, 0, kFontWeight, false, kFontFace);
   return loaded;
+}
+
+std::vector<std::string> GameImagePaths() {
+  std::vector<std::string> paths(std::begin(kQuadTextures), std::end(kQuadTextures));
+  for (const TextureToLoad& texture : kTextures) paths.emplace_back(texture.path);
+  return paths;
 }
 
 }  // namespace velmora::render

@@ -8,6 +8,9 @@
 // cannot be loaded is left out (the device prints one line naming it) and the rest go on.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "render/renderer.h"
 
 namespace velmora::render {
@@ -36,5 +39,8 @@ struct QuadVertex {
 
 // Loads them all; returns how many of the resources loaded.
 int LoadGameResources(Renderer& renderer);
+
+// The picture files LoadGameResources reads, as the game names them (for decoding them ahead).
+std::vector<std::string> GameImagePaths();
 
 }  // namespace velmora::render

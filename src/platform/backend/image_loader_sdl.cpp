@@ -4,6 +4,9 @@
 #include <SDL_image.h>
 
 #include <cstring>
+#include <future>
+#include <map>
+#include <mutex>
 
 #include "platform/atomic_file.h"
 #include "platform/data_path.h"
@@ -44,13 +47,19 @@ bool DecodeWithSdl(const std::string& bytes, render::Image* out, std::string* er
   return true;
 }
 
-}  // namespace
-
-bool LoadImageFile(const std::string& path, render::Image* out) {
-  std::string bytes;
-  std::string error;
+struct Decoded {
   bool ok = false;
-  const ReadResult read = ReadWholeFile(NativePath(path), FileKind::kImage, bytes, &error);
+  render::Image image;
+  std::string error;
+};
+
+Decoded Decode(const std::string& path) {
+  Decoded d;
+  std::string bytes;
+  std::string& error = d.error;
+  render::Image* out = &d.image;
+  bool& ok = d.ok;
+  const ReadResult read = ReadWholeFile(path, FileKind::kImage, bytes, &error);
   if (read != ReadResult::kRead) {
     // error says why: missing, or what stands in the file's place
   } else if (bytes.empty()) {
@@ -62,8 +71,43 @@ bool LoadImageFile(const std::string& path, render::Image* out) {
   } else {
     ok = DecodeWithSdl(bytes, out, &error);
   }
-  if (!ok) LogLine("cannot load image %s: %s", path.c_str(), error.c_str());
-  return ok;
+  return d;
+}
+
+// The pictures decoding ahead, by native path.
+std::mutex gAheadMutex;
+std::map<std::string, std::future<Decoded>> gAhead;
+
+}  // namespace
+
+void PrefetchImages(const std::vector<std::string>& paths) {
+  std::lock_guard lock(gAheadMutex);
+  for (const std::string& path : paths) {
+    const std::string native = NativePath(path);
+    if (!gAhead.contains(native))
+      gAhead.emplace(native, std::async(std::launch::async, Decode, native));
+  }
+}
+
+bool LoadImageFile(const std::string& path, render::Image* out) {
+  const std::string native = NativePath(path);
+  Decoded decoded;
+  std::future<Decoded> ahead;
+  {
+    std::lock_guard lock(gAheadMutex);
+    auto it = gAhead.find(native);
+    if (it != gAhead.end()) {
+      ahead = std::move(it->second);
+      gAhead.erase(it);
+    }
+  }
+  decoded = ahead.valid() ? ahead.get() : Decode(native);
+  if (!decoded.ok) {
+    LogLine("cannot load image %s: %s", path.c_str(), decoded.error.c_str());
+    return false;
+  }
+  *out = std::move(decoded.image);
+  return true;
 }
 
 }  // namespace velmora::platform

@@ -69,30 +69,41 @@ TEST(MeshLoader, CountsTheFileCannotHoldAreRefusedBeforeTheLibraryAllocates) {
   EXPECT_NE(err.find("10000000 vertices"), std::string::npos) << err;
 }
 
-TEST(ImageLoader, ReadsPngAndDdsAndRefusesOthers) {
-  FixtureFolder folder("images");
-  ASSERT_TRUE(velmora::testing::WritePng(folder.Path() / "data" / "a.png", 3, 2, 0xFF808080u));
-  std::ofstream(folder.Path() / "data" / "text.png") << "not a picture";
-  // A 1 x 1 A8R8G8B8 DDS of 0x80102030, named by its content, not its extension.
-  std::string dds(128, '\0');
-  dds.replace(0, 4, "DDS ");
-  auto put = [&](size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) dds[at + i] = char(v >> (8 * i));
-  };
-  put(4, 124), put(12, 1), put(16, 1), put(76, 32), put(80, 0x41), put(88, 32);
-  put(92, 0xFF0000), put(96, 0xFF00), put(100, 0xFF), put(104, 0xFF000000);
-  dds += std::string("\x30\x20\x10\x80", 4);
-  std::ofstream(folder.Path() / "data" / "bubble.bin", std::ios::binary) << dds;
-  InFolder in(folder.Path());
-  render::Image image;
-  ASSERT_TRUE(LoadImageFile("data\\a.png", &image));
-  EXPECT_EQ(image.width, 3);
-  EXPECT_EQ(image.height, 2);
-  EXPECT_EQ(render::TexelAt(image, 2, 1), 0xFF808080u);
-  ASSERT_TRUE(LoadImageFile("data\\bubble.bin", &image));
-  EXPECT_EQ(render::TexelAt(image, 0, 0), 0x80102030u);
-  EXPECT_FALSE(LoadImageFile("data\\text.png", &image));
-  EXPECT_FALSE(LoadImageFile("data\\none.png", &image));
+// Each picture read as it is loaded, and decoded ahead on other threads (as start-up does while
+// the window is made): the same pictures and the same refusals either way.
+TEST(ImageLoader, ReadsPngAndDdsAndRefusesOthersAtOnceOrDecodedAhead) {
+  for (const bool ahead : {false, true}) {
+    FixtureFolder folder(ahead ? "images_ahead" : "images");
+    ASSERT_TRUE(velmora::testing::WritePng(folder.Path() / "data" / "a.png", 3, 2, 0xFF808080u));
+    std::ofstream(folder.Path() / "data" / "text.png") << "not a picture";
+    // A 1 x 1 A8R8G8B8 DDS of 0x80102030, named by its content, not its extension.
+    std::string dds(128, '\0');
+    dds.replace(0, 4, "DDS ");
+    auto put = [&](size_t at, uint32_t v) {
+      for (int i = 0; i < 4; ++i) dds[at + i] = char(v >> (8 * i));
+    };
+    put(4, 124), put(12, 1), put(16, 1), put(76, 32), put(80, 0x41), put(88, 32);
+    put(92, 0xFF0000), put(96, 0xFF00), put(100, 0xFF), put(104, 0xFF000000);
+    dds += std::string("\x30\x20\x10\x80", 4);
+    std::ofstream(folder.Path() / "data" / "bubble.bin", std::ios::binary) << dds;
+    InFolder in(folder.Path());
+    if (ahead) {
+      PrefetchImages({"data\\a.png", "data\\bubble.bin", "data\\text.png", "data\\none.png"});
+    }
+    render::Image image;
+    ASSERT_TRUE(LoadImageFile("data\\a.png", &image)) << ahead;
+    EXPECT_EQ(image.width, 3);
+    EXPECT_EQ(image.height, 2);
+    EXPECT_EQ(render::TexelAt(image, 2, 1), 0xFF808080u);
+    ASSERT_TRUE(LoadImageFile("data\\bubble.bin", &image)) << ahead;
+    EXPECT_EQ(render::TexelAt(image, 0, 0), 0x80102030u);
+    EXPECT_FALSE(LoadImageFile("data\\text.png", &image)) << ahead;
+    EXPECT_FALSE(LoadImageFile("data\\none.png", &image)) << ahead;
+    // A picture decoded ahead is taken once: loaded again, the file is read as it is now.
+    ASSERT_TRUE(velmora::testing::WritePng(folder.Path() / "data" / "a.png", 5, 4, 0xFF102030u));
+    ASSERT_TRUE(LoadImageFile("data\\a.png", &image)) << ahead;
+    EXPECT_EQ(image.width, 5) << ahead;
+  }
 }
 
 TEST(FontAtlas, FindsASubstituteForTheGameFaceAndRastersItsGlyphs) {
