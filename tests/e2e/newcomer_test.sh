@@ -2,7 +2,8 @@
 # The traps a new player falls into, walked on the real game: the drop key held through a
 # top-out, the keyboard camera on the move keys, binding F5 and Insert, and versus against
 # PLAYER 2 with no joystick attached; then the changed screens at 640 x 480 and 1280 x 960.
-# The HOW TO PLAY page from the title and over a paused match.
+# The HOW TO PLAY page from the title and over a paused match. Quitting writes the files before
+# the window goes.
 #   newcomer_test.sh BUILD_DIR SOURCE_DIR
 # Set E2E_SHOTS to a folder to keep the screenshots.
 set -uo pipefail
@@ -129,6 +130,44 @@ expect "brightness after closing" "$(brightness 11_pause_again)" -le "$(( $(brig
 e2e_key F1 Escape
 e2e_key Escape
 e2e_wait_exit || e2e_fail "exit status $? after Escape"
+
+# Escape on the title: the files are written before the window goes, and the process ends right
+# after it. Prints the times from the key to the window going and to the end of the process.
+quit_and_measure() {
+  local start gone="" ended="" now
+  timeout 10 xdotool windowfocus --sync "$E2E_WINDOW" || e2e_fail "cannot focus the window"
+  start=$(date +%s%N)
+  xdotool key --window "$E2E_WINDOW" Escape
+  for ((i = 0; i < 500; i++)); do
+    now=$(date +%s%N)
+    if [ -z "$gone" ] && ! xdotool search --onlyvisible --name '^Velmora$' >/dev/null 2>&1; then
+      gone=$now
+      [ "$(wc -l <"$E2E_PLAY/config.ini")" -gt 30 ] && [ -s "$E2E_HOME_SCORE" ] ||
+        e2e_fail "the window went before the files were written"
+    fi
+    if [ "$(awk '{print $3}' "/proc/$E2E_GAME_PID/stat" 2>/dev/null)" = Z ] ||
+      ! kill -0 "$E2E_GAME_PID" 2>/dev/null; then
+      ended=$now
+      break
+    fi
+    sleep 0.005
+  done
+  [ -n "$ended" ] || e2e_fail "the game did not end after Escape"
+  [ -n "$gone" ] || gone=$ended
+  echo "   $1: window gone $(((gone - start) / 1000000)) ms after Escape, process ended" \
+    "$(((ended - start) / 1000000)) ms after Escape ($(((ended - gone) / 1000000)) ms after the window)"
+  e2e_wait_exit || e2e_fail "exit status $? after Escape"
+}
+
+echo "== quitting: the files first, then the window, then the process"
+for fullscreen in 0 1; do
+  e2e_fresh_play_folder
+  printf 'Fullscreen=%s\n' "$fullscreen" >"$E2E_PLAY/config.ini"
+  e2e_start_game
+  e2e_wait_window
+  sleep 2
+  quit_and_measure "full screen $fullscreen"
+done
 
 echo "== the changed screens at 640 x 480 and 1280 x 960"
 for size in 640x480 1280x960; do
