@@ -24,8 +24,8 @@ constexpr float kMarkerScale = 0.4f;
 
 // The well's faint guides: its four upright edges, its rim and the lines of the floor grid; and
 // the drop line from a falling block to where it will land.
-constexpr float kGuideWidth = 0.07f;
-constexpr float kGuideAlpha = 0.22f;
+constexpr float kGuideWidth = 0.12f;  // wide enough not to break up at 640 x 480
+constexpr float kGuideAlpha = 0.2f;
 constexpr float kDropLineWidth = 0.5f;
 constexpr float kDropLineAlpha = 0.16f;
 constexpr float kWallLow = -1.0f;  // the cells' outer faces and the floor, in world units

@@ -179,7 +179,13 @@ for size in 640x480 1280x960; do
   shot "${size}_options_clash"
   e2e_key Escape Down Down Down Down Down Return
   shot "${size}_how_to_play"
-  e2e_key Escape Escape
+  e2e_key Escape Return Return  # SINGLE MODE, EASY
+  sleep 2.7
+  shot "${size}_board_with_guides" 0
+  e2e_key F1
+  shot "${size}_paused"
+  e2e_key F1 Escape
+  e2e_key Escape
   e2e_wait_exit || e2e_fail "exit status $? at $size"
 done
 
