@@ -21,7 +21,9 @@
 
 #include "menus/how_to_play.h"
 #include "menus/menu_keys.h"
+#include "menus/net_play.h"
 #include "menus/replay_screens.h"
+#include "net/enet/enet_transport.h"
 #include "platform/backend/image_loader_sdl.h"
 #include "platform/backend/sdl_audio.h"
 #include "platform/backend/sdl_icon.h"
@@ -147,6 +149,28 @@ void StopRecorder() {
   gRecorder.reset();
 }
 
+// The net screens' transports are ENet's; --host and --join open a session at once.
+void StartNetPlay(const shell::RunOptions& options) {
+  menus::NetBackend backend;
+  backend.host = [](uint16_t port, std::string& error) -> std::unique_ptr<net::Transport> {
+    return net::EnetTransport::Host(port, error);
+  };
+  backend.join = [](const std::string& host, uint16_t port,
+                    std::string& error) -> std::unique_ptr<net::Transport> {
+    return net::EnetTransport::Join(host, port, error);
+  };
+  backend.addresses = net::LocalAddresses;
+  menus::SetNetBackend(std::move(backend));
+  if (options.hostPort) {
+    const uint16_t port = *options.hostPort != 0 ? *options.hostPort
+                                                 : static_cast<uint16_t>(rules::gSettings.NetPort);
+    menus::NetStartHost(port);
+  } else if (options.join) {
+    std::lock_guard<std::mutex> lock(rules::MatchLock());
+    menus::NetStartJoin(*options.join);
+  }
+}
+
 // Start-up in the game's order. The COM initialisation that opened the original start-up has no
 // counterpart here. Null when start-up cannot go on (no display, no window, no OpenGL context);
 // the reason has been printed and nothing is written.
@@ -217,6 +241,7 @@ std::unique_ptr<platform::SdlWindow> StartUp(const shell::RunOptions& options, P
     menus::BackToTitle();
   }
   shell::gSoundPlayer.Play(rules::gSounds.menuMusic, 1);
+  StartNetPlay(options);
   return window;
 }
 
@@ -236,6 +261,7 @@ void RunMessageLoop(platform::SdlWindow& window, const Pacing& pacing) {
 // The player threads are joined before anything is written, so the files hold a settled state.
 // The files' folders are made on the first save.
 void ShutDown() {
+  menus::NetShutDown();
   rules::StopMatchThreads();
   StopRecorder();
   // What the player chose of the display while playing is kept; --windowed and --fullscreen

@@ -5,6 +5,7 @@
 
 #include "menus/how_to_play.h"
 #include "menus/menu_keys.h"
+#include "menus/net_play.h"
 #include "platform/clock.h"
 #include "platform/cursor.h"
 #include "platform/d3dx_math.h"
@@ -53,6 +54,7 @@ bool Pressed(uint8_t button) { return (button & 0x80) != 0; }
 bool HumanBoard(int p) {
   if (gMatch.demoStart != 0) return false;
   if (p == 0) return true;
+  if (gMatch.online != 0) return false;  // board 1 is played on the other machine
   return gMatch.versus != 0 && gMatch.opponent == 0;
 }
 
@@ -202,6 +204,7 @@ void KeyDown(int32_t key, platform::LParam lParam, uint32_t now) {
     Sound().SetTempo(1.0f);
     return;
   }
+  if (NetGameKey(key, keyboard)) return;
   if (keyboard && key == platform::vk::F1 && !gMatch.over) {
     if (!gMatch.paused) {
       gMatch.paused = 1;

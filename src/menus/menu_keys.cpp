@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "menus/how_to_play.h"
+#include "menus/net_play.h"
 #include "menus/option_items.h"
 #include "menus/replay_screens.h"
 #include "platform/clock.h"
@@ -91,13 +92,15 @@ void TitleKey(int32_t key) {
       break;
     case vk::Return:
       PlayEnter();
-      if (gMenuCursor == 0) {
+      if (gMenuCursor == kTitleSingle) {
         gMatch.versus = 0;
         GoTo(rules::LevelSelect, 0);
-      } else if (gMenuCursor == 1) {
+      } else if (gMenuCursor == kTitleVersus) {
         gMatch.versus = 1;
         GoTo(rules::VersusSelect, 0);
-      } else if (gMenuCursor == 2) {
+      } else if (gMenuCursor == kTitleNet) {
+        GoTo(rules::NetMode, 0);
+      } else if (gMenuCursor == kTitleRanking) {
         GoTo(rules::Ranking, 0);
       } else if (gMenuCursor == kTitleReplay) {
         GoTo(rules::ReplayList, 0);
@@ -124,6 +127,8 @@ void LevelSelectKey(int32_t key) {
     StepCursor(key == vk::Up ? -1 : +1, rules::kGameLevelCount - 1);
   } else if (key == vk::Return) {
     PlayEnter();
+    // Hosting an online match: the choices go to the session, which starts it on both sides.
+    if (NetHostChose(gMenuCursor)) return;
     gMatch.gameLevel = gMenuCursor;
     rules::SetAppScreen(rules::Playing);
     rules::StartMatch();
@@ -175,7 +180,7 @@ void JamaRateKey(int32_t key) {
     GoTo(rules::LevelSelect, 0);
   } else if (key == vk::Escape) {
     PlayCancel();
-    GoTo(rules::VersusSelect, 0);
+    if (!NetHostBacksOut()) GoTo(rules::VersusSelect, 0);
   }
 }
 
@@ -229,6 +234,12 @@ int64_t MenuKeyDown(uint32_t message, platform::WParam wParam, platform::LParam 
       break;
     case rules::ReplayWatch:
       ReplayWatchKey(key);
+      break;
+    case rules::NetMode:
+    case rules::NetHost:
+    case rules::NetJoin:
+    case rules::NetLobby:
+      NetScreenKey(key);
       break;
     default:
       break;

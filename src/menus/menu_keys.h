@@ -14,10 +14,21 @@
 
 namespace velmora::menus {
 
-// The one cursor of every menu screen. Title: 0 "SINGLE MODE", 1 "VS MODE", 2 "RANKING",
-// 3 "REPLAY", 4 "OPTION", 5 "HOW TO PLAY"; ReplayList: the file; Options: item 0..21; Ranking
-// and LevelSelect: game level 0..4; VersusSelect: 0 "PLAYER 2", 1..4 computer level; JamaRate:
-// column * 6 + row, row 0 showing rate 5.
+// The items of the title menu, in order.
+enum TitleItem : int32_t {
+  kTitleSingle = 0,     // "SINGLE MODE"
+  kTitleVersus = 1,     // "VS MODE"
+  kTitleNet = 2,        // "NET MODE"
+  kTitleRanking = 3,    // "RANKING"
+  kTitleReplay = 4,     // "REPLAY"
+  kTitleOption = 5,     // "OPTION"
+  kTitleHowToPlay = 6,  // "HOW TO PLAY"
+  kTitleItemCount = 7,
+};
+
+// The one cursor of every menu screen. Title: a TitleItem; ReplayList: the file; Options: item
+// 0..21; Ranking and LevelSelect: game level 0..4; VersusSelect: 0 "PLAYER 2", 1..4 computer
+// level; JamaRate: column * 6 + row, row 0 showing rate 5.
 extern int32_t gMenuCursor;
 // Whose controls the Options screen shows and edits: 0 = 1P, 1 = 2P.
 extern int32_t gOptionPlayer;
@@ -26,9 +37,7 @@ extern int32_t gOptionPlayer;
 // next key press sets.
 extern int32_t gCaptureItem;
 
-constexpr int32_t kTitleItemCount = 6;
-constexpr int32_t kTitleReplay = 3;
-constexpr int32_t kHowToPlayTitleItem = 5;
+constexpr int32_t kHowToPlayTitleItem = kTitleHowToPlay;
 constexpr int32_t kNoCapture = -1;
 constexpr int32_t kSpeedItem = 13;
 constexpr int32_t kOptionItemCount = 22;

@@ -10,6 +10,7 @@
 #include "menus/menu_keys.h"
 #include "menus/menu_text.h"
 #include "menus/replay_screens.h"
+#include "menus/net_play.h"
 #include "platform/clock.h"
 #include "render/renderer.h"
 #include "render/resources.h"
@@ -26,8 +27,8 @@ using render::kLargeFont;
 using render::kSmallFont;
 using render::Rect;
 
-const char* const kModeNames[kTitleItemCount] = {"SINGLE MODE", "VS MODE", "RANKING",
-                                                 "REPLAY",      "OPTION",  kHowToPlayItem};
+const char* const kModeNames[kTitleItemCount] = {"SINGLE MODE", "VS MODE", "NET MODE", "RANKING",
+                                                 "REPLAY",      "OPTION",   kHowToPlayItem};
 
 Style Selected(bool selected) { return selected ? Style::Bright : Style::Dim; }
 
@@ -155,6 +156,12 @@ void DrawMenuScreen() {
       break;
     case rules::ReplayList:
       DrawReplayList();
+      break;
+    case rules::NetMode:
+    case rules::NetHost:
+    case rules::NetJoin:
+    case rules::NetLobby:
+      DrawNetScreen();
       break;
     default:
       break;

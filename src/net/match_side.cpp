@@ -149,4 +149,6 @@ int32_t MatchSide::Play(rules::SoundId id, int32_t asMusic) {
 
 float MatchSide::SetTempo(float factor) { return inner_->SetTempo(factor); }
 
+void MatchSide::SetLevels(int32_t music, int32_t effects) { inner_->SetLevels(music, effects); }
+
 }  // namespace velmora::net

@@ -41,6 +41,7 @@ class MatchSide final : public GameSide, public rules::MatchLink, public rules::
   // SoundSink
   int32_t Play(rules::SoundId id, int32_t asMusic) override;
   float SetTempo(float factor) override;
+  void SetLevels(int32_t music, int32_t effects) override;
 
  private:
   rules::SoundSink* inner_;  // the sound player installed before this

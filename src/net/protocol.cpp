@@ -10,6 +10,8 @@
 #include "net/protocol.h"
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 
 #include "rules/board_wire.h"
 #include "rules/game_state.h"
@@ -113,6 +115,26 @@ bool DecodeMessage(std::span<const uint8_t> bytes, Message& m) {
       return in.Left() == 0;
   }
   return false;
+}
+
+bool ParseAddress(const std::string& text, uint16_t defaultPort, std::string& host,
+                  uint16_t& port) {
+  const size_t colon = text.rfind(':');
+  host = text.substr(0, colon);
+  port = defaultPort;
+  if (host.empty() || host.size() > 253) return false;
+  for (char c : host) {
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-') return false;
+  }
+  if (colon == std::string::npos) return true;
+  const std::string digits = text.substr(colon + 1);
+  unsigned value = 0;
+  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (ec != std::errc() || end != digits.data() + digits.size() || value < 1 || value > 65535) {
+    return false;
+  }
+  port = static_cast<uint16_t>(value);
+  return true;
 }
 
 }  // namespace velmora::net

@@ -68,4 +68,8 @@ void EncodeMessage(const Message& message, std::vector<uint8_t>& out);
 // (a board frame's own contents are checked by its stream).
 bool DecodeMessage(std::span<const uint8_t> bytes, Message& message);
 
+// An address as a player types it: "HOST" or "HOST:PORT" (PORT 1..65535), the host a name or
+// dotted address of letters, digits, dots and dashes. False when it is neither.
+bool ParseAddress(const std::string& text, uint16_t defaultPort, std::string& host, uint16_t& port);
+
 }  // namespace velmora::net

@@ -1,5 +1,6 @@
 #include "net/session.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -20,6 +21,12 @@ bool Urgent(const rules::BoardView& view, const rules::BoardView& sent) {
 }
 
 }  // namespace
+
+uint32_t SessionClockMs() {
+  using namespace std::chrono;
+  return static_cast<uint32_t>(
+      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
 
 Session::Session(Transport& transport, GameSide& game, bool host)
     : transport_(transport), game_(game), host_(host) {}

@@ -106,6 +106,10 @@ constexpr uint32_t kKeyframeIntervalMs = 2000;
 // A peer whose bad messages reach this many is disconnected.
 constexpr int32_t kBadMessageLimit = 16;
 
+// The session's time: real milliseconds (std::chrono::steady_clock), wrapping, whatever clock the
+// match runs on, so the keep-alive and the time-out are real seconds.
+uint32_t SessionClockMs();
+
 class Session {
  public:
   Session(Transport& transport, GameSide& game, bool host);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "net/online_status.h"
 #include "render/game_scene_parts.h"
 #include "render/resources.h"
 
@@ -180,6 +181,18 @@ void DrawPause(Renderer& r, const SceneRecords& s) {
   r.EndSprites();
   if (s.now % 1000 < 500) Text(r, kLargeFont, "PAUSE", kLayoutScreen, kCentred);
   Text(r, kSmallFont, kPauseHint, {0, 420, kLayoutWidth, 470}, kCentred);
+}
+
+void DrawOnlineStatus(Renderer& r, const SceneRecords& s) {
+  const net::OnlineStatus& online = net::gOnlineStatus;
+  if (!online.active || !s.versus) return;
+  // Each half shows the strip 256..768 of its frame.
+  if (s.player == 0) {
+    Text(r, kSmallFont, Format("RTT %u MS", online.rttMs), {270, 720, 760, 760}, kTextLeft);
+  }
+  if (!online.notice.empty()) {
+    Text(r, kSmallFont, online.notice, {256, 440, 768, 500}, kCentred, 0xFFFFFF00u);
+  }
 }
 
 }  // namespace velmora::render

@@ -102,6 +102,7 @@ void DrawScene(const SceneRecords& s) {
   DrawMatchOver(r, s);
   DrawCountdown(r, s);
   DrawPause(r, s);
+  DrawOnlineStatus(r, s);
 }
 
 }  // namespace

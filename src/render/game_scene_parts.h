@@ -58,5 +58,7 @@ void DrawHudIcons(Renderer& r, const SceneRecords& s);
 void DrawMatchOver(Renderer& r, const SceneRecords& s);
 void DrawCountdown(Renderer& r, const SceneRecords& s);
 void DrawPause(Renderer& r, const SceneRecords& s);
+// Online: the round trip in the lower corner of this machine's half, and the session's notice.
+void DrawOnlineStatus(Renderer& r, const SceneRecords& s);
 
 }  // namespace velmora::render

@@ -12,6 +12,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 #include "platform/d3dx_math.h"
 
@@ -59,6 +60,10 @@ enum AppScreenValue : int32_t {
   HowToPlay = 8,     // the rules and controls page, from the title menu
   ReplayList = 9,    // the REPLAY screen
   ReplayWatch = 10,  // a replay being played
+  NetMode = 11,   // "NET MODE": HOST or JOIN
+  NetHost = 12,   // hosting: waiting for a guest
+  NetJoin = 13,   // typing the host's address
+  NetLobby = 14,  // joining: connecting, then waiting for the host's choices
 };
 
 // A board and its two per-cell side arrays, indexed [x][height][z] (linear x*60 + height*3 + z).
@@ -181,6 +186,10 @@ struct Settings {
   PlayerControls players[2] = {DefaultControls(0), DefaultControls(1)};
   int32_t MusicVolume = kDefaultSoundLevel;
   int32_t EffectsVolume = kDefaultSoundLevel;
+  // Online versus: the UDP port to host on and to join when none is typed, and the last
+  // address typed on the JOIN screen.
+  int32_t NetPort = 28710;
+  std::string NetLastHost;
 };
 
 // The program-wide records.

@@ -1,8 +1,10 @@
 #include "shell/command_line.h"
 
+#include <charconv>
 #include <cstdio>
 #include <vector>
 
+#include "net/protocol.h"
 #include "platform/log_line.h"
 
 #ifndef VELMORA_VERSION
@@ -20,7 +22,8 @@ struct OptionRow {
   const char* name;      // with its leading "--"
   const char* argument;  // the placeholder shown in the usage, or null for an option without one
   const char* help;
-  ApplyOption apply;  // null for --help and --version, which the parser answers itself
+  ApplyOption apply;              // null for --help and --version, which the parser answers itself
+  bool argumentOptional = false;  // the next word is its argument only when it is no option
 };
 
 const std::vector<OptionRow>& Options() {
@@ -42,6 +45,35 @@ const std::vector<OptionRow>& Options() {
            return false;
          }
          o.replayFile = file;
+         return true;
+       }},
+      {"--host", "[PORT]", "host an online match (the port of config.ini by default)",
+       [](RunOptions& o, std::string_view argument, std::string* error) {
+         unsigned port = 0;
+         if (!argument.empty()) {
+           auto [end, ec] =
+               std::from_chars(argument.data(), argument.data() + argument.size(), port);
+           if (ec != std::errc() || end != argument.data() + argument.size() || port < 1 ||
+               port > 65535) {
+             *error = "--host needs a port from 1 to 65535, not '" + std::string(argument) + "'";
+             return false;
+           }
+         }
+         o.hostPort = static_cast<uint16_t>(port);
+         o.join.reset();
+         return true;
+       },
+       true},
+      {"--join", "HOST[:PORT]", "join the online match hosted there",
+       [](RunOptions& o, std::string_view argument, std::string* error) {
+         std::string host;
+         uint16_t port = 0;
+         if (!net::ParseAddress(std::string(argument), net::kDefaultPort, host, port)) {
+           *error = "--join needs HOST or HOST:PORT, not '" + std::string(argument) + "'";
+           return false;
+         }
+         o.join = std::string(argument);
+         o.hostPort.reset();
          return true;
        }},
       {"--help", nullptr, "show this help and exit", nullptr},
@@ -80,8 +112,10 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv, RunOptions
     if (row->argument) {
       if (inlineArgument) {
         argument = *inlineArgument;
-      } else if (i + 1 < argc) {
+      } else if (i + 1 < argc && !(row->argumentOptional && argv[i + 1][0] == '-')) {
         argument = argv[++i];
+      } else if (row->argumentOptional) {
+        argument = "";
       } else {
         *error = "option '" + std::string(name) + "' needs " + row->argument;
         return CommandLineResult::Error;

@@ -1,6 +1,7 @@
 // The game's command line: a few options for this run, none of them saved.
 //
-//   velmora [--windowed | --fullscreen] [--replay FILE] [--help] [--version]
+//   velmora [--windowed | --fullscreen] [--replay FILE] [--host [PORT] | --join HOST[:PORT]]
+//           [--help] [--version]
 //
 // Main thread, once, before start-up. Each option is one row of kOptions (command_line.cpp):
 // its name, the placeholder of its argument when it takes one ("--name VALUE" or
@@ -8,6 +9,7 @@
 // option is adding a field here and a row there; the usage text is made from the rows.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +22,10 @@ struct RunOptions {
   std::optional<bool> fullscreen;
   // Set by --replay FILE: play that replay and end when it ends.
   std::string replayFile;
+  // --host [PORT]: host an online match at start (0: the port of config.ini).
+  std::optional<uint16_t> hostPort;
+  // --join HOST[:PORT]: join the online match hosted there at start.
+  std::optional<std::string> join;
 };
 
 enum class CommandLineResult {

@@ -4,6 +4,7 @@
 
 #include "menus/how_to_play.h"
 #include "menus/menu_screens.h"
+#include "menus/net_play.h"
 #include "menus/rank_in.h"
 #include "menus/replay_screens.h"
 #include "render/game_scene.h"
@@ -17,6 +18,8 @@ namespace velmora::shell {
 
 void IdlePass() {
   gInputDevices.Poll(MainWindowProc);
+  // The online session, if any: what arrived, what is due, what the keys asked for.
+  menus::NetUpdate();
   switch (rules::gAppScreen.load()) {
     case rules::Playing:
       if (menus::HowToPlayOverPause()) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <limits>
 #include <mutex>
+#include <string>
 
 #include "platform/atomic_file.h"
 #include "platform/log_line.h"
@@ -45,6 +46,13 @@ constexpr ControlLine kControlLines[] = {
 
 bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
+// What a host address may hold: letters, digits, dots, dashes and the port's colon.
+constexpr size_t kMaxNetHostLength = 40;
+bool IsAddressChar(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' ||
+         c == '-' || c == ':';
+}
+
 // Walks the text the way formatted input walks a "Key=%d\n" format: the key and "=" must be at
 // the current place exactly, blanks may come before the number, and the line end matches any run
 // of white space (none included). Once a line fails, every later read fails too.
@@ -82,6 +90,21 @@ class LineReader {
     if (error != std::errc()) return Fail();
     value = negative ? -v : v;
     return LineEnd(static_cast<size_t>(end - text_.data()));
+  }
+
+  // The rest of the line; false (value kept) when it is longer than maxLength or holds a
+  // character that allowed refuses.
+  bool ReadText(const char* key, std::string& value, size_t maxLength, bool (*allowed)(char)) {
+    if (!Key(key)) return false;
+    size_t end = pos_;
+    while (end < text_.size() && text_[end] != '\n' && text_[end] != '\r') ++end;
+    const std::string_view text = text_.substr(pos_, end - pos_);
+    if (text.size() > maxLength) return Fail();
+    for (char c : text) {
+      if (!allowed(c)) return Fail();
+    }
+    value.assign(text);
+    return LineEnd(end);
   }
 
  private:
@@ -189,6 +212,10 @@ void ReadSettings(std::string_view text, rules::Settings& settings) {
       *level = std::clamp(value, 0, rules::kMaxSoundLevel);
     }
   }
+  // The online lines came after those; a port out of range keeps the default.
+  int32_t port = settings.NetPort;
+  if (reader.ReadInt("NetPort", port) && port >= 1 && port <= 65535) settings.NetPort = port;
+  reader.ReadText("NetLastHost", settings.NetLastHost, kMaxNetHostLength, IsAddressChar);
 }
 
 bool LoadSettings(const std::string& path) {
@@ -222,6 +249,8 @@ std::string FormatSettings(const rules::Settings& settings) {
   }
   AppendLine(out, "MusicVolume", "%d", settings.MusicVolume);
   AppendLine(out, "EffectsVolume", "%d", settings.EffectsVolume);
+  AppendLine(out, "NetPort", "%d", settings.NetPort);
+  out += "NetLastHost=" + settings.NetLastHost + "\n";
   return out;
 }
 

@@ -22,12 +22,6 @@ namespace {
 
 using namespace velmora;
 
-uint32_t RealMs() {
-  using namespace std::chrono;
-  return static_cast<uint32_t>(
-      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
-
 // The match side of the game without its threads: board p is captured and board 1 - p shows
 // what arrives, under the match lock, as the game's own side does.
 class BoardSide final : public net::GameSide {
@@ -37,11 +31,11 @@ class BoardSide final : public net::GameSide {
   void Poll(net::LocalEvents& events, bool wantView) override {
     if (!wantView) return;
     std::lock_guard lock(rules::MatchLock());
-    events.view = rules::CaptureView(rules::gMatch.players[p_], RealMs());
+    events.view = rules::CaptureView(rules::gMatch.players[p_], net::SessionClockMs());
   }
   void ShowRemote(const rules::BoardView& view) override {
     std::lock_guard lock(rules::MatchLock());
-    rules::ShowView(view, RealMs(), rules::gMatch.players[1 - p_]);
+    rules::ShowView(view, net::SessionClockMs(), rules::gMatch.players[1 - p_]);
     shown = view;
   }
   void AddJama(int32_t) override {}
@@ -67,8 +61,8 @@ struct Pair {
     if (!hostEnd || !guestEnd) return false;
     host = std::make_unique<net::Session>(*hostEnd, hostSide, true);
     guest = std::make_unique<net::Session>(*guestEnd, guestSide, false);
-    const uint32_t begin = RealMs();
-    while (RealMs() - begin < 3000) {
+    const uint32_t begin = net::SessionClockMs();
+    while (net::SessionClockMs() - begin < 3000) {
       Update();
       if (host->GetPhase() == net::Phase::Lobby) host->HostStart(net::MatchSettings{});
       if (guest->GetPhase() == net::Phase::Playing && host->GetPhase() == net::Phase::Playing) {
@@ -78,7 +72,7 @@ struct Pair {
     return false;
   }
   void Update() {
-    const uint32_t now = RealMs();
+    const uint32_t now = net::SessionClockMs();
     host->Update(now);
     guest->Update(now);
   }

@@ -52,6 +52,8 @@ CameraRight=14
 CameraMove=10
 MusicVolume=8
 EffectsVolume=8
+NetPort=28710
+NetLastHost=
 INI
 }
 

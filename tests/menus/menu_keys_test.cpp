@@ -50,9 +50,9 @@ TEST_F(MenuKeys, TitleCursorStopsAtBothEndsSilently) {
   Keys({vk::Up});
   EXPECT_EQ(gMenuCursor, 0);
   EXPECT_TRUE(sound_.Effects().empty());
-  Keys({vk::Down, vk::Down, vk::Down, vk::Down, vk::Down, vk::Down});
-  EXPECT_EQ(gMenuCursor, 5) << "HOW TO PLAY is the last item";
-  EXPECT_EQ(sound_.Effects(), (std::vector<int32_t>{kCursor, kCursor, kCursor, kCursor, kCursor}));
+  for (int i = 0; i < kTitleItemCount; ++i) Key(vk::Down);
+  EXPECT_EQ(gMenuCursor, kTitleHowToPlay) << "HOW TO PLAY is the last item";
+  EXPECT_EQ(sound_.Effects(), std::vector<int32_t>(kTitleItemCount - 1, kCursor));
 }
 
 TEST_F(MenuKeys, TitleReturnOpensTheChosenScreen) {
@@ -61,11 +61,12 @@ TEST_F(MenuKeys, TitleReturnOpensTheChosenScreen) {
     int32_t screen;
     uint8_t versus;
   };
-  for (Case c :
-       {Case{0, rules::LevelSelect, 0}, Case{1, rules::VersusSelect, 1}, Case{2, rules::Ranking, 7},
-        Case{3, rules::ReplayList, 7}, Case{4, rules::Options, 7}, Case{5, rules::HowToPlay, 7}}) {
+  for (Case c : {Case{kTitleSingle, rules::LevelSelect, 0},
+                 Case{kTitleVersus, rules::VersusSelect, 1}, Case{kTitleNet, rules::NetMode, 7},
+                 Case{kTitleRanking, rules::Ranking, 7}, Case{kTitleReplay, rules::ReplayList, 7},
+                 Case{kTitleOption, rules::Options, 7}, Case{kTitleHowToPlay, rules::HowToPlay, 7}}) {
     SCOPED_TRACE(c.cursor);
-    gMatch.versus = 7;  // a marker: the ranking, replay and options entries leave it alone
+    gMatch.versus = 7;  // a marker: the net, ranking, replay and options entries leave it alone
     gOptionPlayer = 1;
     Show(rules::Title, c.cursor);
     Key(vk::Return);

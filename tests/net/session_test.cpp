@@ -8,79 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "net/support/net_fakes.h"
+
 namespace velmora::net {
 namespace {
 
-// One end of an in-memory reliable, ordered connection.
-class PipeEnd final : public Transport {
- public:
-  PipeEnd* other = nullptr;
-  std::deque<Event> inbox;
-  bool closed = false;
-  bool deliver = true;  // false: what this end sends is lost (a cut cable)
-
-  bool Poll(Event& event) override {
-    if (inbox.empty()) return false;
-    event = inbox.front();
-    inbox.pop_front();
-    return true;
-  }
-  void Send(std::span<const uint8_t> bytes) override {
-    if (closed || !deliver || other->closed) return;
-    other->inbox.push_back({EventType::Received, {bytes.begin(), bytes.end()}});
-  }
-  void Close(bool) override {
-    if (closed) return;
-    closed = true;
-    if (deliver) other->inbox.push_back({EventType::Disconnected, {}});
-  }
-};
-
-// A scripted board: the test says what it does; the fake records what the session did to it.
-class ScriptedGame final : public GameSide {
- public:
-  // Script
-  std::vector<int32_t> jamaToSend;
-  std::optional<uint32_t> topOut;
-  rules::BoardView view;
-  // Record
-  int starts = 0;
-  MatchSettings started;
-  std::vector<int32_t> jamaAdded;
-  std::vector<rules::BoardView> shown;
-  int32_t ended = -2;
-  bool frozen = false;
-
-  void StartMatch(const MatchSettings& settings, bool) override {
-    ++starts;
-    started = settings;
-    frozen = false;
-    ended = -2;
-    topOut.reset();
-  }
-  void Poll(LocalEvents& events, bool wantView) override {
-    if (!frozen) events.jama = std::move(jamaToSend);
-    jamaToSend.clear();
-    if (topOut) events.topOut = topOut, frozen = true;
-    topOut.reset();
-    if (!wantView) return;
-    events.view = view;
-    view.effectCount = 0;
-  }
-  void ShowRemote(const rules::BoardView& v) override { shown.push_back(v); }
-  void AddJama(int32_t amount) override { jamaAdded.push_back(amount); }
-  std::optional<uint32_t> Freeze() override {
-    frozen = true;
-    std::optional<uint32_t> t = topOut;
-    topOut.reset();
-    return t;
-  }
-  void EndMatch(int32_t winner) override {
-    ended = winner;
-    frozen = true;
-  }
-  void Leave() override {}
-};
+using testing::PipeEnd;
+using testing::ScriptedGame;
 
 class SessionTest : public ::testing::Test {
  protected:

@@ -39,12 +39,49 @@ TEST(CommandLine, ReadsTheDisplayChoiceForThisRun) {
   }
 }
 
+// --host takes a port when one follows (0: config.ini's), --join an address; the last counts.
+TEST(CommandLine, ReadsAnOnlineMatchToStart) {
+  struct Case {
+    std::vector<const char*> args;
+    std::optional<uint16_t> hostPort;
+    std::optional<std::string> join;
+  };
+  const Case cases[] = {
+      {{"--host"}, 0, std::nullopt},
+      {{"--host", "3000"}, 3000, std::nullopt},
+      {{"--host=65535"}, 65535, std::nullopt},
+      {{"--host", "--windowed"}, 0, std::nullopt},
+      {{"--join", "192.168.1.20"}, std::nullopt, "192.168.1.20"},
+      {{"--join=game-box.lan:3000"}, std::nullopt, "game-box.lan:3000"},
+      {{"--host", "--join", "a"}, std::nullopt, "a"},
+      {{"--join", "a", "--host", "9"}, 9, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const Parsed p = Parse(c.args);
+    SCOPED_TRACE(c.args.back());
+    EXPECT_EQ(p.result, CommandLineResult::Run) << p.error;
+    EXPECT_EQ(p.options.hostPort, c.hostPort);
+    EXPECT_EQ(p.options.join, c.join);
+  }
+  for (std::vector<const char*> bad : {std::vector<const char*>{"--host", "0"},
+                                       {"--host", "70000"},
+                                       {"--host", "12x"},
+                                       {"--join"},
+                                       {"--join", "a b"},
+                                       {"--join", "host:0"},
+                                       {"--join", "host:"},
+                                       {"--join", "/etc/passwd"}}) {
+    EXPECT_EQ(Parse(bad).result, CommandLineResult::Error) << bad.back();
+  }
+}
+
 TEST(CommandLine, AnswersHelpAndVersionBeforeAnythingAfterThem) {
   EXPECT_EQ(Parse({"--help"}).result, CommandLineResult::Help);
   EXPECT_EQ(Parse({"-h"}).result, CommandLineResult::Help);
   EXPECT_EQ(Parse({"--windowed", "--version", "--bogus"}).result, CommandLineResult::Version);
   const std::string usage = UsageText();
-  for (const char* option : {"--help", "--version", "--windowed", "--fullscreen"}) {
+  for (const char* option :
+       {"--help", "--version", "--windowed", "--fullscreen", "--host", "--join"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
   EXPECT_EQ(VersionText().rfind("velmora ", 0), 0u);

@@ -1,4 +1,3 @@
-#include "platform/program_state.h"
 #include "shell/settings.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/program_state.h"
 #include "platform/support/temp_folder.h"
 #include "rules/game_state.h"
 
@@ -31,7 +31,8 @@ std::vector<std::string> DefaultLines() {
           "MoveSwap=9",           "CameraUseMouse=1", "Marker=1",
           "CameraSpeed=5.000000", "CameraUp=11",      "CameraDown=12",
           "CameraLeft=13",        "CameraRight=14",   "CameraMove=10",
-          "MusicVolume=8",        "EffectsVolume=8"};
+          "MusicVolume=8",        "EffectsVolume=8",  "NetPort=28710",
+          "NetLastHost="};
 }
 
 std::string Join(const std::vector<std::string>& lines, const std::string& end) {
@@ -206,6 +207,39 @@ TEST(SettingsFile, RotationsExchangedKeepBothRotationsAndAllOf2P) {
   EXPECT_EQ(s.players[0].MoveCCW, 81);
 }
 
+// The online lines follow the sound levels; a file without them, or with a value the game cannot
+// use (a port out of range, a host name with other characters or too long), keeps the default.
+TEST(SettingsFile, NetLinesFollowTheSoundLevelsAndOlderFilesKeepTheDefaults) {
+  struct Case {
+    const char* tail;  // what follows the 41 lines before them
+    int32_t port;
+    const char* host;
+  };
+  const Case cases[] = {
+      {"", 28710, ""},
+      {"NetPort=3000\nNetLastHost=192.168.1.20:3000\n", 3000, "192.168.1.20:3000"},
+      {"NetPort=3000\nNetLastHost=GAME-BOX.LAN\n", 3000, "GAME-BOX.LAN"},
+      {"NetPort=0\nNetLastHost=A\n", 28710, "A"},
+      {"NetPort=70000\n", 28710, ""},
+      {"NetPort=5\nNetLastHost=a b\n", 5, ""},
+      {"NetPort=5\nNetLastHost=../../etc\n", 5, ""},
+      {"NetPort=5\nNetLastHost=AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\n", 5, ""},
+  };
+  std::vector<std::string> before = DefaultLines();
+  before.resize(41);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tail);
+    Settings s;
+    ReadSettings(Join(before, "\n") + c.tail, s);
+    EXPECT_EQ(s.NetPort, c.port);
+    EXPECT_EQ(s.NetLastHost, c.host);
+    Settings again;
+    ReadSettings(FormatSettings(s), again);
+    EXPECT_EQ(again.NetPort, s.NetPort);
+    EXPECT_EQ(again.NetLastHost, s.NetLastHost);
+  }
+}
+
 TEST(SettingsFile, SoundLevelsFollowTheOriginalLinesAndOlderFilesKeepTheDefaults) {
   struct Case {
     const char* tail;  // what follows the 39 original lines
@@ -230,7 +264,7 @@ TEST(SettingsFile, SoundLevelsFollowTheOriginalLinesAndOlderFilesKeepTheDefaults
     EXPECT_EQ(s.MusicVolume, c.music);
     EXPECT_EQ(s.EffectsVolume, c.effects);
     std::vector<std::string> lines = Lines(FormatSettings(s));
-    ASSERT_EQ(lines.size(), 41u);
+    ASSERT_EQ(lines.size(), 43u);
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 39), original);
     EXPECT_EQ(lines[39], "MusicVolume=" + std::to_string(c.music));
     EXPECT_EQ(lines[40], "EffectsVolume=" + std::to_string(c.effects));

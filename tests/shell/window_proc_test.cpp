@@ -154,7 +154,7 @@ TEST_F(GameHandlers, EscapeOnTheTitleEndsTheProgram) {
 }
 
 TEST_F(GameHandlers, ReturnOnTheTitleOpensTheChosenMenu) {
-  menus::gMenuCursor = 2;  // RANKING
+  menus::gMenuCursor = menus::kTitleRanking;
   MainWindowProc(msg::KeyDown, platform::vk::Return, 1);
   EXPECT_EQ(rules::gAppScreen.load(), rules::Ranking);
 }

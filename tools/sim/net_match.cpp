@@ -25,12 +25,6 @@ namespace {
 
 constexpr auto kLoopSleep = std::chrono::milliseconds(2);
 
-uint32_t RealMs() {
-  using namespace std::chrono;
-  return static_cast<uint32_t>(
-      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
-
 // FNV-1a over the parts of a view that stay put once a board is final (its times do not).
 uint64_t Hash(const rules::BoardView& v) {
   uint64_t h = 1469598103934665603ull;
@@ -111,13 +105,13 @@ std::string RunNetMatch(const NetOptions& o, int& status) {
     net::Session session(*transport, side, o.host);
     const net::MatchSettings settings{static_cast<uint8_t>(o.gameLevel), 3, 3,
                                       static_cast<uint8_t>(o.speed)};
-    const uint32_t begin = RealMs();
+    const uint32_t begin = net::SessionClockMs();
     uint32_t matchBegin = begin;
     int played = 0;
     int badSent = 0;
     bool lineDone = false;
-    while (RealMs() - begin < o.limitMs) {
-      const uint32_t now = RealMs();
+    while (net::SessionClockMs() - begin < o.limitMs) {
+      const uint32_t now = net::SessionClockMs();
       session.Update(now);
       const net::Phase phase = session.GetPhase();
       // A match both sides have finished gets its line, even when the session ended with it.

@@ -116,7 +116,7 @@ SimCommand ParseSimCommand(const std::vector<std::string>& args) {
     } else if (arg == "--net-join") {
       command.net = true;
       command.netOptions.host = false;
-      ok = net::ParseHostPort(value, net::kDefaultPort, command.netOptions.address,
+      ok = net::ParseAddress(value, net::kDefaultPort, command.netOptions.address,
                               command.netOptions.port);
     } else if (arg == "--net-bad") {
       auto n = Number(value);

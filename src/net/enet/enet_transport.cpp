@@ -6,8 +6,6 @@
 #include <netinet/in.h>
 
 #include <algorithm>
-#include <cctype>
-#include <charconv>
 #include <mutex>
 
 #include "net/protocol.h"
@@ -143,26 +141,6 @@ void EnetTransport::Close(bool flush) {
   }
   enet_peer_reset(peer_);
   peer_ = nullptr;
-}
-
-bool ParseHostPort(const std::string& text, uint16_t defaultPort, std::string& host,
-                   uint16_t& port) {
-  const size_t colon = text.rfind(':');
-  host = text.substr(0, colon);
-  port = defaultPort;
-  if (host.empty() || host.size() > 253) return false;
-  for (char c : host) {
-    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-') return false;
-  }
-  if (colon == std::string::npos) return true;
-  const std::string digits = text.substr(colon + 1);
-  unsigned value = 0;
-  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  if (ec != std::errc() || end != digits.data() + digits.size() || value < 1 || value > 65535) {
-    return false;
-  }
-  port = static_cast<uint16_t>(value);
-  return true;
 }
 
 std::vector<std::string> LocalAddresses() {

@@ -45,10 +45,6 @@ class EnetTransport final : public Transport {
   bool closed_ = false;
 };
 
-// "HOST" or "HOST:PORT" (PORT 1..65535); false when it is neither.
-bool ParseHostPort(const std::string& text, uint16_t defaultPort, std::string& host,
-                   uint16_t& port);
-
 // The IPv4 addresses of this machine other than the loopback, as a friend would type them.
 std::vector<std::string> LocalAddresses();
 

@@ -1,0 +1,360 @@
+#include "menus/net_play.h"
+
+#include <mutex>
+#include <optional>
+
+#include "menus/menu_keys.h"
+#include "menus/menu_text.h"
+#include "menus/rank_in.h"
+#include "net/match_side.h"
+#include "net/online_status.h"
+#include "platform/clock.h"
+#include "platform/keys.h"
+#include "platform/program_state.h"
+#include "render/resources.h"
+#include "rules/game_state.h"
+#include "rules/match_flow.h"
+#include "rules/match_lock.h"
+#include "rules/services.h"
+
+namespace velmora::menus {
+
+namespace {
+
+namespace vk = platform::vk;
+using rules::gMatch;
+
+// How long a notice that ends an online match stays on screen before the title returns.
+constexpr uint32_t kEndNoticeMs = 3000;
+constexpr size_t kMaxAddressLength = 40;
+// How long a match shows the host's choices (the start countdown).
+constexpr uint32_t kChoicesShownMs = 2000;
+
+struct NetPlay {
+  NetBackend backend;
+  std::unique_ptr<net::Transport> transport;
+  std::unique_ptr<net::MatchSide> side;
+  std::unique_ptr<net::Session> session;
+  bool hosting = false;
+  uint16_t port = 0;
+  std::vector<std::string> addresses;
+  std::string address;  // the JOIN screen's text
+  std::string notice;   // shown on the net screens
+  // Asked for by the keys, done by NetUpdate.
+  bool leave = false, rematch = false;
+  std::optional<net::MatchSettings> start;
+  std::optional<uint16_t> hostOn;
+  std::optional<std::string> joinAt;
+  uint32_t endAt = 0;  // an ended session's notice is up until then (real ms), 0: none
+};
+NetPlay gNet;
+
+// The backend is installed once by the program; the rest of the record is a session's.
+const platform::ProgramStateReset kReset([] {
+  NetBackend backend = std::move(gNet.backend);
+  gNet = NetPlay{};
+  gNet.backend = std::move(backend);
+});
+
+void PlayCursor() { rules::Sound().Play(rules::gSounds.cursor, 0); }
+void PlayEnter() { rules::Sound().Play(rules::gSounds.enter, 0); }
+void PlayCancel() { rules::Sound().Play(rules::gSounds.cancel, 0); }
+
+// Closes the session and everything it holds; the match records stay for the screen.
+void Close() {
+  gNet.session.reset();
+  gNet.side.reset();  // stops and joins the match's threads, hands the rules back their services
+  gNet.transport.reset();
+  gNet.start.reset();
+  gNet.leave = gNet.rematch = false;
+  gNet.endAt = 0;
+  net::gOnlineStatus = net::OnlineStatus{};
+}
+
+void Open(std::unique_ptr<net::Transport> transport, bool host) {
+  gNet.transport = std::move(transport);
+  gNet.side = std::make_unique<net::MatchSide>();
+  gNet.session = std::make_unique<net::Session>(*gNet.transport, *gNet.side, host);
+  gNet.hosting = host;
+}
+
+void GoToScreen(int32_t screen, int32_t cursor) {
+  std::lock_guard lock(rules::MatchLock());
+  rules::SetAppScreen(screen);
+  gMenuCursor = cursor;
+}
+
+void BackToTitleWithMusic() {
+  {
+    std::lock_guard lock(rules::MatchLock());
+    BackToTitle();
+  }
+  rules::Sound().Play(rules::gSounds.menuMusic, 1);
+}
+
+void DoHost(uint16_t port) {
+  std::string error;
+  auto transport = gNet.backend.host ? gNet.backend.host(port, error) : nullptr;
+  if (!transport) {
+    gNet.notice = error.empty() ? "NO NETWORK" : error;
+    return;
+  }
+  gNet.port = port;
+  gNet.addresses = gNet.backend.addresses ? gNet.backend.addresses() : std::vector<std::string>{};
+  gNet.notice.clear();
+  Open(std::move(transport), true);
+  GoToScreen(rules::NetHost, 0);
+}
+
+void DoJoin(const std::string& text) {
+  std::string host;
+  uint16_t port = 0;
+  if (!net::ParseAddress(text, static_cast<uint16_t>(rules::gSettings.NetPort), host, port)) {
+    gNet.notice = "NOT AN ADDRESS: " + text;
+    return;
+  }
+  std::string error;
+  auto transport = gNet.backend.join ? gNet.backend.join(host, port, error) : nullptr;
+  if (!transport) {
+    gNet.notice = error.empty() ? "NO NETWORK" : error;
+    return;
+  }
+  gNet.notice = "CONNECTING TO " + host + ":" + std::to_string(port);
+  Open(std::move(transport), false);
+  GoToScreen(rules::NetLobby, 0);
+}
+
+// The screen that follows what the session did this pass.
+void FollowSession() {
+  net::Session& s = *gNet.session;
+  const int32_t screen = rules::gAppScreen.load();
+  const net::Phase phase = s.GetPhase();
+  if (phase == net::Phase::Lobby && gNet.hosting && screen == rules::NetHost) {
+    // The host chooses both jama rates and the game level on the local versus screens.
+    std::lock_guard lock(rules::MatchLock());
+    gMatch.versus = 1;
+    gMatch.opponent = 0;
+    rules::SetAppScreen(rules::JamaRate);
+    gMenuCursor = 5 - gMatch.players[0].jamaRate;
+  } else if (phase == net::Phase::Lobby && !gNet.hosting && screen == rules::NetLobby) {
+    gNet.notice = "CONNECTED. THE HOST CHOOSES THE GAME";
+  }
+  net::OnlineStatus& status = net::gOnlineStatus;
+  status.active = phase == net::Phase::Playing || phase == net::Phase::Over ||
+                  (phase == net::Phase::Ended && screen == rules::Playing);
+  status.rttMs = s.RoundTripMs();
+  if (phase == net::Phase::Over && s.OpponentLeft()) {
+    status.notice = "OPPONENT LEFT";
+  } else if (phase == net::Phase::Over && s.WantsRematch()) {
+    status.notice = "WAITING FOR THE OTHER PLAYER";
+  } else if (phase == net::Phase::Over && s.PeerWantsRematch()) {
+    status.notice = "THE OTHER PLAYER WANTS A REMATCH";
+  } else if (phase == net::Phase::Playing &&
+             platform::Now() - gMatch.matchStartTime < kChoicesShownMs) {
+    // The host's choices, while the match counts down.
+    const net::MatchSettings& m = s.Settings();
+    status.notice = std::string(rules::kGameLevelLabels[m.gameLevel % rules::kGameLevelCount]) +
+                    "  JAMA LATE " +
+                    std::to_string(gNet.hosting ? m.hostJamaRate : m.guestJamaRate) + " / " +
+                    std::to_string(gNet.hosting ? m.guestJamaRate : m.hostJamaRate);
+  } else if (phase != net::Phase::Ended) {
+    status.notice.clear();
+  }
+}
+
+}  // namespace
+
+void SetNetBackend(NetBackend backend) { gNet.backend = std::move(backend); }
+
+void NetUpdate() {
+  if (gNet.hostOn) {
+    const uint16_t port = *gNet.hostOn;
+    gNet.hostOn.reset();
+    if (!gNet.session) DoHost(port);
+  }
+  if (gNet.joinAt) {
+    const std::string at = *gNet.joinAt;
+    gNet.joinAt.reset();
+    if (!gNet.session) DoJoin(at);
+  }
+  if (!gNet.session) return;
+  net::Session& s = *gNet.session;
+  if (gNet.leave) {
+    gNet.leave = false;
+    const bool inMatch = rules::gAppScreen.load() == rules::Playing;
+    s.Leave();
+    Close();
+    if (inMatch) {
+      BackToTitleWithMusic();
+    } else {
+      GoToScreen(rules::NetMode, gNet.hosting ? 0 : 1);
+    }
+    return;
+  }
+  if (gNet.start) {
+    s.HostStart(*gNet.start);
+    gNet.start.reset();
+  }
+  if (gNet.rematch) {
+    gNet.rematch = false;
+    s.WantRematch();
+  }
+  s.Update(net::SessionClockMs());
+  if (s.GetPhase() != net::Phase::Ended) return FollowSession();
+
+  // The session has ended: its reason stays up a moment in the match, or on the net screen.
+  const int32_t screen = rules::gAppScreen.load();
+  if (screen != rules::Playing) {
+    gNet.notice = s.EndReason();
+    Close();
+    GoToScreen(rules::NetMode, gNet.hosting ? 0 : 1);
+    return;
+  }
+  if (gNet.endAt == 0) {
+    gNet.endAt = net::SessionClockMs() + kEndNoticeMs;
+    net::gOnlineStatus.notice = s.EndReason();
+    net::gOnlineStatus.active = true;
+  } else if (static_cast<int32_t>(net::SessionClockMs() - gNet.endAt) >= 0) {
+    Close();
+    BackToTitleWithMusic();
+  }
+}
+
+void NetScreenKey(int32_t key) {
+  const int32_t screen = rules::gAppScreen.load();
+  if (screen == rules::NetMode) {
+    if (key == vk::Up || key == vk::Down) {
+      const int32_t next = key == vk::Up ? 0 : 1;
+      if (next != gMenuCursor) PlayCursor();
+      gMenuCursor = next;
+    } else if (key == vk::Return) {
+      PlayEnter();
+      gNet.notice.clear();
+      if (gMenuCursor == 0) {
+        gNet.hostOn = static_cast<uint16_t>(rules::gSettings.NetPort);
+      } else {
+        gNet.address = rules::gSettings.NetLastHost;
+        rules::SetAppScreen(rules::NetJoin);
+      }
+    } else if (key == vk::Escape) {
+      PlayCancel();
+      gNet.notice.clear();
+      BackToTitle();
+      gMenuCursor = kTitleNet;
+    }
+  } else if (screen == rules::NetJoin) {
+    if (key == vk::Return) {
+      PlayEnter();
+      rules::gSettings.NetLastHost = gNet.address;
+      gNet.joinAt = gNet.address;
+    } else if (key == vk::Escape) {
+      PlayCancel();
+      rules::SetAppScreen(rules::NetMode);
+      gMenuCursor = 1;
+    } else if (key == vk::Back) {
+      if (!gNet.address.empty()) gNet.address.pop_back();
+    } else {
+      const uint8_t c = KeyToChar(key);
+      const bool allowed = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
+                           (c >= 'A' && c <= 'Z') || c == '.' || c == ':' || c == '-';
+      if (allowed && gNet.address.size() < kMaxAddressLength) {
+        gNet.address.push_back(static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c));
+      }
+    }
+  } else if (screen == rules::NetHost || screen == rules::NetLobby) {
+    if (key == vk::Escape) {
+      PlayCancel();
+      gNet.leave = true;
+    }
+  }
+}
+
+void DrawNetScreen() {
+  using render::kLargeFont;
+  using render::kSmallFont;
+  const int32_t screen = rules::gAppScreen.load();
+  constexpr int w = render::kLayoutWidth;
+  if (screen == rules::NetMode) {
+    DrawMenuText(kLargeFont, "NET MODE", {0, 0, w, 128}, kAlignCentre, Style::Bright);
+    const char* items[2] = {"HOST", "JOIN"};
+    for (int i = 0; i < 2; ++i) {
+      DrawMenuText(kLargeFont, items[i], {0, 256 + 128 * i, w, 384 + 128 * i}, kAlignCentre,
+                   i == gMenuCursor ? Style::Bright : Style::Dim);
+    }
+  } else if (screen == rules::NetHost) {
+    DrawMenuText(kLargeFont, "WAITING FOR A PLAYER", {0, 0, w, 128}, kAlignCentre, Style::Bright);
+    DrawMenuText(kSmallFont, "TELL YOUR FRIEND ONE OF THESE ADDRESSES", {0, 160, w, 220},
+                 kAlignCentre, Style::Dim);
+    int top = 230;
+    for (size_t i = 0; i < gNet.addresses.size() && i < 5; ++i, top += 60) {
+      DrawMenuText(kLargeFont, gNet.addresses[i], {0, top, w, top + 60}, kAlignCentre,
+                   Style::Bright);
+    }
+    if (gNet.addresses.empty()) {
+      DrawMenuText(kSmallFont, "(NO NETWORK ADDRESS FOUND)", {0, top, w, top + 60}, kAlignCentre,
+                   Style::Dim);
+    }
+    DrawMenuText(kLargeFont, "PORT " + std::to_string(gNet.port), {0, 560, w, 640}, kAlignCentre,
+                 Style::Bright);
+    DrawMenuText(kSmallFont, "ESCAPE TO STOP", {0, 680, w, 740}, kAlignCentre, Style::Dim);
+  } else if (screen == rules::NetJoin) {
+    DrawMenuText(kLargeFont, "JOIN: HOST ADDRESS", {0, 0, w, 128}, kAlignCentre, Style::Bright);
+    DrawMenuText(kLargeFont, gNet.address, {0, 0, w, render::kLayoutHeight}, kAlignCentre,
+                 Style::Bright);
+    DrawMenuText(kSmallFont,
+                 "ADDRESS OR NAME, :PORT IF NOT " + std::to_string(rules::gSettings.NetPort),
+                 {0, 520, w, 580}, kAlignCentre, Style::Dim);
+  } else if (screen == rules::NetLobby) {
+    DrawMenuText(kLargeFont, "JOIN", {0, 0, w, 128}, kAlignCentre, Style::Bright);
+    DrawMenuText(kSmallFont, "ESCAPE TO STOP", {0, 680, w, 740}, kAlignCentre, Style::Dim);
+  }
+  if (!gNet.notice.empty()) {
+    DrawMenuText(kSmallFont, gNet.notice, {0, 600, w, 660}, kAlignCentre, Style::Bright);
+  }
+}
+
+bool NetMatchOnScreen() { return gNet.session != nullptr && gMatch.online != 0; }
+
+bool NetGameKey(int32_t key, bool keyboard) {
+  if (!NetMatchOnScreen()) return false;
+  if (keyboard && key == vk::Escape) {
+    gNet.leave = true;
+    rules::Sound().Play(rules::gSounds.cancel, 0);
+  } else if (keyboard && key == vk::Return && gMatch.over != 0) {
+    gNet.rematch = true;
+    rules::Sound().Play(rules::gSounds.enter, 0);
+  } else if (keyboard && key == vk::F1) {
+    // A pause would stop the other machine's game too.
+  } else {
+    return gMatch.over != 0;  // after the match only Return and Escape mean anything
+  }
+  return true;
+}
+
+bool NetHostChose(int32_t gameLevel) {
+  if (!gNet.session || !gNet.hosting) return false;
+  gNet.start = net::MatchSettings{static_cast<uint8_t>(gameLevel),
+                                  static_cast<uint8_t>(gMatch.players[0].jamaRate),
+                                  static_cast<uint8_t>(gMatch.players[1].jamaRate), 1};
+  return true;
+}
+
+bool NetHostBacksOut() {
+  if (!gNet.session || !gNet.hosting) return false;
+  gNet.leave = true;
+  return true;
+}
+
+void NetStartHost(uint16_t port) { gNet.hostOn = port; }
+
+void NetStartJoin(const std::string& address) {
+  rules::gSettings.NetLastHost = address;
+  gNet.joinAt = address;
+}
+
+void NetShutDown() {
+  if (gNet.session) gNet.session->Leave();
+  Close();
+}
+
+}  // namespace velmora::menus
