@@ -69,7 +69,7 @@ expect "GAME OVER pixels after a new key" "$(white_pixels 02_left_with_a_new_key
   -lt 30 "a key pressed after the end did not leave the game-over screen"
 
 echo "== the keyboard camera on W A S D gets the arrows, and F5 and Insert bind"
-e2e_key Down Down Down Down Return  # OPTION
+e2e_key Down Down Down Down Down Return  # OPTION
 e2e_key Down Right Return  # camera control (item 11): to the keys
 shot 03_camera_on_keys
 e2e_key Left Down Return F5 Down Return Insert  # FORWARD = F5, BACK = Insert
@@ -93,7 +93,7 @@ e2e_key Down Return  # VS MODE
 shot 06_vs_no_joystick
 expect "warning pixels" "$(red_pixels 06_vs_no_joystick 1024x60+0+210)" -gt 200 \
   "no word that 2P has no joystick"
-e2e_key Escape Down Down Down Down Return  # to OPTION (the title cursor is back on SINGLE MODE)
+e2e_key Escape Down Down Down Down Down Return  # to OPTION (the title cursor is back on SINGLE MODE)
 e2e_key Right Down Return Escape  # 2P's page, KEYBOARD
 e2e_key Down Return
 shot 07_vs_2p_on_keyboard
@@ -112,7 +112,7 @@ brightness() { convert "$E2E_SHOTS/$1.png" -colorspace Gray -format '%[fx:int(10
 
 echo "== HOW TO PLAY from the title, and over a paused match"
 start_game_at 1024x768
-e2e_key Down Down Down Down Down Return
+e2e_key Down Down Down Down Down Down Return
 shot 08_how_to_play
 expect "page brightness" "$(brightness 08_how_to_play)" -gt 5 "no page"
 e2e_key Return Return Return  # back on the title, SINGLE MODE, EASY
@@ -174,10 +174,10 @@ for size in 640x480 1280x960; do
   start_game_at "$size"
   e2e_key Down Return
   shot "${size}_vs_no_joystick"
-  e2e_key Escape Down Down Down Down Return  # OPTION
+  e2e_key Escape Down Down Down Down Down Return  # OPTION
   e2e_key Down Down Return q  # FORWARD on C-CLOCKWISE's Q
   shot "${size}_options_clash"
-  e2e_key Escape Down Down Down Down Down Return
+  e2e_key Escape Down Down Down Down Down Down Return
   shot "${size}_how_to_play"
   e2e_key Escape Return Return  # SINGLE MODE, EASY
   sleep 2.7

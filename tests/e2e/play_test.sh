@@ -125,7 +125,7 @@ expect "change from the first title" "$(differing_pixels w_01_title w_15_back_on
   "Escape did not lead back to the title at SINGLE MODE"
 
 echo "== OPTION: 1P FORWARD bound to I"
-e2e_key Down Down Down Down
+e2e_key Down Down Down Down Down
 step 16_title_option
 e2e_key Return
 step 17_options

@@ -56,7 +56,7 @@ cp "$file" "$E2E_SCRATCH/recorded.vmr"
 
 echo "== the REPLAY screen"
 shot 02_title
-e2e_key Down Down Down
+e2e_key Down Down Down Down
 sleep 0.5
 e2e_key Return
 sleep 1
