@@ -142,7 +142,9 @@ quit_and_measure() {
     now=$(date +%s%N)
     if [ -z "$gone" ] && ! xdotool search --onlyvisible --name '^Velmora$' >/dev/null 2>&1; then
       gone=$now
-      [ "$(wc -l <"$E2E_PLAY/config.ini")" -gt 30 ] && [ -s "$E2E_HOME_SCORE" ] ||
+      local config=$E2E_PLAY/config.ini
+      [ -f "$config" ] || config=$E2E_HOME_CONFIG
+      [ "$(wc -l <"$config" 2>/dev/null || echo 0)" -gt 30 ] && [ -s "$E2E_HOME_SCORE" ] ||
         e2e_fail "the window went before the files were written"
     fi
     if [ "$(awk '{print $3}' "/proc/$E2E_GAME_PID/stat" 2>/dev/null)" = Z ] ||
@@ -168,6 +170,14 @@ for fullscreen in 0 1; do
   sleep 2
   quit_and_measure "full screen $fullscreen"
 done
+
+# A first start (no config.ini: full screen) takes its very first key, sent the moment the window
+# shows, while the window is still settling into full screen.
+echo "== the first key of a first full-screen start is not lost"
+e2e_fresh_play_folder
+e2e_start_game
+e2e_wait_window
+quit_and_measure "first start"
 
 echo "== the changed screens at 640 x 480 and 1280 x 960"
 for size in 640x480 1280x960; do
