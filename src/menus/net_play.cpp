@@ -143,6 +143,7 @@ void FollowSession() {
   status.active = phase == net::Phase::Playing || phase == net::Phase::Over ||
                   (phase == net::Phase::Ended && screen == rules::Playing);
   status.rttMs = s.RoundTripMs();
+  status.rematchPossible = phase != net::Phase::Ended && !s.OpponentLeft();
   if (phase == net::Phase::Over && s.OpponentLeft()) {
     status.notice = "OPPONENT LEFT";
   } else if (phase == net::Phase::Over && s.WantsRematch()) {
@@ -214,6 +215,7 @@ void NetUpdate() {
     gNet.endAt = net::SessionClockMs() + kEndNoticeMs;
     net::gOnlineStatus.notice = s.EndReason();
     net::gOnlineStatus.active = true;
+    net::gOnlineStatus.rematchPossible = false;
   } else if (static_cast<int32_t>(net::SessionClockMs() - gNet.endAt) >= 0) {
     Close();
     BackToTitleWithMusic();
@@ -254,7 +256,10 @@ void NetScreenKey(int32_t key) {
     } else if (key == vk::Back) {
       if (!gNet.address.empty()) gNet.address.pop_back();
     } else {
-      const uint8_t c = KeyToChar(key);
+      uint8_t c = KeyToChar(key);
+      // The key beside L types ':' on the game's layout and '*' with Shift; on a US board Shift
+      // and that key is how a colon is typed, so both give the port's colon here.
+      if (c == '*' || c == ';') c = ':';
       const bool allowed = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
                            (c >= 'A' && c <= 'Z') || c == '.' || c == ':' || c == '-';
       if (allowed && gNet.address.size() < kMaxAddressLength) {

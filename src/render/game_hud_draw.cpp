@@ -60,8 +60,8 @@ void DrawHudTexts(Renderer& r, const SceneRecords& s) {
          kTextLeft);
     Text(r, kSmallFont, Format("%010u", s.score), {180, 60, kLayoutWidth, kLayoutHeight},
          kTextLeft);
-    Text(r, kSmallFont, Format("%010u", s.hiscore),
-         {180, 100, kLayoutWidth, kLayoutHeight}, kTextLeft);
+    Text(r, kSmallFont, Format("%010u", s.hiscore), {180, 100, kLayoutWidth, kLayoutHeight},
+         kTextLeft);
     Text(r, kSmallFont, rules::kGameLevelLabels[gameLevel], {20, 0, kLayoutWidth, 748},
          kTextBottom);
     if (p.level != 0 && s.now - p.levelUpTime < 2000 && s.now % 500 < 250) {
@@ -148,7 +148,11 @@ void DrawMatchOver(Renderer& r, const SceneRecords& s) {
   const Rect prompt = s.player == 0 ? Rect{512, band.top + 50, kLayoutWidth, kLayoutHeight}
                                     : Rect{0, band.top + 50, 512, kLayoutHeight};
   PromptPanel(r, {prompt.left + 24, band.top + 44, prompt.right - 24, band.top + 124});
-  Text(r, kSmallFont, "PRESS RETURN TO CONTINUE\nPRESS ESCAPE TO END", prompt, kTextCenter);
+  // Online, once the other player has gone there is no next match to start.
+  const bool alone = net::gOnlineStatus.active && !net::gOnlineStatus.rematchPossible;
+  Text(r, kSmallFont,
+       alone ? "PRESS ESCAPE TO END" : "PRESS RETURN TO CONTINUE\nPRESS ESCAPE TO END", prompt,
+       kTextCenter);
 }
 
 void DrawCountdown(Renderer& r, const SceneRecords& s) {

@@ -118,14 +118,16 @@ TEST_F(NetPlayTest, JoinTypesTheAddressAndRemembersIt) {
   ChooseNet(1);
   ASSERT_EQ(gAppScreen.load(), rules::NetJoin);
   for (int i = 0; i < 3; ++i) Key(vk::Back);
-  // Letters, digits and dots type; Space and other keys do not.
-  for (int32_t key :
-       {int32_t{'H'}, int32_t{'O'}, vk::Space, int32_t{'S'}, int32_t{'T'}, int32_t{'1'}, vk::F1})
+  // Letters, digits, dots and the colon (the key beside L) type; Space and other keys do not.
+  constexpr int32_t kColonKey = 186;
+  for (int32_t key : {int32_t{'H'}, int32_t{'O'}, vk::Space, int32_t{'S'}, int32_t{'T'},
+                      int32_t{'1'}, vk::F1, kColonKey, int32_t{'3'}, int32_t{'0'}}) {
     Key(key);
+  }
   Key(vk::Return);
   Pass(1);
-  EXPECT_EQ(rules::gSettings.NetLastHost, "HOST1");
-  EXPECT_EQ(joined, "HOST1:28710");
+  EXPECT_EQ(rules::gSettings.NetLastHost, "HOST1:30");
+  EXPECT_EQ(joined, "HOST1:30");
   EXPECT_EQ(gAppScreen.load(), rules::NetLobby);
   // The host starts a match: the guest's screen follows.
   ConnectPeer(true);
