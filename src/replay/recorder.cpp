@@ -243,7 +243,8 @@ int32_t Recorder::Play(rules::SoundId id, int32_t asMusic) {
     std::lock_guard lock(mutex_);
     const uint32_t slot = SlotOf(id);
     if (active_ && (slot != 0 || (id < 0 && asMusic != 0))) {
-      Item sound{ItemKind::Sound, std::max(lastTime_, platform::Now() - start_), slot};
+      lastTime_ = std::max(lastTime_, platform::Now() - start_);
+      Item sound{ItemKind::Sound, lastTime_, slot};
       sound.asMusic = asMusic != 0;
       Push(sound);
     }
@@ -255,8 +256,8 @@ float Recorder::SetTempo(float factor) {
   {
     std::lock_guard lock(mutex_);
     if (active_) {
-      Push(Item{ItemKind::Tempo, std::max(lastTime_, platform::Now() - start_),
-                std::bit_cast<uint32_t>(factor)});
+      lastTime_ = std::max(lastTime_, platform::Now() - start_);
+      Push(Item{ItemKind::Tempo, lastTime_, std::bit_cast<uint32_t>(factor)});
     }
   }
   return forward_ ? forward_->SetTempo(factor) : factor;

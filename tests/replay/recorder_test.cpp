@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "platform/clock.h"
 #include "platform/sim_clock.h"
@@ -299,6 +300,60 @@ TEST(Recorder, TheHeaderNamesTheModeTheMatchWasPlayedIn) {
     EXPECT_EQ(h.computerLevel, c.computerLevel) << c.nameEnd;
   }
   platform::SetGameClock(nullptr);
+}
+
+}  // namespace
+}  // namespace velmora::replay
+
+namespace velmora::replay {
+namespace {
+
+// A clock that reads what the test sets, forwards or back: an online match's clock is set to
+// the host's and may step back a little.
+class SetClock final : public platform::Clock {
+ public:
+  uint32_t now = 0;
+  uint32_t Now() const override { return now; }
+  bool Sleep(uint32_t) override { return true; }
+  platform::Thread Start(std::function<void()>) override { return {}; }
+
+ private:
+  void RequestStop(platform::Thread::State&) override {}
+  void Join(platform::Thread::State&) override {}
+};
+
+// An online match is over only once both machines agree, seconds after the top-out it names, and
+// its clock may step back meanwhile: every record stays inside the recording's length.
+TEST(Recorder, EveryRecordStaysInsideTheLengthWhateverTheClockDoes) {
+  SetClock clock;
+  clock.now = 1000;
+  platform::SetGameClock(&clock);
+  rules::gSounds = rules::SoundIds{10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
+  RecorderOptions options;
+  options.folder = test_support::FreshFolder("late-over");
+  Recorder recorder(options, nullptr);
+  rules::MatchState m;
+  m.versus = 1;
+  m.online = 1;
+  m.matchStartTime = clock.now;
+  recorder.MatchStarted(m);
+  recorder.Shown(m);
+  clock.now = 7000;
+  recorder.Play(12, 0);
+  recorder.SetTempo(1.0f);
+  clock.now = 6500;  // set back to the host's clock
+  m.over = 1;
+  m.overTime = 2000;
+  m.winner = 1;
+  recorder.Shown(m);
+  recorder.Flush();
+  ASSERT_EQ(recorder.Written().size(), 1u);
+  Track track;
+  ReadError error;
+  EXPECT_TRUE(track.Open(test_support::ReadAll(recorder.Written()[0]), &error)) << error.what;
+  EXPECT_GE(track.Length(), 6000u);
+  platform::SetGameClock(nullptr);
+  rules::gSounds = rules::SoundIds{};
 }
 
 }  // namespace

@@ -28,13 +28,8 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  if (command.net) {
-    int status = 1;
-    std::fputs(velmora::tools::RunNetMatch(command.netOptions, status).c_str(), stdout);
-    return status;
-  }
-
-  // The matches are set up as the attract demo sets one up, so the recorder is told to keep them.
+  // The local matches are set up as the attract demo sets one up, so the recorder is told to keep
+  // them; an online match is recorded as the game records one.
   std::unique_ptr<velmora::replay::Recorder> recorder;
   if (!command.recordFolder.empty()) {
     velmora::replay::RecorderOptions options;
@@ -45,6 +40,19 @@ int main(int argc, char** argv) {
     recorder = std::make_unique<velmora::replay::Recorder>(options, nullptr);
     velmora::rules::SetWatcher(recorder.get());
     velmora::rules::SetSound(recorder.get());
+  }
+  if (command.net) {
+    int status = 1;
+    std::fputs(velmora::tools::RunNetMatch(command.netOptions, status).c_str(), stdout);
+    if (recorder) {
+      recorder->Flush();
+      for (const std::string& path : recorder->Written()) {
+        std::fprintf(stderr, "recorded %s\n", path.c_str());
+      }
+    }
+    velmora::rules::SetWatcher(nullptr);
+    velmora::rules::SetSound(nullptr);
+    return status;
   }
   uint64_t simulatedMs = 0;
   int unfinished = 0;
