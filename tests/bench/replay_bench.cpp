@@ -2,6 +2,7 @@
 // per minute, and opening a long replay and seeking to its end.
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -24,7 +25,8 @@ using namespace velmora;
 namespace fs = std::filesystem;
 
 std::string BenchFolder(const char* name) {
-  const fs::path folder = fs::temp_directory_path() / ("velmora-replay-bench-" + std::string(name));
+  const fs::path folder = fs::temp_directory_path() / ("velmora-replay-bench-" + std::string(name) +
+                                                       "-" + std::to_string(::getpid()));
   fs::remove_all(folder);
   fs::create_directories(folder);
   return folder.string();
@@ -85,6 +87,7 @@ void BM_RecordTick(benchmark::State& state) {
   recorder.MatchLeft();
   recorder.Flush();
   platform::SetGameClock(nullptr);
+  fs::remove_all(ro.folder);
 }
 BENCHMARK(BM_RecordTick)->ArgName("changing")->Arg(0)->Arg(1);
 
@@ -105,6 +108,7 @@ void BM_ReplayBytesPerMinute(benchmark::State& state) {
     }
   }
   state.counters["KB_per_minute"] = bytes / 1024.0 / minutes;
+  fs::remove_all(folder);
 }
 BENCHMARK(BM_ReplayBytesPerMinute)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -116,7 +120,9 @@ void BM_OpenAndSeekToEnd(benchmark::State& state) {
   options.level = 1;
   options.gameLevel = rules::Easy;
   uint32_t length = 0;
-  const std::string bytes = ReadAll(RecordMatch(options, BenchFolder("long"), &length));
+  const std::string folder = BenchFolder("long");
+  const std::string bytes = ReadAll(RecordMatch(options, folder, &length));
+  fs::remove_all(folder);
   for (auto _ : state) {
     replay::Track track;
     if (!track.Open(bytes, nullptr)) state.SkipWithError("the replay does not open");

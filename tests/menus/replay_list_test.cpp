@@ -1,5 +1,6 @@
 // The REPLAY screen's list and keys over a folder of replay files, damaged ones among them.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -43,7 +44,8 @@ class ReplayList : public testing::GameFixture {
  protected:
   void SetUp() override {
     GameFixture::SetUp();
-    folder_ = fs::path(::testing::TempDir()) / "velmora-replay-list";
+    folder_ =
+        fs::path(::testing::TempDir()) / ("velmora-replay-list-" + std::to_string(::getpid()));
     fs::remove_all(folder_);
     fs::create_directories(folder_);
     Write("a_single.vmr", ReplayBytes(replay::Mode::Single, 1766000000, -1, 4321));
@@ -61,6 +63,7 @@ class ReplayList : public testing::GameFixture {
   }
   void TearDown() override {
     ResetReplayScreens();
+    fs::remove_all(folder_);
     GameFixture::TearDown();
   }
   void Write(const std::string& name, const std::string& bytes) {

@@ -2,6 +2,7 @@
 // screen with the game's own data: the same pixels, during drop animations, a deletion, the
 // chain and level texts, pending jama and the match-over layer.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -66,7 +67,8 @@ void FillBoard(rules::PlayerState& p, uint32_t now, int seed) {
 }
 
 TEST(ReplayPixels, AFrameFromTheReplayIsTheLiveFramePixelForPixel) {
-  const fs::path folder = fs::temp_directory_path() / "velmora-replay-pixels";
+  const fs::path folder =
+      fs::temp_directory_path() / ("velmora-replay-pixels-" + std::to_string(::getpid()));
   fs::remove_all(folder);
   const struct {
     const char* what;
@@ -141,6 +143,7 @@ TEST(ReplayPixels, AFrameFromTheReplayIsTheLiveFramePixelForPixel) {
     platform::SetGameClock(nullptr);
     platform::ResetProgramState();
   }
+  fs::remove_all(folder);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "replay/support/replay_fixture.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -39,12 +40,25 @@ bool SameCamera(const rules::Camera& a, const rules::Camera& b) {
          a.target.x == b.target.x && a.target.y == b.target.y && a.target.z == b.target.z;
 }
 
+// The folders made for this process's tests, removed when it ends.
+struct MadeFolders {
+  std::vector<fs::path> folders;
+  ~MadeFolders() {
+    std::error_code ignored;
+    for (const fs::path& f : folders) fs::remove_all(f, ignored);
+  }
+};
+MadeFolders gMadeFolders;
+
 }  // namespace
 
 std::string FreshFolder(const std::string& name) {
-  const fs::path folder = fs::path(::testing::TempDir()) / ("velmora-replay-" + name);
+  // Named by the process too: other runs of the suites may share the temporary directory.
+  const fs::path folder = fs::path(::testing::TempDir()) /
+                          ("velmora-replay-" + name + "-" + std::to_string(::getpid()));
   fs::remove_all(folder);
   fs::create_directories(folder);
+  gMadeFolders.folders.push_back(folder);
   return folder.string();
 }
 

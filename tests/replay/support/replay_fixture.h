@@ -12,7 +12,7 @@
 
 namespace velmora::replay::test_support {
 
-// A new empty folder under the test's temporary directory.
+// A new empty folder under the test's temporary directory, of this process alone.
 std::string FreshFolder(const std::string& name);
 
 // One moment of the live match: its records, whenever they changed, with the match time.
