@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "net/online_status.h"
 #include "platform/d3dx_math.h"
 #include "render/resources.h"
 #include "render/support/scene_fixture.h"
@@ -450,6 +451,35 @@ TEST_F(SceneTest, VersusMatchOverNamesTheWinnerOnEachHalf) {
   ASSERT_TRUE(Drew("WIN!!"));
   EXPECT_EQ(Text("WIN!!")->colour, 0xFFFF0000u);
   EXPECT_EQ(Text(prompt)->destination, (Rect{512, 384, 1024, 768}));
+}
+
+// Online: the round trip in this machine's half, the session's notice on both halves, and no
+// rematch offered once the other player has gone.
+TEST_F(SceneTest, OnlineMatchShowsTheRoundTripAndTheSessionsNotice) {
+  gMatch.versus = 1;
+  gMatch.online = 1;
+  gMatch.over = 1;
+  gMatch.overTime = now - 2000;
+  gMatch.winner = 0;
+  net::gOnlineStatus = net::OnlineStatus{true, 42, true, "WAITING FOR THE OTHER PLAYER"};
+  DrawFrame();  // player 1, the opponent's half
+  EXPECT_FALSE(Drew("RTT 42 MS"));
+  EXPECT_TRUE(Drew("WAITING FOR THE OTHER PLAYER"));
+  DrawFrame();  // player 0, this machine's half
+  EXPECT_TRUE(Drew("RTT 42 MS"));
+  EXPECT_TRUE(Drew("PRESS RETURN TO CONTINUE\nPRESS ESCAPE TO END"));
+  net::gOnlineStatus.rematchPossible = false;
+  net::gOnlineStatus.notice = "OPPONENT LEFT";
+  DrawFrame();
+  DrawFrame();
+  EXPECT_TRUE(Drew("PRESS ESCAPE TO END"));
+  EXPECT_FALSE(Drew("PRESS RETURN TO CONTINUE\nPRESS ESCAPE TO END"));
+  EXPECT_TRUE(Drew("OPPONENT LEFT"));
+  net::gOnlineStatus = net::OnlineStatus{};  // outside online play nothing of it shows
+  DrawFrame();
+  DrawFrame();
+  EXPECT_FALSE(Drew("RTT 42 MS"));
+  EXPECT_FALSE(Drew("OPPONENT LEFT"));
 }
 
 TEST_F(SceneTest, PauseHidesEverythingIncludingGameOver) {
