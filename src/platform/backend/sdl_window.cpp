@@ -273,7 +273,8 @@ bool SdlWindow::DesktopArea(bool fullscreen, int* width, int* height) {
   SDL_Rect area{};
   const int result =
       fullscreen ? SDL_GetDisplayBounds(0, &area) : SDL_GetDisplayUsableBounds(0, &area);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // Video stays started for the window that follows (a second start costs 15-30 ms on X);
+  // SDL_Quit at the end stops it.
   if (result != 0 || area.w <= 0 || area.h <= 0) return false;
   *width = area.w;
   *height = area.h;

@@ -41,7 +41,8 @@ class SdlWindow {
                                            std::string* error);
   // The room a window of the game may take, in pixels: the display's usable area (without the
   // desktop's panels) for a window, the whole display for full screen. False when there is no
-  // display to ask. Starts and stops SDL's video for the question.
+  // display to ask. Starts SDL's video for the question and leaves it started for the window
+  // (SDL_Quit stops it).
   static bool DesktopArea(bool fullscreen, int* width, int* height);
   ~SdlWindow();
   SdlWindow(const SdlWindow&) = delete;
