@@ -56,14 +56,16 @@ e2e_init() {
   trap e2e_cleanup EXIT
 }
 
+# Runs on exit under the script's set -e: the wait for a killed process fails, and that must not
+# end the clean-up before the server is stopped and the scratch folder removed.
 e2e_cleanup() {
   if [ -n "$E2E_GAME_PID" ] && kill -0 "$E2E_GAME_PID" 2>/dev/null; then
-    kill -KILL "$E2E_GAME_PID" 2>/dev/null
-    wait "$E2E_GAME_PID" 2>/dev/null
+    kill -KILL "$E2E_GAME_PID" 2>/dev/null || true
+    wait "$E2E_GAME_PID" 2>/dev/null || true
   fi
   if [ -n "$E2E_XVFB_PID" ]; then
-    kill -TERM "$E2E_XVFB_PID" 2>/dev/null
-    wait "$E2E_XVFB_PID" 2>/dev/null
+    kill -TERM "$E2E_XVFB_PID" 2>/dev/null || true
+    wait "$E2E_XVFB_PID" 2>/dev/null || true
   fi
   [ -n "${E2E_SCRATCH:-}" ] && rm -rf "$E2E_SCRATCH"
   return 0

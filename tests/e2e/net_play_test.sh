@@ -10,16 +10,17 @@ e2e_init "$1" "$2"
 
 port=$((20000 + RANDOM % 20000))
 host_pid="" host_xvfb=""
+# Every step may fail (a killed process's wait does) without cutting the clean-up short.
 cleanup_both() {
   if [ -n "$host_pid" ] && kill -0 "$host_pid" 2>/dev/null; then
-    kill -KILL "$host_pid" 2>/dev/null
-    wait "$host_pid" 2>/dev/null
+    kill -KILL "$host_pid" 2>/dev/null || true
+    wait "$host_pid" 2>/dev/null || true
   fi
   if [ -n "$host_xvfb" ]; then
-    kill -TERM "$host_xvfb" 2>/dev/null
-    wait "$host_xvfb" 2>/dev/null
+    kill -TERM "$host_xvfb" 2>/dev/null || true
+    wait "$host_xvfb" 2>/dev/null || true
   fi
-  e2e_cleanup
+  e2e_cleanup || true
 }
 trap cleanup_both EXIT
 
