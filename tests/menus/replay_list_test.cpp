@@ -5,10 +5,15 @@
 #include <filesystem>
 #include <fstream>
 
+#include "menus/game_input.h"
 #include "menus/replay_screens.h"
 #include "menus/support/menu_fixture.h"
+#include "platform/atomic_file.h"
+#include "replay/recorder.h"
 #include "replay/replay_file.h"
+#include "replay/replay_track.h"
 #include "rules/board_wire.h"
+#include "rules/match_lock.h"
 
 namespace velmora::menus {
 namespace {
@@ -143,6 +148,45 @@ TEST_F(ReplayList, KeysWatchKeepAndDeleteAndAnUnreadableFileIsRefused) {
   EXPECT_EQ(rules::gAppScreen.load(), rules::ReplayList);
   Key(vk::Escape);
   EXPECT_EQ(rules::gAppScreen.load(), rules::Title);
+}
+
+// An in-game key changes what the screen shows at once, between two ticks of the player threads:
+// the recorder is told then, not only at the next tick.
+TEST_F(ReplayList, APauseKeyIsRecordedTheMomentItIsPressed) {
+  replay::RecorderOptions options;
+  options.folder = folder_.string() + "/recorded";
+  replay::Recorder recorder(options, &sound_);
+  rules::SetWatcher(&recorder);
+  rules::SetSound(&recorder);
+  BackToTitle();
+  rules::SetAppScreen(rules::Title);
+  Key(vk::Return);  // SINGLE MODE
+  Key(vk::Return);  // EASY: the match starts
+  ASSERT_EQ(rules::gAppScreen.load(), rules::Playing);
+  uint32_t start = 0;
+  {
+    std::lock_guard lock(rules::MatchLock());
+    start = rules::gMatch.matchStartTime;
+  }
+  clock_.RunUntil(start + 3000);
+  // The test thread holds the simulated clock still: no player thread runs between these.
+  HandleGameInput(platform::msg::KeyDown, vk::F1, 0);
+  rules::SetAppScreen(rules::Title);
+  rules::StopMatchThreads();
+  rules::SetWatcher(nullptr);
+  rules::SetSound(&sound_);
+  recorder.Flush();
+  ASSERT_EQ(recorder.Written().size(), 1u);
+  std::string file;
+  ASSERT_EQ(platform::ReadWholeFile(recorder.Written()[0], platform::FileKind::kReplay, file),
+            platform::ReadResult::kRead);
+  replay::Track track;
+  ASSERT_TRUE(track.Open(file, nullptr));
+  rules::MatchState shown;
+  track.MatchAt(track.Length(), shown, nullptr, nullptr);
+  EXPECT_EQ(shown.paused, 1);
+  track.MatchAt(2999, shown, nullptr, nullptr);
+  EXPECT_EQ(shown.paused, 0);
 }
 
 }  // namespace
