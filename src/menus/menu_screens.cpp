@@ -59,7 +59,7 @@ void DrawLevelSelect() {
 // True when 2P is set to a joystick and its device is not attached.
 bool SecondPlayerPadMissing() {
   if (!rules::gSettings.players[1].UseJoystick) return false;
-  return rules::Joysticks().DeviceCount() <= rules::JoystickOfPlayer(1);
+  return !rules::Joysticks().DevicePresent(rules::JoystickOfPlayer(1));
 }
 
 void DrawVersusSelect() {

@@ -1,6 +1,8 @@
 #include "menus/menu_text.h"
 
 #include "menus/menu_screens.h"
+#include "platform/clock.h"
+#include "render/notice.h"
 #include "render/renderer.h"
 #include "render/resources.h"
 
@@ -40,6 +42,7 @@ void DrawMenuBackground(bool withTitle) {
 }
 
 void FinishMenuFrame() {
+  render::DrawNotice(render::gRenderer, platform::Now());
   render::gRenderer.EndDraw();
   render::gRenderer.PresentFrame(nullptr, nullptr);
 }

@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/program_state.h"
 #include "render/game_scene_parts.h"
+#include "render/notice.h"
 #include "render/renderer.h"
 #include "render/resources.h"
 #include "rules/game_state.h"
@@ -70,6 +71,7 @@ void DrawStage(Renderer& r, const SceneRecords& s) {
 }
 
 void Present(Renderer& r, const SceneRecords& s) {
+  DrawNotice(r, platform::Now());
   r.EndDraw();
   if (!s.versus) {
     r.PresentFrame(nullptr, nullptr);

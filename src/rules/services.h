@@ -50,8 +50,10 @@ class JoystickSource {
  public:
   virtual ~JoystickSource() = default;
   virtual uint8_t JoystickButton(int32_t device, int32_t button) const = 0;
-  // How many devices are open (0..2); the menus tell a player whose pad is missing.
+  // How many devices are open (0..2), and whether device (0 or 1) is; the menus tell a player
+  // whose pad is missing. A source that fills its devices in order needs only the count.
   virtual int32_t DeviceCount() const { return 0; }
+  virtual bool DevicePresent(int32_t device) const { return device >= 0 && device < DeviceCount(); }
 };
 
 // The other end of an online match (gMatch.online): where this machine's board sends its jama

@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "platform/clock.h"
 #include "platform/log_line.h"
+#include "render/notice.h"
 
 namespace velmora::shell {
 
@@ -42,21 +44,60 @@ int32_t InputDevices::Open(std::unique_ptr<platform::JoystickBackend> backend) {
     backend_.reset();
     return 0;
   }
-  int count = backend_->DeviceCount();
-  if (count < 0) count = 0;
-  if (count > kMaxJoysticks) count = kMaxJoysticks;
-  if (count == 0) platform::LogLine("no joystick attached");
   for (int i = 0; i < kMaxJoysticks; ++i) {
     states_[i] = platform::JoyState{};
     Publish(i);
+    present_[i].store(backend_->Present(i), std::memory_order_release);
   }
-  deviceCount_.store(count, std::memory_order_release);
+  if (DeviceCount() == 0) platform::LogLine("no joystick attached (one plugged in later is taken)");
   return 1;
 }
 
+int32_t InputDevices::DeviceCount() const {
+  int32_t count = 0;
+  for (const std::atomic<bool>& present : present_)
+    count += present.load(std::memory_order_acquire);
+  return count;
+}
+
+bool InputDevices::DevicePresent(int32_t device) const {
+  return device >= 0 && device < kMaxJoysticks && present_[device].load(std::memory_order_acquire);
+}
+
+// A pad that left lets go of every button it held, so that no key stays down for the game; its
+// slot then reads as empty. A pad that joined starts from nothing held.
+void InputDevices::Rescan(const MessageSink& sink) {
+  for (const platform::JoystickBackend::SlotChange& change : backend_->Rescan()) {
+    const int i = change.slot;
+    if (i < 0 || i >= kMaxJoysticks) continue;
+    if (!change.joined) {
+      present_[i].store(false, std::memory_order_release);
+      const platform::JoyState held = states_[i];
+      states_[i] = platform::JoyState{};
+      Publish(i);
+      for (int b = 0; b < kJoystickButtons; ++b) {
+        if ((held.rgbButtons[b] & kPressed) == 0) continue;
+        sink(platform::msg::KeyUp, static_cast<platform::WParam>(b), platform::kJoystickFlag + i);
+      }
+    } else {
+      states_[i] = platform::JoyState{};
+      Publish(i);
+      present_[i].store(true, std::memory_order_release);
+    }
+    render::PostNotice(
+        "JOYSTICK " + std::to_string(i + 1) + (change.joined ? " CONNECTED" : " DISCONNECTED"),
+        platform::Now());
+  }
+  for (const std::string& failure : backend_->TakeFailures()) {
+    platform::LogLine("%s", failure.c_str());
+  }
+}
+
 void InputDevices::Poll(const MessageSink& sink) {
-  int count = DeviceCount();
-  for (int i = 0; i < count; ++i) {
+  if (!backend_) return;
+  Rescan(sink);
+  for (int i = 0; i < kMaxJoysticks; ++i) {
+    if (!DevicePresent(i)) continue;
     platform::JoyState& state = states_[i];
     platform::JoyState previous = state;
     platform::JoyState read = state;
@@ -76,13 +117,13 @@ void InputDevices::Poll(const MessageSink& sink) {
 }
 
 uint8_t InputDevices::JoystickButton(int32_t device, int32_t button) const {
-  if (device < 0 || device >= DeviceCount()) return 0;
+  if (!DevicePresent(device)) return 0;
   if (button < 0 || button >= kJoystickButtons) return 0;
   return published_[device][button].load(std::memory_order_relaxed);
 }
 
 void InputDevices::Release() {
-  deviceCount_.store(0, std::memory_order_release);
+  for (std::atomic<bool>& present : present_) present.store(false, std::memory_order_release);
   if (backend_) backend_->Close();
   backend_.reset();
 }

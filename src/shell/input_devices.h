@@ -12,6 +12,11 @@
 // A device that cannot be read keeps its last state (its buttons stay as they were, no KeyUp is
 // sent) until it can be read again; the other device is still polled.
 //
+// Pads may come and go while the game runs: each poll first asks the back end to rescan. A pad
+// plugged in takes the first free of the two slots (device 0, then 1); one unplugged frees its
+// slot, its held buttons are let go (KeyUp for each) and the other pad keeps its number. Each
+// change is told on screen for a moment (render::PostNotice).
+//
 // JoystickButton is read by the player threads while the main thread polls: the buttons it
 // reports are a copy published atomically by each poll.
 #pragma once
@@ -58,15 +63,18 @@ class InputDevices final : public rules::JoystickSource {
   // Main thread, at program end: closes the devices; afterwards every button reads 0.
   void Release();
 
-  int32_t DeviceCount() const override { return deviceCount_.load(std::memory_order_acquire); }
+  // How many of the two slots hold a pad, and whether slot device does.
+  int32_t DeviceCount() const override;
+  bool DevicePresent(int32_t device) const override;
   // The last state read of device (0 or 1), hats folded in; main thread only.
   const platform::JoyState& State(int device) const { return states_[device]; }
 
  private:
   void Publish(int device);
+  void Rescan(const MessageSink& sink);
 
   std::unique_ptr<platform::JoystickBackend> backend_;
-  std::atomic<int32_t> deviceCount_{0};
+  std::atomic<bool> present_[kMaxJoysticks]{};
   platform::JoyState states_[kMaxJoysticks]{};
   std::atomic<uint8_t> published_[kMaxJoysticks][kJoystickButtons]{};
 };

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,7 @@ AxisLayout ChooseAxes(int index, int axes) {
 
 struct Device {
   SDL_Joystick* joystick = nullptr;
+  SDL_JoystickID id = -1;
   AxisLayout axes;
 };
 
@@ -92,26 +94,62 @@ class SdlJoystickBackend final : public JoystickBackend {
       return false;
     }
     started_ = true;
-    OpenFirstDevices(SDL_NumJoysticks(), maxDevices, [this](int i) {
-      SDL_Joystick* joystick = SDL_JoystickOpen(i);
-      if (joystick == nullptr) {
-        const char* name = SDL_JoystickNameForIndex(i);
-        failures_.push_back("joystick " + std::to_string(i + 1) + " (" + (name ? name : "?") +
-                            ") cannot be opened: " + SDL_GetError());
+    slots_.assign(static_cast<size_t>(std::max(maxDevices, 0)), Device{});
+    int next = 0;
+    OpenFirstDevices(SDL_NumJoysticks(), maxDevices, [&](int i) {
+      if (!OpenInto(i, next)) {
+        refused_.push_back(SDL_JoystickGetDeviceInstanceID(i));
         return false;
       }
-      devices_.push_back({joystick, ChooseAxes(i, SDL_JoystickNumAxes(joystick))});
+      ++next;
       return true;
     });
     return true;
   }
 
-  int DeviceCount() const override { return static_cast<int>(devices_.size()); }
+  int DeviceCount() const override {
+    return static_cast<int>(std::count_if(slots_.begin(), slots_.end(),
+                                          [](const Device& d) { return d.joystick != nullptr; }));
+  }
+  bool Present(int slot) const override {
+    return slot >= 0 && slot < static_cast<int>(slots_.size()) && slots_[slot].joystick;
+  }
+
+  // SDL keeps its list of attached joysticks up to date as the window's events are pumped.
+  std::vector<SlotChange> Rescan() override {
+    std::vector<SlotChange> changes;
+    if (!started_) return changes;
+    SDL_JoystickUpdate();
+    for (int slot = 0; slot < static_cast<int>(slots_.size()); ++slot) {
+      Device& d = slots_[slot];
+      if (d.joystick && !SDL_JoystickGetAttached(d.joystick)) {
+        SDL_JoystickClose(d.joystick);
+        d = Device{};
+        changes.push_back({slot, false});
+      }
+    }
+    const int attached = SDL_NumJoysticks();
+    std::erase_if(refused_, [&](SDL_JoystickID id) { return IndexOf(id, attached) < 0; });
+    for (int i = 0; i < attached; ++i) {
+      const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(i);
+      if (Holds(id) || std::find(refused_.begin(), refused_.end(), id) != refused_.end()) continue;
+      const auto free = std::find_if(slots_.begin(), slots_.end(),
+                                     [](const Device& d) { return d.joystick == nullptr; });
+      if (free == slots_.end()) break;
+      const int slot = static_cast<int>(free - slots_.begin());
+      if (OpenInto(i, slot)) {
+        changes.push_back({slot, true});
+      } else {
+        refused_.push_back(id);
+      }
+    }
+    return changes;
+  }
 
   bool Read(int device, JoyState& state) override {
-    if (device < 0 || device >= DeviceCount()) return false;
+    if (!Present(device)) return false;
     SDL_JoystickUpdate();
-    const Device& d = devices_[device];
+    const Device& d = slots_[device];
     if (!SDL_JoystickGetAttached(d.joystick)) return false;
     JoyState s;
     auto axis = [&](int raw) {
@@ -138,8 +176,11 @@ class SdlJoystickBackend final : public JoystickBackend {
   }
 
   void Close() override {
-    for (Device& d : devices_) SDL_JoystickClose(d.joystick);
-    devices_.clear();
+    for (Device& d : slots_) {
+      if (d.joystick) SDL_JoystickClose(d.joystick);
+    }
+    slots_.clear();
+    refused_.clear();
     if (started_) SDL_QuitSubSystem(kSubsystems);
     started_ = false;
   }
@@ -151,7 +192,32 @@ class SdlJoystickBackend final : public JoystickBackend {
   }
 
  private:
-  std::vector<Device> devices_;
+  // Opens SDL's device index into slot; false, with the failure noted, when it cannot be opened.
+  bool OpenInto(int index, int slot) {
+    SDL_Joystick* joystick = SDL_JoystickOpen(index);
+    if (joystick == nullptr) {
+      const char* name = SDL_JoystickNameForIndex(index);
+      failures_.push_back("joystick " + std::to_string(index + 1) + " (" + (name ? name : "?") +
+                          ") cannot be opened: " + SDL_GetError());
+      return false;
+    }
+    slots_[slot] = {joystick, SDL_JoystickInstanceID(joystick),
+                    ChooseAxes(index, SDL_JoystickNumAxes(joystick))};
+    return true;
+  }
+  bool Holds(SDL_JoystickID id) const {
+    return std::any_of(slots_.begin(), slots_.end(),
+                       [&](const Device& d) { return d.joystick && d.id == id; });
+  }
+  static int IndexOf(SDL_JoystickID id, int attached) {
+    for (int i = 0; i < attached; ++i) {
+      if (SDL_JoystickGetDeviceInstanceID(i) == id) return i;
+    }
+    return -1;
+  }
+
+  std::vector<Device> slots_;            // one per slot; an empty slot holds no joystick
+  std::vector<SDL_JoystickID> refused_;  // plugged in but not openable: not tried again
   std::vector<std::string> failures_;
   bool started_ = false;
 };

@@ -186,5 +186,29 @@ TEST_F(JoystickGameTest, TheFirstStickTurns2PsCameraAndTheSecondPadIsIgnored) {
   EXPECT_EQ(EyeOf(0), eye0);
 }
 
+TEST_F(JoystickGameTest, APadPluggedInDuringAMatchTakesTheFreedSlotAndPlays2P) {
+  StartVersusByPad();
+  // 2P's pad is pulled out mid-match; the other pad stays in its slot and is still nobody's.
+  SDL_JoystickClose(pads_[0]);
+  ASSERT_EQ(SDL_JoystickDetachVirtual(0), 0) << SDL_GetError();
+  pads_.erase(pads_.begin());
+  Poll();
+  EXPECT_FALSE(devices_.DevicePresent(0));
+  EXPECT_TRUE(devices_.DevicePresent(1));
+  rules::Piece before = PieceOf(1);
+  Tap(0, kRight);  // pads_[0] is now the pad in slot 1
+  EXPECT_EQ(PieceOf(1).block[0].x, before.block[0].x);
+
+  // A new pad plugged in takes slot 0, 2P's, and moves 2P's piece.
+  int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 16, 1);
+  ASSERT_GE(index, 0) << SDL_GetError();
+  pads_.insert(pads_.begin(), SDL_JoystickOpen(index));
+  Poll();
+  ASSERT_TRUE(devices_.DevicePresent(0));
+  Tap(0, kRight);
+  EXPECT_EQ(PieceOf(1).block[0].x, before.block[0].x + 1);
+  EXPECT_EQ(rules::gAppScreen.load(), rules::Playing);
+}
+
 }  // namespace
 }  // namespace velmora::shell

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/backend/sdl_joystick.h"
+#include "platform/clock.h"
+#include "render/notice.h"
 #include "shell/input_devices.h"
 #include "shell/support/joystick_messages.h"
 
@@ -40,15 +42,17 @@ class SdlJoystickTest : public ::testing::Test {
     SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
   }
 
+  // Attaches a virtual pad; the test drives it through handles_.back().
+  void Plug(const VirtualPad& p) {
+    int index = SDL_JoystickAttachVirtual(p.type, p.axes, p.buttons, p.hats);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    SDL_Joystick* j = SDL_JoystickOpen(index);
+    ASSERT_NE(j, nullptr) << SDL_GetError();
+    handles_.push_back(j);
+  }
   // Attaches virtual pads, then opens InputDevices on the SDL back end.
   void Attach(const std::vector<VirtualPad>& pads) {
-    for (const VirtualPad& p : pads) {
-      int index = SDL_JoystickAttachVirtual(p.type, p.axes, p.buttons, p.hats);
-      ASSERT_GE(index, 0) << SDL_GetError();
-      SDL_Joystick* j = SDL_JoystickOpen(index);
-      ASSERT_NE(j, nullptr) << SDL_GetError();
-      handles_.push_back(j);
-    }
+    for (const VirtualPad& p : pads) Plug(p);
     ASSERT_EQ(devices_.Open(platform::MakeSdlJoystickBackend()), 1);
   }
 
@@ -171,7 +175,9 @@ TEST_F(SdlJoystickTest, SticksReadMinusAndPlusAThousandAtTheirEnds) {
   }
 }
 
-TEST_F(SdlJoystickTest, AnUnpluggedJoystickKeepsItsLastButtonsAndTheOtherOneGoesOn) {
+// Pads come and go while the game runs: an unplugged one frees its slot and lets go of what it
+// held, the other keeps its number, and a pad plugged in takes the first free slot.
+TEST_F(SdlJoystickTest, AnUnpluggedJoystickFreesItsSlotAndTheOtherKeepsItsNumber) {
   Attach({VirtualPad{}, VirtualPad{}});
   Button(0, 5, true);
   Poll();
@@ -179,8 +185,43 @@ TEST_F(SdlJoystickTest, AnUnpluggedJoystickKeepsItsLastButtonsAndTheOtherOneGoes
   handles_.erase(handles_.begin());
   ASSERT_EQ(SDL_JoystickDetachVirtual(0), 0) << SDL_GetError();
   Button(0, 2, true);  // the second pad, now first in SDL's list
-  EXPECT_EQ(Poll(), (std::vector<Message>{Down(2, 1)}));
-  EXPECT_EQ(devices_.JoystickButton(0, 5), 0x80);
+  EXPECT_EQ(Poll(), (std::vector<Message>{Up(5, 0), Down(2, 1)}));
+  EXPECT_EQ(devices_.JoystickButton(0, 5), 0);
+  EXPECT_EQ(devices_.JoystickButton(1, 2), 0x80);
+  EXPECT_FALSE(devices_.DevicePresent(0));
+  EXPECT_TRUE(devices_.DevicePresent(1));
+  EXPECT_EQ(devices_.DeviceCount(), 1);
+  EXPECT_EQ(render::NoticeAt(platform::Now()), "JOYSTICK 1 DISCONNECTED");
+}
+
+TEST_F(SdlJoystickTest, PadsPluggedInLaterTakeTheFirstFreeSlot) {
+  Attach({});
+  EXPECT_EQ(devices_.DeviceCount(), 0);
+  EXPECT_EQ(Poll(), std::vector<Message>{});
+  Plug(VirtualPad{});
+  Button(0, 4, true);
+  EXPECT_EQ(Poll(), (std::vector<Message>{Down(4, 0)}));
+  EXPECT_EQ(render::NoticeAt(platform::Now()), "JOYSTICK 1 CONNECTED");
+  Plug(VirtualPad{});
+  Button(1, 6, true);
+  EXPECT_EQ(Poll(), (std::vector<Message>{Down(6, 1)}));
+  EXPECT_EQ(render::NoticeAt(platform::Now()), "JOYSTICK 2 CONNECTED");
+
+  // The first leaves; a third pad plugged in then takes its slot, 2P's pad keeps slot 1.
+  SDL_JoystickClose(handles_[0]);
+  handles_.erase(handles_.begin());
+  ASSERT_EQ(SDL_JoystickDetachVirtual(0), 0) << SDL_GetError();
+  EXPECT_EQ(Poll(), (std::vector<Message>{Up(4, 0)}));
+  Plug(VirtualPad{});
+  Button(1, 7, true);  // the new pad
+  EXPECT_EQ(Poll(), (std::vector<Message>{Down(7, 0)}));
+  EXPECT_EQ(devices_.JoystickButton(1, 6), 0x80);
+  EXPECT_EQ(devices_.DeviceCount(), 2);
+
+  // With both slots taken a fourth pad waits for one to come free.
+  Plug(VirtualPad{});
+  Button(2, 8, true);
+  EXPECT_EQ(Poll(), std::vector<Message>{});
 }
 
 }  // namespace

@@ -6,8 +6,10 @@
 
 #include "menus/menu_keys.h"
 #include "menus/menu_screens.h"
+#include "platform/clock.h"
 #include "platform/program_state.h"
 #include "render/gl/gl_device.h"
+#include "render/notice.h"
 #include "render/renderer.h"
 #include "render/resources.h"
 #include "rules/game_state.h"
@@ -60,6 +62,42 @@ TEST(MenuPixels, TheOptionsRowUnderTheCursorIsLit) {
   const double sixDark = MeanBrightness(onFive, kWidth, 380, 454, 500, 506);
   EXPECT_GT(fiveLit, fiveDark + 15);
   EXPECT_GT(sixLit, sixDark + 15);
+  r.ReleaseAll();
+  platform::ResetProgramState();
+}
+
+// A pad's notice shows over the title screen in its band at the top, in its own warm colour.
+TEST(MenuPixels, APadsNoticeShowsAtTheTopOfTheScreen) {
+  platform::ResetProgramState();
+  render::Renderer& r = render::gRenderer;
+  constexpr int kWidth = 1024, kHeight = 768;
+  ASSERT_EQ(
+      r.CreateDevice(render::gl::OffscreenGlDevice::Create(kWidth, kHeight), kWidth, kHeight, true),
+      1);
+  render::LoadGameResources(r);
+  rules::gAppScreen.store(rules::Title);
+  auto draw = [&] {
+    DrawMenuScreen();
+    std::vector<uint32_t> argb;
+    int w = 0, h = 0;
+    EXPECT_TRUE(render::gl::OffscreenGlDevice::ReadPresented(r.Device(), &argb, &w, &h));
+    return argb;
+  };
+  // Texels of the notice's colour: strong red and green, little blue.
+  auto warm = [&](const std::vector<uint32_t>& argb) {
+    int n = 0;
+    for (int y = 6; y < 46; ++y) {
+      for (int x = 300; x < 724; ++x) {
+        const uint32_t c = argb[size_t(y) * kWidth + x];
+        n += ((c >> 16) & 0xFF) > 200 && ((c >> 8) & 0xFF) > 180 && (c & 0xFF) < 150;
+      }
+    }
+    return n;
+  };
+  const int without = warm(draw());
+  render::PostNotice("JOYSTICK 1 CONNECTED", platform::Now());
+  const std::vector<uint32_t> shown = draw();
+  EXPECT_GT(warm(shown), without + 500) << "without the notice " << without;
   r.ReleaseAll();
   platform::ResetProgramState();
 }
