@@ -302,6 +302,8 @@ void EndOnlineMatch(int32_t winner) {
   gMatch.overTime = platform::Now();
   gMatch.winner = winner;
   PlayGameOver();
+  // Board 0's thread may have ended with its top-out: the watcher sees the end here.
+  if (MatchWatcher* watcher = Watcher()) watcher->Shown(gMatch);
 }
 
 void StopMatchThreads() {

@@ -70,10 +70,10 @@ class MatchLink {
 
 // What the match tells a watcher (the replay recorder) about the moments the players can see.
 // Every call is made with the match lock held: MatchStarted at the end of StartMatch (before its
-// music starts), Shown whenever a player thread is about to release the lock for a sleep and
-// after the main thread has handled an in-game message, MatchLeft when the screen leaves Playing
-// (that call may come without the match lock). An implementation copies what it needs and hands
-// any slow work to a thread of its own.
+// music starts), Shown whenever a player thread is about to release the lock for a sleep, after
+// the main thread has handled an in-game message and when an online match ends, MatchLeft when the
+// screen leaves Playing (that call may come without the match lock). An implementation copies what
+// it needs and hands any slow work to a thread of its own.
 class MatchWatcher {
  public:
   virtual ~MatchWatcher() = default;
