@@ -196,6 +196,10 @@ void RankingKey(int32_t key) {
 }  // namespace
 
 int64_t MenuKeyDown(uint32_t message, platform::WParam wParam, platform::LParam lParam) {
+  if (message == platform::msg::MouseMove && rules::gAppScreen.load() == rules::ReplayWatch) {
+    ReplayWatchMouse();
+    return 0;
+  }
   if (message != platform::msg::KeyDown) return 0;
   std::lock_guard<std::mutex> hold(rules::MatchLock());
   int32_t key = static_cast<int32_t>(wParam);

@@ -42,8 +42,9 @@ constexpr int32_t kNoCapture = -1;
 constexpr int32_t kSpeedItem = 13;
 constexpr int32_t kOptionItemCount = 22;
 
-// Handles KeyDown only (keyboard keys, mouse buttons as codes 1, 2, 4, and joystick buttons with
-// lParam bit 0x40 and the device index in bit 0); every other message is ignored. Takes the match
+// Handles KeyDown (keyboard keys, mouse buttons as codes 1, 2, 4, and joystick buttons with
+// lParam bit 0x40 and the device index in bit 0), and MouseMove while a replay is watched (it
+// turns the view); every other message is ignored. Takes the match
 // lock around its changes of the match choices and controls (the caller must not hold it).
 // The result is always 0.
 int64_t MenuKeyDown(uint32_t message, platform::WParam wParam, platform::LParam lParam);

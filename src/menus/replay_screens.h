@@ -7,7 +7,8 @@
 //
 // Playback draws the in-game scene from the file as the match looked and plays its effects and
 // music. Space pauses, Left and Right seek 10 s, Up and Down change the speed (0.25x to 4x),
-// Home starts again, C gives back the recorded camera after 1P's camera keys have turned it,
+// Home starts again, C gives back the recorded camera after 1P's camera keys or the mouse (with
+// 1P's camera-move button held) have turned it,
 // Escape leaves; a thin bar at the bottom shows the position.
 //
 // Main thread only: the keys come through MenuKeyDown (with the match lock held, as every menu
@@ -51,6 +52,9 @@ void DrawReplayList();
 // cannot be read.
 bool StartWatching(const std::string& path, bool exitAtEnd, std::string* why);
 void ReplayWatchKey(int32_t key);
+// A mouse move while watching: with 1P's camera-move button held (the right button by default),
+// it turns the view as in a match.
+void ReplayWatchMouse();
 // Advances playback by the real time since the last frame and draws one frame.
 void DrawReplayWatch();
 
@@ -58,6 +62,7 @@ void DrawReplayWatch();
 uint32_t WatchPosition();
 float WatchSpeed();
 bool WatchPaused();
+float WatchYaw();  // the viewer's turn of the recorded cameras, radians
 
 // Ends playback at once without a sound or a change of screen (tests, shutdown).
 void DropPlayback();

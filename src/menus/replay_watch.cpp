@@ -8,6 +8,7 @@
 #include "menus/replay_screens.h"
 #include "platform/atomic_file.h"
 #include "platform/clock.h"
+#include "platform/cursor.h"
 #include "platform/d3dx_math.h"
 #include "platform/keys.h"
 #include "platform/quit.h"
@@ -41,6 +42,8 @@ struct Watching {
   float yaw = 0.0f;  // the viewer's turn of the recorded cameras
   float pitch = 0.0f;
   uint32_t musicSlot = 0;  // the music playing now (SoundIds slot, 0 none)
+  bool hasCursor = false;  // where the cursor was at the last mouse move
+  platform::CursorPoint cursor{};
 };
 std::unique_ptr<Watching> gWatch;
 
@@ -100,6 +103,8 @@ void Seek(int64_t to) {
   SyncMusic();
 }
 
+void ClampPitch() { gWatch->pitch = std::clamp(gWatch->pitch, -1.2f, 1.2f); }
+
 // The viewer's turn, held on 1P's camera keys, about each board's target.
 void TurnByKeys(uint32_t ms) {
   const rules::PlayerControls& c = rules::gSettings.players[0];
@@ -108,7 +113,7 @@ void TurnByKeys(uint32_t ms) {
   if (platform::KeyHeld(c.CameraRight)) gWatch->yaw += step;
   if (platform::KeyHeld(c.CameraUp)) gWatch->pitch += step;
   if (platform::KeyHeld(c.CameraDown)) gWatch->pitch -= step;
-  gWatch->pitch = std::clamp(gWatch->pitch, -1.2f, 1.2f);
+  ClampPitch();
 }
 
 void TurnCamera(rules::Camera& camera) {
@@ -242,6 +247,22 @@ void DrawReplayWatch() {
   render::DrawShownFrame(shown, hiscore, markers, gWatch->track.header().startClock + Position(),
                          DrawOverlay);
 }
+
+void ReplayWatchMouse() {
+  if (!gWatch) return;
+  const platform::CursorPoint at = platform::GetCursorPos();
+  const rules::PlayerControls& c = rules::gSettings.players[0];
+  if (gWatch->hasCursor && platform::KeyHeld(c.CameraMove)) {
+    const float k = 0.005f * c.CameraSpeed / 5.0f;
+    gWatch->yaw += static_cast<float>(at.x - gWatch->cursor.x) * k;
+    gWatch->pitch += static_cast<float>(at.y - gWatch->cursor.y) * k;
+    ClampPitch();
+  }
+  gWatch->cursor = at;
+  gWatch->hasCursor = true;
+}
+
+float WatchYaw() { return gWatch ? gWatch->yaw : 0.0f; }
 
 uint32_t WatchPosition() { return gWatch ? Position() : 0; }
 float WatchSpeed() { return gWatch ? kSpeeds[gWatch->speed] : 1.0f; }

@@ -9,6 +9,8 @@
 #include "menus/replay_screens.h"
 #include "menus/support/menu_fixture.h"
 #include "platform/atomic_file.h"
+#include "platform/cursor.h"
+#include "platform/keys.h"
 #include "replay/recorder.h"
 #include "replay/replay_file.h"
 #include "replay/replay_track.h"
@@ -144,6 +146,20 @@ TEST_F(ReplayList, KeysWatchKeepAndDeleteAndAnUnreadableFileIsRefused) {
   Key(vk::Home);
   EXPECT_EQ(WatchPosition(), 0u);
   EXPECT_FALSE(WatchPaused());
+  // The mouse turns the view only with 1P's camera-move button held; C turns it back.
+  auto moveTo = [](int x) {
+    platform::SetCursorPos(x, 300);
+    MenuKeyDown(platform::msg::MouseMove, 0, 0);
+  };
+  moveTo(100);
+  moveTo(300);
+  EXPECT_EQ(WatchYaw(), 0.0f);
+  platform::SetKeyHeld(rules::gSettings.players[0].CameraMove, true);
+  moveTo(400);
+  platform::SetKeyHeld(rules::gSettings.players[0].CameraMove, false);
+  EXPECT_GT(WatchYaw(), 0.0f);
+  Key('C');
+  EXPECT_EQ(WatchYaw(), 0.0f);
   Key(vk::Escape);
   EXPECT_EQ(rules::gAppScreen.load(), rules::ReplayList);
   Key(vk::Escape);
