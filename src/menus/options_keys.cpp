@@ -86,6 +86,9 @@ void ItemAction() {
     next.Marker = c.Marker;
     next.CameraSpeed = c.CameraSpeed;
     c = next;
+    // The new set may take keys the other player's keyboard camera turns with (2P's arrows and
+    // 1P's camera on the keys): that camera moves to keys of its own, as when it was switched on.
+    GiveCameraFreeKeys(gOptionPlayer ? 0 : 1);
   } else if (at == item::CameraMode) {
     // A keyboard player has keys or the mouse; a joystick player buttons or one of two sticks.
     c.CameraUseMouse =

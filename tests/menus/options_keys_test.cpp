@@ -181,6 +181,24 @@ TEST_F(OptionsKeys, BindingClashes) {
   }
 }
 
+// 2P taking the keyboard after 1P's camera went to the arrows: 1P's camera moves off them.
+TEST_F(OptionsKeys, TwoPOnTheKeyboardTakesTheArrowsFromOnePsKeyboardCamera) {
+  gOptionPlayer = 0;
+  At(11);
+  Key(vk::Return);  // 1P's camera on the keys: the arrows while 2P has a joystick
+  ASSERT_EQ(gSettings.players[0].CameraUp, vk::Up);
+  gOptionPlayer = 1;
+  At(1);
+  Key(vk::Return);  // 2P to the keyboard, moving on the arrows
+  ASSERT_EQ(gSettings.players[1].MoveForward, vk::Up);
+  for (int p = 0; p < 2; ++p) {
+    for (int32_t it = item::FirstMove; it <= item::LastCamera; ++it) {
+      EXPECT_FALSE(BindingClashes(p, it)) << p << " " << it;
+    }
+  }
+  EXPECT_EQ(gSettings.players[0].CameraUseMouse, 0);
+}
+
 // Turning the camera to the keys while they clash with the moves gives it a clash-free set.
 TEST_F(OptionsKeys, CameraOnTheKeysGetsKeysOfItsOwn) {
   struct Case {
