@@ -59,7 +59,8 @@ bool KeptBackdrop::OneDepthOverAll(const BackdropKey& key, int width, int height
 bool KeptBackdrop::SameAsLast(const BackdropKey& key, int width, int height) const {
   const BackdropKey& kept = last_;
   if (key.clearColour != kept.clearColour || key.texture != kept.texture ||
-      key.shade != kept.shade || key.corners.size() != kept.corners.size()) {
+      key.shade != kept.shade || key.screenSprite != kept.screenSprite ||
+      key.spriteColour != kept.spriteColour || key.corners.size() != kept.corners.size()) {
     return false;
   }
   // The camera's matrices are worked out anew each frame, and their rounding moves a backdrop
@@ -92,7 +93,12 @@ bool KeptBackdrop::Restore(Frame& frame, StateCache& state) {
 }
 
 void KeptBackdrop::Drawn(BackdropKey key, bool sameAsLast, Frame& frame, StateCache& state) {
-  oneDepth_ = OneDepthOverAll(key, frame.Width(), frame.Height(), &keptDepth_);
+  if (key.screenSprite) {
+    oneDepth_ = true;
+    keptDepth_ = 1.0f;  // the clear's: a sprite writes none
+  } else {
+    oneDepth_ = OneDepthOverAll(key, frame.Width(), frame.Height(), &keptDepth_);
+  }
   kept_ = sameAsLast && CopyBackdrop(Copy::FromBackBuffer, frame, state);
   last_ = std::move(key);
 }

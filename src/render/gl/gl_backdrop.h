@@ -5,9 +5,9 @@
 // two frames running, so one that changes every frame costs no copy.
 //
 // Only its colour is kept when the backdrop covers the whole screen at one depth (the game's
-// faces the camera, far behind the board): the depth it wrote is then that one value everywhere,
-// and a clear to it puts the same depth back at a fraction of a copy's cost. Any other backdrop
-// keeps its depth too.
+// faces the camera, far behind the board) or writes no depth (a sprite): the depth is then one
+// value everywhere, and a clear to it puts the same depth back at a fraction of a copy's cost.
+// Any other backdrop keeps its depth too.
 // Main thread, with the device's context current.
 #pragma once
 
@@ -23,11 +23,15 @@
 namespace velmora::render::gl {
 
 // The first draw after a clear, as it comes out on the screen: the clear, the shading, and each
-// index's vertex in clip space with its texture coordinates.
+// index's vertex in clip space with its texture coordinates. A sprite over the whole screen (the
+// menus' background picture) is a backdrop too: its colour stands for the shading, and it writes
+// no depth.
 struct BackdropKey {
   Colour clearColour = 0;
   GpuHandle texture = 0;
   FlatShade shade;
+  bool screenSprite = false;
+  Colour spriteColour = 0;
   std::vector<std::array<float, 6>> corners;
 };
 

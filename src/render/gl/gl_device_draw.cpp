@@ -227,9 +227,32 @@ bool GlDevice::DrawSprite(GpuHandle handle, const Rect& source, const PixelRect&
   AppendQuad(&vertices, destination.left, destination.top, destination.right, destination.bottom,
              source.left / w, source.top / h, source.right / w, source.bottom / h,
              FromArgb(colour));
+  // A sprite over the whole screen, first after a clear, is kept as a backdrop.
+  const float width = float(frame_.Width()), height = float(frame_.Height());
+  const bool backdrop = frame_.ClearPending() && destination.left <= 0.0f &&
+                        destination.top <= 0.0f && destination.right >= width &&
+                        destination.bottom >= height;
+  BackdropKey key;
+  bool sameBackdrop = false;
+  if (backdrop) {
+    key.clearColour = frame_.PendingClearColour();
+    key.texture = handle;
+    key.screenSprite = true;
+    key.spriteColour = colour;
+    for (const ScreenVertex& v : vertices) {
+      key.corners.push_back(
+          {2.0f * v.x / width - 1.0f, 1.0f - 2.0f * v.y / height, 0.0f, 1.0f, v.u, v.v});
+    }
+    sameBackdrop = backdrop_.SameAsLast(key, frame_.Width(), frame_.Height());
+    if (sameBackdrop && backdrop_.Restore(frame_, state_)) {
+      clearedSinceDraw_ = false;
+      return true;
+    }
+  }
   const bool opaque = texture->opaque && (colour >> 24) == 0xFF;
   DrawScreenQuads(vertices, texture->id, ScreenKind::Sprite, opaque ? Blend::Off : Blend::Alpha,
                   nullptr);
+  if (backdrop) backdrop_.Drawn(std::move(key), sameBackdrop, frame_, state_);
   return true;
 }
 

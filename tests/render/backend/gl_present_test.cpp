@@ -106,5 +106,53 @@ TEST_F(Presents, SpritesReplaceBlendOrLeaveWhatIsBehindByTheirAlpha) {
   }
 }
 
+// A sprite over the whole screen first after a clear (the menus' background) is kept once it
+// begins two frames running and copied in after that: every frame must look drawn afresh, with
+// what is drawn over the backdrop in its own frame's place only.
+TEST_F(Presents, AWholeScreenSpriteBackdropLooksDrawnAfreshEachFrame) {
+  struct Frame {
+    Colour clear;
+    TextureId backdrop;
+    Colour backdropColour;
+    int markX;  // a small white sprite drawn over it, in layout units
+  };
+  const Frame frames[] = {
+      {0xFF000000u, 0, 0xFF2040C0u, 64},  {0xFF000000u, 0, 0xFF2040C0u, 64},
+      {0xFF000000u, 0, 0xFF2040C0u, 320}, {0xFF000000u, 0, 0xFF2040C0u, 640},
+      {0xFF000000u, 0, 0xFF40C020u, 640}, {0xFF000000u, 0, 0xFF40C020u, 64},
+      {0xFF000000u, 0, 0x8040C020u, 64},  {0xFF000000u, 0, 0x8040C020u, 64},
+      {0xFFFF0000u, 0, 0x8040C020u, 64},  {0xFFFF0000u, 1, 0xFF40C020u, 320},
+      {0xFFFF0000u, 1, 0xFF40C020u, 640}, {0xFF000000u, 0, 0xFF2040C0u, 64},
+  };
+  for (size_t i = 0; i < std::size(frames); ++i) {
+    const Frame& f = frames[i];
+    renderer_.ClearScreen(f.clear);
+    renderer_.BeginDraw();
+    renderer_.BeginSprites();
+    renderer_.DrawSprite(f.backdrop, {0, 0, 1024, 768}, {0, 0, 4, 4}, f.backdropColour);
+    renderer_.DrawSprite(0, {f.markX, 0, f.markX + 64, 64}, {0, 0, 4, 4}, 0xFFFFFFFFu);
+    renderer_.EndSprites();
+    renderer_.EndDraw();
+    renderer_.PresentFrame(nullptr, nullptr);
+    const std::vector<uint32_t> argb = Presented();
+    // The backdrop as it blends over the clear, away from every mark.
+    const int a = int(f.backdropColour >> 24);
+    auto blend = [&](int shift) {
+      const int top = f.backdrop == 1 ? 0 : int((f.backdropColour >> shift) & 0xFF);
+      const int behind = int((f.clear >> shift) & 0xFF);
+      return f.backdrop == 1 ? behind : (top * a + behind * (255 - a)) / 255;
+    };
+    const uint32_t ground = At(argb, kWidth / 2, kHeight - 4);
+    for (const int shift : {16, 8, 0}) {
+      EXPECT_NEAR(int((ground >> shift) & 0xFF), blend(shift), 1) << "frame " << i;
+    }
+    for (const int markX : {64, 320, 640}) {
+      const int x = (markX + 32) * kWidth / 1024;
+      EXPECT_EQ(At(argb, x, 1) == 0xFFFFFFFFu, markX == f.markX)
+          << "frame " << i << " mark " << markX;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velmora::render
