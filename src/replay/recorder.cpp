@@ -10,6 +10,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/clock.h"
+#include "platform/user_folders.h"
 #include "rules/game_state.h"
 
 namespace velmora::replay {
@@ -368,15 +369,12 @@ void Recorder::WriteFile(const Header& header, const std::string& stream) {
     std::fprintf(stderr, "velmora: cannot compress the replay\n");
     return;
   }
-  std::error_code error;
-  fs::create_directories(options_.folder, error);
-  if (error) {
-    std::fprintf(stderr, "velmora: cannot make the replay folder %s (%s)\n",
-                 options_.folder.c_str(), error.message().c_str());
-    return;
-  }
   // Two matches started in the same second get names told apart by a number.
   const std::string name = ReplayFileName(header, false);
+  // The folder, and on a first run the user's data folder above it, is made for the user only,
+  // as the XDG rules ask; a folder that cannot be made is told in one line.
+  if (!platform::MakeFolderFor((fs::path(options_.folder) / name).string())) return;
+  std::error_code error;
   std::string path = (fs::path(options_.folder) / name).string();
   for (int n = 2; fs::exists(path, error) || fs::exists(WithKeptMark(path, true), error); ++n) {
     const std::string stem = name.substr(0, name.size() - std::string_view(kExtension).size());

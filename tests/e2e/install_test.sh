@@ -58,6 +58,9 @@ score=$home/.local/share/velmora/score.dat
 [ "$(head -1 "$config")" = Fullscreen=1 ] || e2e_fail "config.ini not in ~/.config/velmora"
 [ "$(stat -c %s "$score")" -eq 12900 ] || e2e_fail "score.dat not in ~/.local/share/velmora"
 [ "$(ls -A "$empty" | grep -v stderr.txt)" = "" ] || e2e_fail "files written in the working folder"
+for folder in "$home/.config/velmora" "$home/.local/share/velmora"; do
+  [ "$(stat -c %a "$folder")" = 700 ] || e2e_fail "$folder was not made for the user only"
+done
 
 echo "== second run: the saved settings are read back"
 sed -i 's/^Fullscreen=1$/Fullscreen=0/' "$config"
