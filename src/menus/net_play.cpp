@@ -304,8 +304,10 @@ void DrawNetScreen() {
     DrawMenuText(kSmallFont, "ESCAPE TO STOP", {0, 680, w, 740}, kAlignCentre, Style::Dim);
   } else if (screen == rules::NetJoin) {
     DrawMenuText(kLargeFont, "JOIN: HOST ADDRESS", {0, 0, w, 128}, kAlignCentre, Style::Bright);
-    DrawMenuText(kLargeFont, gNet.address, {0, 0, w, render::kLayoutHeight}, kAlignCentre,
-                 Style::Bright);
+    // The caret stands where the next character goes, as on the rank-in screen.
+    std::string shown = gNet.address;
+    if (shown.size() < kMaxAddressLength) shown += '_';
+    DrawMenuText(kLargeFont, shown, {0, 0, w, render::kLayoutHeight}, kAlignCentre, Style::Bright);
     DrawMenuText(kSmallFont,
                  "ADDRESS OR NAME, :PORT IF NOT " + std::to_string(rules::gSettings.NetPort),
                  {0, 520, w, 580}, kAlignCentre, Style::Dim);

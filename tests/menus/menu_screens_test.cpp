@@ -32,6 +32,21 @@ class MenuScreens : public testing::DrawFixture {
   }
 };
 
+// The address typed on the JOIN screen shows where the next character goes, empty or not.
+TEST_F(MenuScreens, JoinShowsTheAddressWithACaret) {
+  rules::gSettings.NetLastHost = "";
+  gAppScreen.store(rules::NetMode);
+  gMenuCursor = 1;
+  MenuKeyDown(platform::msg::KeyDown, platform::vk::Return, 0);  // JOIN
+  ASSERT_EQ(gAppScreen.load(), rules::NetJoin);
+  for (const char* shown : {"_", "1_", "12_"}) {
+    Draw(rules::NetJoin, 1);
+    EXPECT_NE(Find(shown), nullptr) << shown;
+    MenuKeyDown(platform::msg::KeyDown, static_cast<platform::WParam>('1' + std::strlen(shown) - 1),
+                0);
+  }
+}
+
 TEST_F(MenuScreens, FrameIsBackgroundTextsAndAWholePresent) {
   Draw(rules::Title, 1);
   std::vector<GpuOp> ops;
