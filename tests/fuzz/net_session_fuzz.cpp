@@ -31,11 +31,12 @@ class Inbox final : public net::Transport {
 
 class Board final : public net::GameSide {
  public:
-  int64_t jama = 0;
+  int64_t jama = 0;  // added in this match: the session counts its statistics per match
   void StartMatch(const net::MatchSettings& s, bool) override {
     if (s.gameLevel >= rules::kGameLevelCount || s.hostJamaRate > 5 || s.guestJamaRate > 5) {
       std::abort();
     }
+    jama = 0;
   }
   void Poll(net::LocalEvents&, bool) override {}
   void ShowRemote(const rules::BoardView& v) override {
