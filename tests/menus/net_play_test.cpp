@@ -41,7 +41,7 @@ class NetPlayTest : public GameFixture {
       PipeEnd::Join(*end, peerEnd);
       return end;
     };
-    backend.addresses = [] { return std::vector<std::string>{"192.168.1.20"}; };
+    backend.addresses = [] { return std::vector<std::string>{"198.51.100.20"}; };
     menus::SetNetBackend(std::move(backend));
   }
   void TearDown() override {

@@ -51,7 +51,7 @@ TEST(CommandLine, ReadsAnOnlineMatchToStart) {
       {{"--host", "3000"}, 3000, std::nullopt},
       {{"--host=65535"}, 65535, std::nullopt},
       {{"--host", "--windowed"}, 0, std::nullopt},
-      {{"--join", "192.168.1.20"}, std::nullopt, "192.168.1.20"},
+      {{"--join", "198.51.100.20"}, std::nullopt, "198.51.100.20"},
       {{"--join=game-box.lan:3000"}, std::nullopt, "game-box.lan:3000"},
       {{"--host", "--join", "a"}, std::nullopt, "a"},
       {{"--join", "a", "--host", "9"}, 9, std::nullopt},

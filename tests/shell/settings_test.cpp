@@ -217,7 +217,7 @@ TEST(SettingsFile, NetLinesFollowTheSoundLevelsAndOlderFilesKeepTheDefaults) {
   };
   const Case cases[] = {
       {"", 28710, ""},
-      {"NetPort=3000\nNetLastHost=192.168.1.20:3000\n", 3000, "192.168.1.20:3000"},
+      {"NetPort=3000\nNetLastHost=198.51.100.20:3000\n", 3000, "198.51.100.20:3000"},
       {"NetPort=3000\nNetLastHost=GAME-BOX.LAN\n", 3000, "GAME-BOX.LAN"},
       {"NetPort=0\nNetLastHost=A\n", 28710, "A"},
       {"NetPort=70000\n", 28710, ""},
