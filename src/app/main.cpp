@@ -198,7 +198,12 @@ std::unique_ptr<platform::SdlWindow> StartUp(const shell::RunOptions& options, P
   window->Cursor().Show(platform::CursorVisible());
 
   // The device prints its own line when no OpenGL 3.3 core context can be made.
-  render::gl::WindowDevice made = render::gl::CreateGlDevice(window->Handle(), width, height);
+  using render::gl::EdgeSmoothing;
+  const EdgeSmoothing smoothing = settings.Smoothing == rules::SmoothEdges::On    ? EdgeSmoothing::On
+                                  : settings.Smoothing == rules::SmoothEdges::Off ? EdgeSmoothing::Off
+                                                                                  : EdgeSmoothing::Auto;
+  render::gl::WindowDevice made =
+      render::gl::CreateGlDevice(window->Handle(), width, height, smoothing);
   if (!made.device) {
     platform::SetCursorBackend(nullptr);
     return nullptr;

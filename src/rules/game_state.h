@@ -180,6 +180,10 @@ PlayerControls ControlsForDevice(int player, bool joystick);
 inline constexpr int32_t kMaxSoundLevel = 10;
 inline constexpr int32_t kDefaultSoundLevel = 8;
 
+// Smoothed (multisampled) edges: chosen by the driver (on where a hardware one is found), or
+// forced on or off.
+enum class SmoothEdges : int32_t { Auto, On, Off };
+
 struct Settings {
   int32_t Fullscreen = 1;
   float WindowScale = 1.0f;
@@ -190,6 +194,7 @@ struct Settings {
   // address typed on the JOIN screen.
   int32_t NetPort = 28710;
   std::string NetLastHost;
+  SmoothEdges Smoothing = SmoothEdges::Auto;
 };
 
 // The program-wide records.

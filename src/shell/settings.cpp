@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <limits>
 #include <mutex>
 #include <string>
@@ -43,6 +44,11 @@ constexpr ControlLine kControlLines[] = {
     {"CameraRight", &PlayerControls::CameraRight},
     {"CameraMove", &PlayerControls::CameraMove},
 };
+
+// The edge-smoothing line's words, in the order of rules::SmoothEdges.
+constexpr const char* kSmoothEdgesWords[] = {"auto", "on", "off"};
+constexpr size_t kMaxSmoothEdgesLength = 4;
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
@@ -216,6 +222,14 @@ void ReadSettings(std::string_view text, rules::Settings& settings) {
   int32_t port = settings.NetPort;
   if (reader.ReadInt("NetPort", port) && port >= 1 && port <= 65535) settings.NetPort = port;
   reader.ReadText("NetLastHost", settings.NetLastHost, kMaxNetHostLength, IsAddressChar);
+  // The edge smoothing came after those; a word the game does not know keeps the default.
+  std::string smoothing;
+  if (reader.ReadText("SmoothEdges", smoothing, kMaxSmoothEdgesLength, IsLetter)) {
+    for (char& c : smoothing) c = char(c | 0x20);  // letters only: "ON" is "on"
+    for (size_t i = 0; i < std::size(kSmoothEdgesWords); ++i) {
+      if (smoothing == kSmoothEdgesWords[i]) settings.Smoothing = rules::SmoothEdges(i);
+    }
+  }
 }
 
 bool LoadSettings(const std::string& path) {
@@ -251,6 +265,9 @@ std::string FormatSettings(const rules::Settings& settings) {
   AppendLine(out, "EffectsVolume", "%d", settings.EffectsVolume);
   AppendLine(out, "NetPort", "%d", settings.NetPort);
   out += "NetLastHost=" + settings.NetLastHost + "\n";
+  out += "SmoothEdges=";
+  out += kSmoothEdgesWords[std::clamp(int(settings.Smoothing), 0, 2)];
+  out += '\n';
   return out;
 }
 

@@ -1,6 +1,8 @@
 // The settings file config.ini: the display (full screen or a window of 1024 x 768 times
 // WindowScale) and both players' controls, 39 lines of "Key=value" in a fixed order, then the
-// music and effects levels (MusicVolume, EffectsVolume), which an older file does not have.
+// music and effects levels (MusicVolume, EffectsVolume), the online lines (NetPort,
+// NetLastHost) and the edge smoothing (SmoothEdges=auto, on or off), which an older file does
+// not have.
 //
 // Main thread only: start-up loads it into rules::gSettings before the window is made, shutdown
 // writes it back after the player threads have been joined. Lines are written with LF ends and

@@ -4,6 +4,9 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <cstdlib>
+#include <string_view>
+
 #include "platform/program_state.h"
 #include "platform/sim_clock.h"
 #include "render/game_scene.h"
@@ -40,10 +43,18 @@ class AllThreads {
   double start_;
 };
 
+// VELMORA_BENCH_SMOOTHING=on draws the frame benchmarks with smoothed (multisampled) edges.
 bool DeviceReady() {
   static const bool ready = [] {
-    if (!gRenderer.CreateDevice(render::gl::OffscreenGlDevice::Create(1024, 768), 1024, 768,
-                                true)) {
+    const char* smoothing = std::getenv("VELMORA_BENCH_SMOOTHING");
+    using render::gl::EdgeSmoothing;
+    using render::gl::OffscreenGlDevice;
+    if (!gRenderer.CreateDevice(
+            OffscreenGlDevice::Create(1024, 768, OffscreenGlDevice::Show::No,
+                                      smoothing && std::string_view(smoothing) == "on"
+                                          ? EdgeSmoothing::On
+                                          : EdgeSmoothing::Off),
+            1024, 768, true)) {
       return false;
     }
     LoadGameResources(gRenderer);

@@ -16,7 +16,8 @@ namespace {
 using rules::PlayerControls;
 using rules::Settings;
 
-// The 39 original lines and the two sound levels, in file order, of the defaults.
+// The 39 original lines, the two sound levels, the online lines and the edge smoothing, in file
+// order, of the defaults.
 std::vector<std::string> DefaultLines() {
   return {"Fullscreen=1",         "WindowWidth=1024", "WindowHeight=768",
           "UseJoystick=0",        "MoveForward=87",   "MoveBack=83",
@@ -32,7 +33,7 @@ std::vector<std::string> DefaultLines() {
           "CameraSpeed=5.000000", "CameraUp=11",      "CameraDown=12",
           "CameraLeft=13",        "CameraRight=14",   "CameraMove=10",
           "MusicVolume=8",        "EffectsVolume=8",  "NetPort=28710",
-          "NetLastHost="};
+          "NetLastHost=",         "SmoothEdges=auto"};
 }
 
 std::string Join(const std::vector<std::string>& lines, const std::string& end) {
@@ -240,6 +241,44 @@ TEST(SettingsFile, NetLinesFollowTheSoundLevelsAndOlderFilesKeepTheDefaults) {
   }
 }
 
+// The edge smoothing follows the online lines; a file without it, or with a word the game does
+// not know, leaves the choice to the driver.
+TEST(SettingsFile, SmoothEdgesFollowsTheNetLinesAndOlderFilesLeaveItToTheDriver) {
+  using rules::SmoothEdges;
+  struct Case {
+    const char* tail;  // what follows the 43 lines before it
+    SmoothEdges smoothing;
+    const char* written;
+  };
+  const Case cases[] = {
+      {"", SmoothEdges::Auto, "auto"},
+      {"SmoothEdges=on\n", SmoothEdges::On, "on"},
+      {"SmoothEdges=off\r\n", SmoothEdges::Off, "off"},
+      {"SmoothEdges=auto\n", SmoothEdges::Auto, "auto"},
+      {"SmoothEdges=Off", SmoothEdges::Off, "off"},
+      {"SmoothEdges=yes\n", SmoothEdges::Auto, "auto"},
+      {"SmoothEdges=offf\n", SmoothEdges::Auto, "auto"},
+      {"SmoothEdges=o-n\n", SmoothEdges::Auto, "auto"},
+      {"SmoothEdges=\n", SmoothEdges::Auto, "auto"},
+  };
+  std::vector<std::string> before = DefaultLines();
+  before.resize(43);
+  before[42] = "NetLastHost=HOST";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tail);
+    Settings s;
+    ReadSettings(Join(before, "\n") + c.tail, s);
+    EXPECT_EQ(s.NetLastHost, "HOST");
+    EXPECT_EQ(s.Smoothing, c.smoothing);
+    const std::vector<std::string> lines = Lines(FormatSettings(s));
+    ASSERT_EQ(lines.size(), 44u);
+    EXPECT_EQ(lines[43], std::string("SmoothEdges=") + c.written);
+    Settings again;
+    ReadSettings(FormatSettings(s), again);
+    EXPECT_EQ(again.Smoothing, s.Smoothing);
+  }
+}
+
 TEST(SettingsFile, SoundLevelsFollowTheOriginalLinesAndOlderFilesKeepTheDefaults) {
   struct Case {
     const char* tail;  // what follows the 39 original lines
@@ -264,7 +303,7 @@ TEST(SettingsFile, SoundLevelsFollowTheOriginalLinesAndOlderFilesKeepTheDefaults
     EXPECT_EQ(s.MusicVolume, c.music);
     EXPECT_EQ(s.EffectsVolume, c.effects);
     std::vector<std::string> lines = Lines(FormatSettings(s));
-    ASSERT_EQ(lines.size(), 43u);
+    ASSERT_EQ(lines.size(), 44u);
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 39), original);
     EXPECT_EQ(lines[39], "MusicVolume=" + std::to_string(c.music));
     EXPECT_EQ(lines[40], "EffectsVolume=" + std::to_string(c.effects));

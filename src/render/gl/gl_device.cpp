@@ -21,7 +21,8 @@ bool HasCoreContext() {
 
 }  // namespace
 
-WindowDevice CreateGlDevice(SDL_Window* window, int backBufferWidth, int backBufferHeight) {
+WindowDevice CreateGlDevice(SDL_Window* window, int backBufferWidth, int backBufferHeight,
+                            EdgeSmoothing smoothing) {
   if (!window || backBufferWidth <= 0 || backBufferHeight <= 0) {
     platform::LogLine("no window to draw on");
     return {};
@@ -39,12 +40,14 @@ WindowDevice CreateGlDevice(SDL_Window* window, int backBufferWidth, int backBuf
   // pacing to the loop.
   WindowDevice made;
   made.swapWaitsForRetrace = SDL_GL_SetSwapInterval(1) == 0 && SDL_GL_GetSwapInterval() > 0;
-  made.device = std::make_unique<GlDevice>(window, context, GlDevice::Surface::GameWindow);
+  made.device =
+      std::make_unique<GlDevice>(window, context, GlDevice::Surface::GameWindow, smoothing);
   return made;
 }
 
 std::unique_ptr<render::GpuDevice> OffscreenGlDevice::Create(int backBufferWidth,
-                                                             int backBufferHeight, Show show) {
+                                                             int backBufferHeight, Show show,
+                                                             EdgeSmoothing smoothing) {
   if (backBufferWidth <= 0 || backBufferHeight <= 0) return nullptr;
   if (!SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -72,7 +75,8 @@ std::unique_ptr<render::GpuDevice> OffscreenGlDevice::Create(int backBufferWidth
   return std::make_unique<GlDevice>(window, context,
                                     show == Show::OnHiddenWindow
                                         ? GlDevice::Surface::OwnHiddenWindowShown
-                                        : GlDevice::Surface::OwnHiddenWindow);
+                                        : GlDevice::Surface::OwnHiddenWindow,
+                                    smoothing);
 }
 
 bool OffscreenGlDevice::ReadPresented(render::GpuDevice* device, std::vector<uint32_t>* argb,
@@ -83,6 +87,11 @@ bool OffscreenGlDevice::ReadPresented(render::GpuDevice* device, std::vector<uin
 
 void OffscreenGlDevice::Finish(render::GpuDevice* device) {
   if (dynamic_cast<GlDevice*>(device)) glFinish();
+}
+
+int OffscreenGlDevice::Samples(render::GpuDevice* device) {
+  auto* gl = dynamic_cast<GlDevice*>(device);
+  return gl ? gl->Samples() : 0;
 }
 
 }  // namespace velmora::render::gl

@@ -22,6 +22,10 @@ struct SDL_Window;
 
 namespace velmora::render::gl {
 
+// Multisampled edges: Auto draws them where the driver is a hardware one (a software renderer
+// pays for every sample on the CPU); On wherever the driver can; Off never.
+enum class EdgeSmoothing { Auto, On, Off };
+
 struct WindowDevice {
   // Null (with one line on stderr saying why) when no GL 3.3 core context can be made on the
   // window. The window must outlive the device.
@@ -29,7 +33,8 @@ struct WindowDevice {
   // The driver granted vsync: a present's swap waits for the display's next retrace.
   bool swapWaitsForRetrace = false;
 };
-WindowDevice CreateGlDevice(SDL_Window* window, int backBufferWidth, int backBufferHeight);
+WindowDevice CreateGlDevice(SDL_Window* window, int backBufferWidth, int backBufferHeight,
+                            EdgeSmoothing smoothing = EdgeSmoothing::Auto);
 
 // An OpenGL device without a visible window, for tests, benchmarks and the snapshot tool. It
 // asks SDL for its "offscreen" video driver (EGL; no X server needed) unless SDL video is
@@ -41,13 +46,16 @@ class OffscreenGlDevice {
   enum class Show { No, OnHiddenWindow };
   // Null (with one line on stderr) when no context can be made.
   static std::unique_ptr<render::GpuDevice> Create(int backBufferWidth, int backBufferHeight,
-                                                   Show show = Show::No);
+                                                   Show show = Show::No,
+                                                   EdgeSmoothing smoothing = EdgeSmoothing::Off);
   // The presented image of a device made by Create: width x height ARGB words, top row first.
   // Waits for all drawing to finish. False when device is not an off-screen GL device.
   static bool ReadPresented(render::GpuDevice* device, std::vector<uint32_t>* argb, int* width,
                             int* height);
   // Waits until everything drawn and presented so far is finished (for timing a frame).
   static void Finish(render::GpuDevice* device);
+  // The samples per pixel a configured device draws with; 0 unsmoothed (or not a GL device).
+  static int Samples(render::GpuDevice* device);
 };
 
 }  // namespace velmora::render::gl

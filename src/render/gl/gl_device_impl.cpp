@@ -1,12 +1,42 @@
 // The OpenGL device's life, its loading and the drawing state it records.
 #include "render/gl/gl_device_impl.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "platform/log_line.h"
 
 namespace velmora::render::gl {
 
-GlDevice::GlDevice(SDL_Window* window, SDL_GLContext context, Surface surface)
-    : window_(window), context_(context), surface_(surface) {}
+namespace {
+
+// Mesa's software renderers name themselves so; others say "software".
+bool SoftwareRenderer() {
+  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  std::string lower = name ? name : "";
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return char(std::tolower(c)); });
+  for (const char* software : {"llvmpipe", "softpipe", "software"}) {
+    if (lower.find(software) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// The samples per pixel to draw with: 4, or as many as the driver offers below that.
+int SamplesFor(EdgeSmoothing smoothing) {
+  if (smoothing == EdgeSmoothing::Off) return 0;
+  if (smoothing == EdgeSmoothing::Auto && SoftwareRenderer()) return 0;
+  GLint most = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &most);
+  const int samples = std::min(4, int(most));
+  return samples > 1 ? samples : 0;
+}
+
+}  // namespace
+
+GlDevice::GlDevice(SDL_Window* window, SDL_GLContext context, Surface surface,
+                   EdgeSmoothing smoothing)
+    : window_(window), context_(context), surface_(surface), smoothing_(smoothing) {}
 
 bool GlDevice::ContextAlive() const {
   return SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_GL_GetCurrentContext() == context_;
@@ -30,7 +60,7 @@ GlDevice::~GlDevice() {
 
 bool GlDevice::Configure(int backBufferWidth, int backBufferHeight, bool /*windowed*/) {
   if (configured_ || backBufferWidth <= 0 || backBufferHeight <= 0) return false;
-  if (!frame_.Make(backBufferWidth, backBufferHeight)) {
+  if (!frame_.Make(backBufferWidth, backBufferHeight, SamplesFor(smoothing_))) {
     platform::LogLine("cannot make a %d x %d drawing buffer", backBufferWidth, backBufferHeight);
     return false;
   }

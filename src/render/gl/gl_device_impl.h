@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "render/gl/gl_backdrop.h"
+#include "render/gl/gl_device.h"
 #include "render/gl/gl_fixed_function.h"
 #include "render/gl/gl_frame.h"
 #include "render/gl/gl_programs.h"
@@ -31,10 +32,11 @@ class GlDevice final : public GpuDevice {
   // device's own, for drawing off screen, which a present shows on or not.
   enum class Surface { GameWindow, OwnHiddenWindow, OwnHiddenWindowShown };
 
-  GlDevice(SDL_Window* window, SDL_GLContext context, Surface surface);
+  GlDevice(SDL_Window* window, SDL_GLContext context, Surface surface, EdgeSmoothing smoothing);
   ~GlDevice() override;
 
   bool ReadPresented(std::vector<uint32_t>* argb, int* width, int* height);
+  int Samples() const { return frame_.Samples(); }
 
   bool Configure(int backBufferWidth, int backBufferHeight, bool windowed) override;
   bool LoadMesh(const std::string& path, LoadedMesh* out) override;
@@ -88,6 +90,7 @@ class GlDevice final : public GpuDevice {
   SDL_Window* window_;
   SDL_GLContext context_;
   Surface surface_;
+  EdgeSmoothing smoothing_;
   bool configured_ = false;
 
   FixedFunctionState fixed_;

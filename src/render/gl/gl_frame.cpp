@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/letterbox.h"
+#include "platform/log_line.h"
 
 namespace velmora::render::gl {
 
@@ -36,7 +37,42 @@ GLuint Framebuffer(GLuint colour, GLuint depth, bool* complete) {
   return framebuffer;
 }
 
-bool Frame::Make(int width, int height) {
+bool Frame::MakeMultisampled(int samples) {
+  glGenRenderbuffers(1, &msColour_);
+  glBindRenderbuffer(GL_RENDERBUFFER, msColour_);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width_, height_);
+  glGenRenderbuffers(1, &msDepth_);
+  glBindRenderbuffer(GL_RENDERBUFFER, msDepth_);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width_, height_);
+  glGenFramebuffers(1, &msFramebuffer_);
+  glBindFramebuffer(GL_FRAMEBUFFER, msFramebuffer_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColour_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth_);
+  bool usable = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (usable) {
+    // Copying a one-sample picture into a multisampled buffer is newer than OpenGL 3.3; the
+    // kept backdrop needs it, colour and depth. The black presented image goes in as a trial.
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, presentFramebuffer_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, msFramebuffer_);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_,
+                      GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    usable = glGetError() == GL_NO_ERROR;
+  }
+  if (usable) {
+    samples_ = samples;
+    BindBackBuffer();
+    return true;
+  }
+  glDeleteFramebuffers(1, &msFramebuffer_);
+  glDeleteRenderbuffers(1, &msColour_);
+  glDeleteRenderbuffers(1, &msDepth_);
+  msFramebuffer_ = msColour_ = msDepth_ = 0;
+  return false;
+}
+
+bool Frame::Make(int width, int height, int samples) {
   width_ = width;
   height_ = height;
   backColour_ = ColourTarget(width_, height_);
@@ -48,6 +84,9 @@ bool Frame::Make(int width, int height) {
   presentFramebuffer_ = Framebuffer(presentColour_, backDepth_, &complete);
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT);
+  if (complete && samples > 1 && !MakeMultisampled(samples)) {
+    platform::LogLine("no %d-sample drawing buffer; edges are drawn unsmoothed", samples);
+  }
   return complete;
 }
 
@@ -57,6 +96,9 @@ void Frame::Delete() {
   glDeleteTextures(1, &backColour_);
   glDeleteTextures(1, &presentColour_);
   glDeleteRenderbuffers(1, &backDepth_);
+  glDeleteFramebuffers(1, &msFramebuffer_);
+  glDeleteRenderbuffers(1, &msColour_);
+  glDeleteRenderbuffers(1, &msDepth_);
 }
 
 void Frame::Clear(Colour colour) {
@@ -67,7 +109,7 @@ void Frame::Clear(Colour colour) {
 }
 
 void Frame::BindBackBuffer() {
-  glBindFramebuffer(GL_FRAMEBUFFER, backFramebuffer_);
+  glBindFramebuffer(GL_FRAMEBUFFER, BackFramebuffer());
   glViewport(0, 0, width_, height_);
 }
 
@@ -114,12 +156,23 @@ void Frame::Present(const Rect* source, const Rect* destination, StateCache& sta
   const Rect d = destination ? *destination : whole;
   const bool sameSize =
       s.right - s.left == d.right - d.left && s.bottom - s.top == d.bottom - d.top;
+  if (msFramebuffer_) {
+    // The drawing stays in the multisampled buffer; the back buffer gets what is shown of it.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msFramebuffer_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, backFramebuffer_);
+    state.ClearScissor();
+    glBlitFramebuffer(s.left, height_ - s.bottom, s.right, height_ - s.top, s.left,
+                      height_ - s.bottom, s.right, height_ - s.top, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    backStale_ = false;
+  }
   if (s == whole && d == whole) {
     // Presenting what is already presented (nothing drawn since the swap) changes nothing.
     if (!backStale_) {
       std::swap(backFramebuffer_, presentFramebuffer_);
       std::swap(backColour_, presentColour_);
-      backStale_ = true;
+      // The multisampled buffer still holds the frame, and the next present resolves it anew.
+      backStale_ = msFramebuffer_ == 0;
     }
     return;
   }
@@ -166,7 +219,7 @@ void Frame::ReadPresented(std::vector<uint32_t>* argb) {
   glBindFramebuffer(GL_READ_FRAMEBUFFER, presentFramebuffer_);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, backFramebuffer_);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, BackFramebuffer());
   argb->resize(size_t(width_) * height_);
   for (int y = 0; y < height_; ++y) {
     const uint8_t* row = &rgba[size_t(height_ - 1 - y) * width_ * 4];

@@ -7,6 +7,11 @@
 // back buffer gets its copy of the presented image back only if something draws before the next
 // full clear (the game clears first every frame). A clear waits until something draws or
 // presents, so that what comes first after it may stand in for it (the kept backdrop).
+//
+// With smoothed edges the frame is drawn into a multisampled colour and depth buffer instead,
+// which keeps the frame across presents; a present first resolves the rectangle it shows into
+// the back buffer, and whatever is copied back into the drawing (the kept backdrop) goes into
+// every sample of the multisampled buffer.
 // Main thread, with the device's context current.
 #pragma once
 
@@ -30,13 +35,19 @@ GLuint Framebuffer(GLuint colour, GLuint depth, bool* complete);
 
 class Frame {
  public:
-  // False when the buffers cannot be drawn into. The presented image starts black.
-  bool Make(int width, int height);
+  // False when the buffers cannot be drawn into. The presented image starts black. samples > 1
+  // draws into a multisampled buffer of that many samples; where the driver cannot make one or
+  // copy into it, the frame is drawn unsmoothed (one line on stderr).
+  bool Make(int width, int height, int samples);
   void Delete();
 
   int Width() const { return width_; }
   int Height() const { return height_; }
-  GLuint BackFramebuffer() const { return backFramebuffer_; }
+  // The framebuffer draws go into: the multisampled one with smoothed edges, else the back
+  // buffer.
+  GLuint BackFramebuffer() const { return msFramebuffer_ ? msFramebuffer_ : backFramebuffer_; }
+  // The samples of each pixel drawn; 0 unsmoothed.
+  int Samples() const { return msFramebuffer_ ? samples_ : 0; }
 
   // Colour and depth, carried out when something draws or presents.
   void Clear(Colour colour);
@@ -65,11 +76,16 @@ class Frame {
  private:
   void RestoreBackBuffer(StateCache& state);
   void ResolveClear(StateCache& state);
+  // The multisampled buffer with its samples, complete and copied into from a one-sample
+  // framebuffer without error; false (nothing made) otherwise.
+  bool MakeMultisampled(int samples);
 
   int width_ = 0;
   int height_ = 0;
   GLuint backFramebuffer_ = 0, backColour_ = 0, backDepth_ = 0;
   GLuint presentFramebuffer_ = 0, presentColour_ = 0;
+  GLuint msFramebuffer_ = 0, msColour_ = 0, msDepth_ = 0;  // 0 unsmoothed
+  int samples_ = 0;
   // The back buffer's colour image was swapped into the presented image and holds an older frame.
   bool backStale_ = false;
   bool clearPending_ = false;

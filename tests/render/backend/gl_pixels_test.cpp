@@ -45,9 +45,11 @@ Picture Presented(Renderer& renderer) {
   return picture;
 }
 
-bool Start(Renderer& renderer, int width, int height) {
-  return renderer.CreateDevice(render::gl::OffscreenGlDevice::Create(width, height), width, height,
-                               true) == 1;
+bool Start(Renderer& renderer, int width, int height,
+           gl::EdgeSmoothing smoothing = gl::EdgeSmoothing::Off) {
+  return renderer.CreateDevice(gl::OffscreenGlDevice::Create(
+                                   width, height, gl::OffscreenGlDevice::Show::No, smoothing),
+                               width, height, true) == 1;
 }
 
 int Channel(uint32_t argb, int shift) { return int((argb >> shift) & 0xFF); }
@@ -182,8 +184,9 @@ TEST(GlPixels, ShadowedTextHasADarkRimOnEverySide) {
   }
 }
 
-// A board with one block of every kind on the floor, each kind a cube of its own flat colour.
-class BoardPixels : public ::testing::Test {
+// A board with one block of every kind on the floor, each kind a cube of its own flat colour;
+// drawn with and without smoothed edges.
+class BoardPixels : public ::testing::TestWithParam<gl::EdgeSmoothing> {
  protected:
   void SetUp() override {
     const FlatColour colours[8] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0},
@@ -199,7 +202,9 @@ class BoardPixels : public ::testing::Test {
     in = std::make_unique<InFolder>(folder.Path());
     platform::ResetProgramState();
     platform::SetGameClock(&clock);
-    ASSERT_TRUE(Start(gRenderer, 1024, 768));
+    ASSERT_TRUE(Start(gRenderer, 1024, 768, GetParam()));
+    ASSERT_EQ(gl::OffscreenGlDevice::Samples(gRenderer.Device()) > 1,
+              GetParam() == gl::EdgeSmoothing::On);
     LoadGameResources(gRenderer);
     const uint32_t now = clock.Now();
     rules::gMatch.matchStartTime = now - 60000;
@@ -245,7 +250,7 @@ bool Shows(uint32_t pixel, int kind) {
   return true;
 }
 
-TEST_F(BoardPixels, EachBlockKindShowsItsColourWhereItsCellProjects) {
+TEST_P(BoardPixels, EachBlockKindShowsItsColourWhereItsCellProjects) {
   for (int k = 1; k <= 8; ++k) {
     rules::gMatch.players[0].board.cells[(k - 1) % 3][0][(k - 1) / 3] = k;
   }
@@ -257,15 +262,21 @@ TEST_F(BoardPixels, EachBlockKindShowsItsColourWhereItsCellProjects) {
   for (int k = 1; k <= 8; ++k) {
     const auto [px, py] = Project(0, (k - 1) % 3, (k - 1) / 3);
     ASSERT_TRUE(px >= 0 && px < 1024 && py >= 0 && py < 768) << k;
-    EXPECT_TRUE(Shows(picture.At(px, py), k))
-        << "kind " << k << " at " << px << "," << py << " shows " << std::hex << picture.At(px, py);
+    // The point falls on the first row below the seam of two blocks, which smoothing blends:
+    // there the block's own colour may be a row or two above it.
+    bool shown = Shows(picture.At(px, py), k);
+    for (int up = 1; up <= 2 && GetParam() == gl::EdgeSmoothing::On; ++up) {
+      shown = shown || Shows(picture.At(px, py - up), k);
+    }
+    EXPECT_TRUE(shown) << "kind " << k << " at " << px << "," << py << " shows " << std::hex
+                       << picture.At(px, py);
   }
   // The empty ninth cell shows the background, not a block.
   const auto [ex, ey] = Project(0, 2, 2);
   EXPECT_FALSE(Shows(picture.At(ex, ey), rules::Red));
 }
 
-TEST_F(BoardPixels, InVersusEachHalfKeepsItsLastImageWhileTheOtherIsDrawn) {
+TEST_P(BoardPixels, InVersusEachHalfKeepsItsLastImageWhileTheOtherIsDrawn) {
   rules::gMatch.versus = 1;
   rules::gMatch.players[0].board.cells[1][0][1] = rules::Red;
   rules::gMatch.players[1].board.cells[1][0][1] = rules::Blue;
@@ -301,6 +312,12 @@ TEST_F(BoardPixels, InVersusEachHalfKeepsItsLastImageWhileTheOtherIsDrawn) {
   const auto [x1, y1] = Project(1, 1, 1);
   EXPECT_TRUE(Shows(frames[2].At(x1 - 256 + 512, y1), rules::Blue));
 }
+
+INSTANTIATE_TEST_SUITE_P(Smoothing, BoardPixels,
+                         ::testing::Values(gl::EdgeSmoothing::Off, gl::EdgeSmoothing::On),
+                         [](const ::testing::TestParamInfo<gl::EdgeSmoothing>& info) {
+                           return info.param == gl::EdgeSmoothing::On ? "Smoothed" : "Sharp";
+                         });
 
 }  // namespace
 }  // namespace velmora::render

@@ -25,10 +25,16 @@ class StageOps : public ::testing::Test {
     std::vector<uint32_t> rows = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
     ASSERT_TRUE(WriteRows(folder.Path() / "data" / "rows.png", rows));
     in = std::make_unique<InFolder>(folder.Path());
-    ASSERT_EQ(
-        renderer.CreateDevice(render::gl::OffscreenGlDevice::Create(256, 192), 256, 192, true), 1);
+    using gl::OffscreenGlDevice;
+    ASSERT_EQ(renderer.CreateDevice(
+                  OffscreenGlDevice::Create(256, 192, OffscreenGlDevice::Show::No, Smoothing()),
+                  256, 192, true),
+              1);
+    ASSERT_EQ(OffscreenGlDevice::Samples(renderer.Device()) > 1,
+              Smoothing() == gl::EdgeSmoothing::On);
     renderer.SetCamera(0, 0, 0, 0, 0, 1, 0, 1, 0);
   }
+  virtual gl::EdgeSmoothing Smoothing() const { return gl::EdgeSmoothing::Off; }
   void TearDown() override {
     renderer.ReleaseAll();
     in.reset();
@@ -79,6 +85,19 @@ class StageOps : public ::testing::Test {
     int w = 0, h = 0;
     EXPECT_TRUE(render::gl::OffscreenGlDevice::ReadPresented(renderer.Device(), &argb, &w, &h));
     return argb;
+  }
+
+  void CheckBackdropFrames();
+  // The orange picture on a small quad in the middle of the view, turned by a fifth of a right
+  // angle.
+  std::vector<uint32_t> DrawTurnedQuad() {
+    Material material;
+    material.diffuse = {1, 1, 1, 1};
+    material.emissive = {1, 1, 1, 1};
+    const ModelId quad = Quad(material, "data\\flat.png");
+    const platform::Mat4 turned = platform::MatrixMultiply(platform::MatrixScaling(0.15f, 0.15f, 1),
+                                                           platform::MatrixRotationZ(0.314f));
+    return DrawInOrder({{quad, turned}}, kOpSelectArg1, kTexCoordCount2);
   }
 
   FixtureFolder folder{"stage_ops"};
@@ -158,7 +177,7 @@ TEST_F(StageOps, NearerDrawsStayInFrontWhateverTheOrder) {
 
 // The device keeps the result of a frame's first draw after its clear and copies it into later
 // frames that begin the same way: each frame must still look as if drawn afresh.
-TEST_F(StageOps, ABackdropThatBeginsFrameAfterFrameLooksDrawnAfreshEachTime) {
+void StageOps::CheckBackdropFrames() {
   ASSERT_TRUE(velmora::testing::WritePng(folder.Path() / "data" / "grey.png", 2, 2, 0xFF808080));
   Material material;
   material.diffuse = {1, 1, 1, 1};
@@ -219,6 +238,54 @@ TEST_F(StageOps, ABackdropThatBeginsFrameAfterFrameLooksDrawnAfreshEachTime) {
             << "frame " << i << " x " << x << " shift " << shift;
       }
     }
+  }
+}
+
+TEST_F(StageOps, ABackdropThatBeginsFrameAfterFrameLooksDrawnAfreshEachTime) {
+  CheckBackdropFrames();
+}
+
+// Smoothed edges draw into a multisampled buffer, which the kept backdrop is copied into.
+class SmoothedStageOps : public StageOps {
+ protected:
+  gl::EdgeSmoothing Smoothing() const override { return gl::EdgeSmoothing::On; }
+};
+
+TEST_F(SmoothedStageOps, ABackdropThatBeginsFrameAfterFrameLooksDrawnAfreshEachTime) {
+  CheckBackdropFrames();
+}
+
+// An orange quad turned across the view over black: along its slanted edges the pixels are
+// blends of the two when smoothed, and one colour or the other when not.
+struct Shades {
+  int orange = 0;                 // pixels of the quad's own colour
+  std::vector<uint32_t> between;  // pixels between black and orange
+};
+Shades ReadShades(const std::vector<uint32_t>& argb) {
+  Shades row;
+  for (uint32_t pixel : argb) {
+    const int red = Channel(pixel, 16);
+    if (red >= 201) ++row.orange;
+    if (red > 3 && red < 201) row.between.push_back(pixel);
+  }
+  return row;
+}
+
+TEST_F(StageOps, UnsmoothedEdgesShowOneColourOrTheOther) {
+  const Shades shades = ReadShades(DrawTurnedQuad());
+  EXPECT_GT(shades.orange, 400);
+  EXPECT_TRUE(shades.between.empty()) << std::hex << shades.between.front();
+}
+
+TEST_F(SmoothedStageOps, AnEdgePixelIsABlendOfTheQuadAndWhatIsBehind) {
+  const Shades shades = ReadShades(DrawTurnedQuad());
+  EXPECT_GT(shades.orange, 400);
+  EXPECT_GE(shades.between.size(), 40u);  // the edges are some 30 pixels long each
+  for (uint32_t pixel : shades.between) {
+    // Orange (204, 102, 51) times the share of the pixel the quad covers, over black.
+    const int red = Channel(pixel, 16);
+    EXPECT_NEAR(Channel(pixel, 8), red / 2, 2) << std::hex << pixel;
+    EXPECT_NEAR(Channel(pixel, 0), red / 4, 2) << std::hex << pixel;
   }
 }
 
