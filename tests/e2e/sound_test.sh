@@ -66,7 +66,7 @@ above "$match_bright" 2.5 "$title_bright" ||
 e2e_stop_game TERM || e2e_fail "exit status $? after SIGTERM"
 grep -E '^velmora: .*(soundfont|audio device|cannot read|not a playable|neither a MIDI)' \
   "$E2E_PLAY/stderr.txt" && e2e_fail "a sound of the game did not start"
-[ "$(tail -4 "$E2E_PLAY/config.ini" | head -2 | tr '\n' ' ')" = "MusicVolume=8 EffectsVolume=8 " ] ||
+[ "$(tail -5 "$E2E_PLAY/config.ini" | head -2 | tr '\n' ' ')" = "MusicVolume=8 EffectsVolume=8 " ] ||
   e2e_fail "the default sound levels were not written after the other lines"
 
 echo "== at music level 2 the title tune is far quieter than at the default 8"

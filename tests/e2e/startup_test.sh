@@ -54,6 +54,7 @@ MusicVolume=8
 EffectsVolume=8
 NetPort=28710
 NetLastHost=
+SmoothEdges=auto
 INI
 }
 
