@@ -119,7 +119,9 @@ TEST_F(MenuScreens, OpponentListTellsWhen2PHasNoJoystick) {
     Draw(rules::VersusSelect, 1);
     const testing::DrawnText* warning = Find(kNoPadWarning);
     EXPECT_EQ(warning != nullptr, c.warned);
-    if (warning) EXPECT_EQ(warning->colour, kClashText);
+    if (warning) {
+      EXPECT_EQ(warning->colour, kClashText);
+    }
   }
   rules::SetJoysticks(nullptr);
 }

@@ -315,8 +315,8 @@ TEST_P(BoardPixels, InVersusEachHalfKeepsItsLastImageWhileTheOtherIsDrawn) {
 
 INSTANTIATE_TEST_SUITE_P(Smoothing, BoardPixels,
                          ::testing::Values(gl::EdgeSmoothing::Off, gl::EdgeSmoothing::On),
-                         [](const ::testing::TestParamInfo<gl::EdgeSmoothing>& info) {
-                           return info.param == gl::EdgeSmoothing::On ? "Smoothed" : "Sharp";
+                         [](const ::testing::TestParamInfo<gl::EdgeSmoothing>& smoothing) {
+                           return smoothing.param == gl::EdgeSmoothing::On ? "Smoothed" : "Sharp";
                          });
 
 }  // namespace

@@ -66,7 +66,9 @@ TEST(DesktopIcons, EverySizeIsTheEmblemAtThatSize) {
     EXPECT_EQ(bottom.a, 255);
     EXPECT_GT(bottom.b, bottom.r + 60);  // blue
     // The gap between the blocks is three units, under a pixel below 32 px.
-    if (size >= 32) EXPECT_LT(PixelAt(s, 0.5f, 0.5f).a, 128);
+    if (size >= 32) {
+      EXPECT_LT(PixelAt(s, 0.5f, 0.5f).a, 128);
+    }
     SDL_FreeSurface(s);
   }
   EXPECT_TRUE(fs::is_regular_file(folder + "/scalable/apps/velmora.svg"));
