@@ -244,7 +244,7 @@ bool LoadSettings(const std::string& path) {
   if (read != platform::ReadResult::kRead) return false;
   std::lock_guard<std::mutex> lock(rules::MatchLock());
   ReadSettings(text, rules::gSettings);
-  return true;
+  return !text.empty();
 }
 
 std::string FormatSettings(const rules::Settings& settings) {

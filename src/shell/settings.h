@@ -38,7 +38,8 @@ constexpr int kMinWindowHeight = 240;
 float FitWindowScale(float scale, int areaWidth, int areaHeight);
 
 // Reads config.ini into rules::gSettings (under the match lock). A missing file keeps every
-// value as it is.
+// value as it is. True when a file with settings in it was read: a missing or empty one (as
+// `./velmora.sh play` makes in run/ before the first start) means the player starts afresh.
 bool LoadSettings(const std::string& path = kSettingsFile);
 // The reader over the file's text: starts from the values settings holds and replaces those the
 // text gives, up to the first line that does not match.

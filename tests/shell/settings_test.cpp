@@ -320,13 +320,15 @@ TEST(SettingsFile, NumbersBeyondThirtyTwoBitsAreClampedNotWrapped) {
 TEST(SettingsFile, LoadAndSaveGoThroughTheProgramSettings) {
   testing::TempFolder folder;
   platform::ResetProgramState();
-  LoadSettings(folder.File("config.ini"));  // no file: the defaults stay
+  EXPECT_FALSE(LoadSettings(folder.File("config.ini")));  // no file: the defaults stay
   EXPECT_EQ(rules::gSettings.Fullscreen, 1);
+  folder.Write("config.ini", "");  // an empty file is a first start too
+  EXPECT_FALSE(LoadSettings(folder.File("config.ini")));
   EXPECT_TRUE(SaveSettings(folder.File("config.ini")));
   EXPECT_EQ(folder.Read("config.ini"), Join(DefaultLines(), "\n"));
 
   folder.Write("config.ini", "Fullscreen=0\nWindowWidth=1280\nWindowHeight=1024\n");
-  LoadSettings(folder.File("config.ini"));
+  EXPECT_TRUE(LoadSettings(folder.File("config.ini")));
   EXPECT_EQ(rules::gSettings.Fullscreen, 0);
   EXPECT_FLOAT_EQ(rules::gSettings.WindowScale, 1.25f);
   platform::ResetProgramState();
