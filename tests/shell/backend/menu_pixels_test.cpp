@@ -34,24 +34,40 @@ double MeanBrightness(const std::vector<uint32_t>& argb, int width, int left, in
   return sum / (3.0 * (right - left) * (bottom - top));
 }
 
-// The row under the cursor is lit: its band is clearly brighter than when the cursor is on the
-// next row, and the next row's band darker again.
-TEST(MenuPixels, TheOptionsRowUnderTheCursorIsLit) {
-  platform::ResetProgramState();
-  render::Renderer& r = render::gRenderer;
-  constexpr int kWidth = 1024, kHeight = 768;
-  ASSERT_EQ(
-      r.CreateDevice(render::gl::OffscreenGlDevice::Create(kWidth, kHeight), kWidth, kHeight, true),
-      1);
-  render::LoadGameResources(r);
-  rules::gAppScreen.store(rules::Options);
-  auto draw = [&](int32_t cursor) {
-    gMenuCursor = cursor;
+constexpr int kWidth = 1024, kHeight = 768;
+
+// The game's resources on an off-screen device; Draw draws the screen and reads back what was
+// presented.
+class MenuPixels : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::ResetProgramState();
+    ASSERT_EQ(r.CreateDevice(render::gl::OffscreenGlDevice::Create(kWidth, kHeight), kWidth,
+                             kHeight, true),
+              1);
+    render::LoadGameResources(r);
+  }
+  void TearDown() override {
+    r.ReleaseAll();
+    platform::ResetProgramState();
+  }
+  std::vector<uint32_t> Draw() {
     DrawMenuScreen();
     std::vector<uint32_t> argb;
     int w = 0, h = 0;
     EXPECT_TRUE(render::gl::OffscreenGlDevice::ReadPresented(r.Device(), &argb, &w, &h));
     return argb;
+  }
+  render::Renderer& r = render::gRenderer;
+};
+
+// The row under the cursor is lit: its band is clearly brighter than when the cursor is on the
+// next row, and the next row's band darker again.
+TEST_F(MenuPixels, TheOptionsRowUnderTheCursorIsLit) {
+  rules::gAppScreen.store(rules::Options);
+  auto draw = [&](int32_t cursor) {
+    gMenuCursor = cursor;
+    return Draw();
   };
   // Item 5 ("RIGHT") spans 384..448, item 6 ("DOWN") 448..512; the band right of the values
   // holds no text.
@@ -62,27 +78,11 @@ TEST(MenuPixels, TheOptionsRowUnderTheCursorIsLit) {
   const double sixDark = MeanBrightness(onFive, kWidth, 380, 454, 500, 506);
   EXPECT_GT(fiveLit, fiveDark + 15);
   EXPECT_GT(sixLit, sixDark + 15);
-  r.ReleaseAll();
-  platform::ResetProgramState();
 }
 
 // A pad's notice shows over the title screen in its band at the top, in its own warm colour.
-TEST(MenuPixels, APadsNoticeShowsAtTheTopOfTheScreen) {
-  platform::ResetProgramState();
-  render::Renderer& r = render::gRenderer;
-  constexpr int kWidth = 1024, kHeight = 768;
-  ASSERT_EQ(
-      r.CreateDevice(render::gl::OffscreenGlDevice::Create(kWidth, kHeight), kWidth, kHeight, true),
-      1);
-  render::LoadGameResources(r);
+TEST_F(MenuPixels, APadsNoticeShowsAtTheTopOfTheScreen) {
   rules::gAppScreen.store(rules::Title);
-  auto draw = [&] {
-    DrawMenuScreen();
-    std::vector<uint32_t> argb;
-    int w = 0, h = 0;
-    EXPECT_TRUE(render::gl::OffscreenGlDevice::ReadPresented(r.Device(), &argb, &w, &h));
-    return argb;
-  };
   // Texels of the notice's colour: strong red and green, little blue.
   auto warm = [&](const std::vector<uint32_t>& argb) {
     int n = 0;
@@ -94,12 +94,10 @@ TEST(MenuPixels, APadsNoticeShowsAtTheTopOfTheScreen) {
     }
     return n;
   };
-  const int without = warm(draw());
+  const int without = warm(Draw());
   render::PostNotice("JOYSTICK 1 CONNECTED", platform::Now());
-  const std::vector<uint32_t> shown = draw();
+  const std::vector<uint32_t> shown = Draw();
   EXPECT_GT(warm(shown), without + 500) << "without the notice " << without;
-  r.ReleaseAll();
-  platform::ResetProgramState();
 }
 
 }  // namespace
