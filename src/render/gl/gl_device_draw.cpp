@@ -214,10 +214,11 @@ bool GlDevice::DrawSprite(GpuHandle handle, const Rect& source, const PixelRect&
   if (!inSprites_ || !texture || texture->width <= 0 || texture->height <= 0) return false;
   std::vector<ScreenVertex> vertices;
   const float w = float(texture->width), h = float(texture->height);
-  // Shrunk by more than the square root of 2 either way, the sprite samples a smaller level.
-  // (The title's pictures, 1024 texels high on 768 rows, stay under it, with a margin for the
-  // driver's estimate of the shrink.)
-  constexpr float kShrinkWithoutMips = 1.25f;
+  // Shrunk by more than the square root of 2 either way, the sprite samples a smaller level
+  // (the nearest level to the shrink's log2 is the one drawn). Under it, level 0 alone is
+  // sampled, so the chain is not made: the title's pictures, 1024 texels high on 768 rows
+  // (a shrink of 1.33), stay under it, with a margin for the driver's estimate of the shrink.
+  constexpr float kShrinkWithoutMips = 1.4f;
   const float shrink =
       std::max(std::fabs(float(source.right - source.left) /
                          std::max(1e-6f, std::fabs(destination.right - destination.left))),
