@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <set>
 #include <sstream>
 
@@ -117,16 +120,56 @@ bool MidiSynth::Load(const std::vector<std::string>& soundfonts, double sampleRa
 void MidiSynth::Keep(const std::vector<Instrument>& instruments) {
   if (!synth_ || font_ < 0) return;
   std::lock_guard lock(keepMutex_);
+  kept_.resize(kAllChannels - kSongChannels);
   for (const Instrument& inst : instruments) {
     if (std::find(kept_.begin(), kept_.end(), inst) != kept_.end()) continue;
-    if (nextKeepChannel_ >= kAllChannels) return;
-    const int ch = nextKeepChannel_;
+    const auto free = std::find(kept_.begin(), kept_.end(), std::nullopt);
+    if (free == kept_.end()) return;
+    const int ch = kSongChannels + static_cast<int>(free - kept_.begin());
+    // An instrument the soundfont lacks is kept as what the song channel will play instead:
+    // program 0 of its bank, or the standard kit.
     if (fluid_synth_program_select(synth_, ch, font_, inst.bank, inst.program) != FLUID_OK &&
         fluid_synth_program_select(synth_, ch, font_, inst.bank == 128 ? 128 : 0, 0) != FLUID_OK) {
       continue;
     }
-    ++nextKeepChannel_;
-    kept_.push_back(inst);
+    *free = inst;
+  }
+}
+
+void MidiSynth::KeepOnly(const std::vector<Instrument>& instruments) {
+  if (!synth_) return;
+  std::lock_guard lock(keepMutex_);
+  bool dropped = false;
+  for (size_t slot = 0; slot < kept_.size(); ++slot) {
+    if (!kept_[slot] ||
+        std::find(instruments.begin(), instruments.end(), *kept_[slot]) != instruments.end()) {
+      continue;
+    }
+    fluid_synth_unset_program(synth_, kSongChannels + static_cast<int>(slot));
+    kept_[slot].reset();
+    dropped = true;
+  }
+#ifdef __GLIBC__
+  // The samples were loaded on this thread's own heap, which keeps what is freed for its next
+  // allocations: hand it back, a tune's instruments are megabytes.
+  if (dropped) malloc_trim(0);
+#endif
+}
+
+std::vector<Instrument> MidiSynth::Kept() const {
+  std::lock_guard lock(keepMutex_);
+  std::vector<Instrument> kept;
+  for (const auto& slot : kept_) {
+    if (slot) kept.push_back(*slot);
+  }
+  return kept;
+}
+
+void MidiSynth::ReleaseSongPrograms() {
+  if (!synth_) return;
+  for (int ch = 0; ch < kSongChannels; ++ch) {
+    fluid_synth_unset_program(synth_, ch);
+    programmed_[size_t(ch)].store(false);
   }
 }
 

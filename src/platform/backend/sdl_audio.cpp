@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <mutex>
 #include <span>
@@ -68,6 +69,7 @@ class SdlAudioEngine final : public AudioEngine {
     Mix_Chunk* chunk = nullptr;            // a WAV segment
     SegmentLoop loop;
     Repeats repeats = Repeats::kOnce;
+    std::vector<Instrument> instruments;  // a MIDI segment's
   };
 
   static void HookThunk(void* self, Uint8* stream, int bytes) {
@@ -75,7 +77,8 @@ class SdlAudioEngine final : public AudioEngine {
                                             static_cast<uint32_t>(bytes) / 4);
   }
   OpenResult OpenDevice();
-  void LoadSoundfont();
+  void KeepInstruments();
+  void WantLocked(const std::vector<Instrument>& instruments);
   void Mix(int16_t* out, uint32_t frames);
   void FadeTail(int16_t* out, uint32_t frames);
   std::unique_ptr<SmfSequencer> MakeSequencer(const Segment& segment) const;
@@ -91,18 +94,30 @@ class SdlAudioEngine final : public AudioEngine {
   struct SongEffect {
     std::unique_ptr<SmfSequencer> seq;
     bool started = false;
+    uint64_t waitsFor = 0;  // the instruments' wish it waits for
   };
   std::vector<SongEffect> songEffects_;  // MIDI files played as effects, once over the music
   double tempo_ = 1.0;
   float musicGain_ = 1.0f;      // on the synthesiser's output (the MIDI music and MIDI effects)
   uint32_t fadeLeft_ = 0;       // frames of the synthesiser's tail still to fade out after a stop
   MidiSynth* synth_ = nullptr;  // set once the soundfont is in
-  std::vector<std::vector<Instrument>> toKeep_;  // per song, in load order, until the font is in
+  // The instruments kept in memory: the current tune's and those of every song played as an
+  // effect. Each change is a wish, numbered; the keeping thread loads what a wish adds, and lets
+  // go of what it drops once the tune that made it has started (so the song channels hold none
+  // of it). A song waits, silent, until the wish it needs is kept.
+  std::vector<Instrument> wanted_;
+  std::vector<Instrument> effectInstruments_;
+  uint64_t wish_ = 0;       // the newest wish
+  uint64_t kept_ = 0;       // every wish up to this one is in memory
+  uint64_t musicWaits_ = 0;  // the wish music_ waits for
+  bool dropDue_ = false;    // a kept wish may leave instruments to let go of
+  bool closing_ = false;
+  std::condition_variable keeperWake_;
 
   bool open_ = false;
   bool ownsSdlAudio_ = false;
-  std::unique_ptr<MidiSynth> synthStore_;  // made at Open, filled by the loader thread
-  std::thread loader_;
+  std::unique_ptr<MidiSynth> synthStore_;  // made at Open, filled by the keeping thread
+  std::thread keeper_;
 };
 
 // The real device if one opens, else SDL's silent dummy driver (whatever the environment asked
@@ -145,13 +160,15 @@ OpenResult SdlAudioEngine::Open() {
   Mix_HookMusic(&SdlAudioEngine::HookThunk, this);
   open_ = true;
   synthStore_ = std::make_unique<MidiSynth>();
-  loader_ = std::thread([this] { LoadSoundfont(); });
+  closing_ = false;
+  keeper_ = std::thread([this] { KeepInstruments(); });
   return OpenResult::kOk;
 }
 
-// On the loader thread: the soundfont takes tens of milliseconds (far more without dynamic
-// sample loading), which start-up does not wait for. The music waits for it instead.
-void SdlAudioEngine::LoadSoundfont() {
+// The keeping thread: loads the soundfont (tens of milliseconds, far more without dynamic
+// sample loading), which start-up does not wait for; the music waits for it instead. Then it
+// keeps the instruments each wish asks for, off the audio thread, until the engine closes.
+void SdlAudioEngine::KeepInstruments() {
   const std::vector<std::string> fonts = FindGeneralMidiSoundfonts();
   std::string used;
   if (fonts.empty() || !synthStore_->Load(fonts, kRate, &used)) {
@@ -159,23 +176,42 @@ void SdlAudioEngine::LoadSoundfont() {
             fonts.empty() ? "in the system's soundfont folders" : "could be loaded");
     return;
   }
-  // Keep the instruments of the songs loaded so far, song by song. The first song (the title
-  // tune, which start-up plays at once) may sound as soon as its own are in; songs loaded from
-  // now on keep theirs themselves.
-  for (bool first = true;; first = false) {
-    std::vector<Instrument> batch;
-    {
-      std::lock_guard lock(mutex_);
-      if (!first) synth_ = synthStore_.get();
-      if (toKeep_.empty()) {
-        synth_ = synthStore_.get();
-        return;
-      }
-      batch = std::move(toKeep_.front());
-      toKeep_.erase(toKeep_.begin());
+  std::unique_lock lock(mutex_);
+  synth_ = synthStore_.get();
+  for (;;) {
+    // What a wish drops goes once the tune that made it has started: the song channels have let
+    // go of the old tune's programs then.
+    keeperWake_.wait(lock, [this] {
+      return closing_ || kept_ != wish_ || (dropDue_ && !musicFresh_);
+    });
+    if (closing_) return;
+    if (kept_ != wish_) {
+      const uint64_t wish = wish_;
+      const std::vector<Instrument> wanted = wanted_;
+      lock.unlock();
+      synthStore_->Keep(wanted);
+      lock.lock();
+      kept_ = wish;
+      dropDue_ = true;
+      continue;
     }
-    synthStore_->Keep(batch);
+    dropDue_ = false;
+    const std::vector<Instrument> wanted = wanted_;
+    lock.unlock();
+    synthStore_->KeepOnly(wanted);
+    lock.lock();
   }
+}
+
+// A new wish: the given instruments and those of the songs played as effects.
+void SdlAudioEngine::WantLocked(const std::vector<Instrument>& instruments) {
+  std::vector<Instrument> wanted = instruments;
+  for (const Instrument& inst : effectInstruments_) {
+    if (std::find(wanted.begin(), wanted.end(), inst) == wanted.end()) wanted.push_back(inst);
+  }
+  wanted_ = std::move(wanted);
+  ++wish_;
+  keeperWake_.notify_one();
 }
 
 SegmentHandle SdlAudioEngine::LoadSegment(const std::string& given) {
@@ -211,19 +247,10 @@ SegmentHandle SdlAudioEngine::LoadSegment(const std::string& given) {
     LogLine("%s is neither a MIDI nor a WAV file", path.c_str());
     return -1;
   }
-  std::vector<Instrument> instruments;
-  if (segment.song) instruments = InstrumentsOf(*segment.song);
-  MidiSynth* ready = nullptr;
-  SegmentHandle handle = -1;
-  {
-    std::lock_guard lock(mutex_);
-    segments_.push_back(std::move(segment));
-    handle = static_cast<SegmentHandle>(segments_.size() - 1);
-    ready = synth_;
-    if (!ready && !instruments.empty()) toKeep_.push_back(instruments);
-  }
-  if (ready) ready->Keep(instruments);
-  return handle;
+  if (segment.song) segment.instruments = InstrumentsOf(*segment.song);
+  std::lock_guard lock(mutex_);
+  segments_.push_back(std::move(segment));
+  return static_cast<SegmentHandle>(segments_.size() - 1);
 }
 
 const SdlAudioEngine::Segment* SdlAudioEngine::Find(SegmentHandle segment) const {
@@ -267,8 +294,12 @@ void SdlAudioEngine::PlayPrimary(SegmentHandle handle) {
     const Segment* s = Find(handle);
     if (!s) return;
     if (s->song) {
+      // The old tune fades out while the new one's instruments load.
+      if (music_) fadeLeft_ = kStopFadeFrames;
       music_ = MakeSequencer(*s);
       musicFresh_ = true;
+      WantLocked(s->instruments);
+      musicWaits_ = wish_;
     } else {
       if (music_) fadeLeft_ = kStopFadeFrames;
       music_.reset();
@@ -290,7 +321,20 @@ void SdlAudioEngine::PlaySecondary(SegmentHandle handle) {
     const Segment* s = Find(handle);
     if (!s) return;
     if (s->song) {
-      songEffects_.push_back({MakeSequencer(*s), false});
+      SongEffect effect{MakeSequencer(*s), false, 0};
+      bool added = false;
+      for (const Instrument& inst : s->instruments) {
+        if (std::find(effectInstruments_.begin(), effectInstruments_.end(), inst) ==
+            effectInstruments_.end()) {
+          effectInstruments_.push_back(inst);
+          added = true;
+        }
+      }
+      if (added) {
+        WantLocked(wanted_);
+        effect.waitsFor = wish_;
+      }
+      songEffects_.push_back(std::move(effect));
       return;
     }
     wave = s->chunk;
@@ -343,26 +387,35 @@ void SdlAudioEngine::SetGains(float music, float effects) {
 // between them. Until the soundfont is in, the music waits (silence) instead of running ahead.
 void SdlAudioEngine::Mix(int16_t* out, uint32_t frames) {
   std::lock_guard lock(mutex_);
-  const bool idle = !music_ && songEffects_.empty();
+  // A song whose instruments are still loading waits; meanwhile it counts as not playing.
+  const bool musicPlays = music_ && kept_ >= musicWaits_;
+  const auto effectPlays = [this](const SongEffect& e) { return kept_ >= e.waitsFor; };
+  const bool idle = !musicPlays && std::none_of(songEffects_.begin(), songEffects_.end(), effectPlays);
   if (!synth_ || (idle && fadeLeft_ == 0)) {
     // Nothing plays: silence, and the reverb's tail of a stopped tune is not heard either.
     std::fill(out, out + 2 * static_cast<size_t>(frames), int16_t{0});
     return;
   }
   SynthOutput events(*synth_);
-  if (music_ && musicFresh_) {
+  if (musicPlays && musicFresh_) {
     synth_->SoundsOff();
+    synth_->ReleaseSongPrograms();
     music_->Start(events);
     musicFresh_ = false;
+    keeperWake_.notify_one();  // what the old tune alone used may go now
   }
   for (auto& effect : songEffects_) {
-    if (!effect.started) effect.seq->Start(events);
-    effect.started = true;
+    if (!effect.started && effectPlays(effect)) {
+      effect.seq->Start(events);
+      effect.started = true;
+    }
   }
   for (uint32_t done = 0; done < frames;) {
     const uint32_t n = std::min(kEventFrames, frames - done);
-    if (music_) music_->Render(n, events);
-    for (auto& effect : songEffects_) effect.seq->Render(n, events);
+    if (musicPlays) music_->Render(n, events);
+    for (auto& effect : songEffects_) {
+      if (effect.started) effect.seq->Render(n, events);
+    }
     synth_->Write(out + 2 * static_cast<size_t>(done), n);
     done += n;
   }
@@ -385,7 +438,12 @@ void SdlAudioEngine::FadeTail(int16_t* out, uint32_t frames) {
 }
 
 void SdlAudioEngine::Close() {
-  if (loader_.joinable()) loader_.join();
+  {
+    std::lock_guard lock(mutex_);
+    closing_ = true;
+  }
+  keeperWake_.notify_one();
+  if (keeper_.joinable()) keeper_.join();
   if (open_) {
     Mix_HookMusic(nullptr, nullptr);
     Mix_HaltChannel(-1);
@@ -398,7 +456,10 @@ void SdlAudioEngine::Close() {
     fadeLeft_ = 0;
     segments.swap(segments_);
     synth_ = nullptr;
-    toKeep_.clear();
+    wanted_.clear();
+    effectInstruments_.clear();
+    wish_ = kept_ = musicWaits_ = 0;
+    dropDue_ = false;
     tempo_ = 1.0;
     musicGain_ = 1.0f;
   }

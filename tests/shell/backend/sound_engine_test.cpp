@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -161,6 +162,60 @@ TEST_F(SoundfontSearch, WithoutASoundfontTheMusicIsSilentAndTheEffectsStillPlay)
   EXPECT_GE(fall, 0);
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
   EXPECT_NE(said.find("soundfont"), std::string::npos) << said;
+}
+
+long ResidentKiB() {
+  std::ifstream status("/proc/self/status");
+  std::string word;
+  long kib = 0;
+  while (status >> word) {
+    if (word == "VmRSS:") status >> kib;
+  }
+  return kib;
+}
+
+std::vector<Instrument> Sorted(std::vector<Instrument> list) {
+  std::sort(list.begin(), list.end());
+  return list;
+}
+
+// The synthesiser keeps in memory exactly the instruments it is asked to: what a new tune adds
+// comes in, what no tune wants any more leaves, samples and all.
+TEST(MidiSynthKeeping, KeepsWhatIsAskedForAndLetsGoOfTheRest) {
+  const std::vector<std::string> fonts = FindGeneralMidiSoundfonts();
+  if (fonts.empty()) GTEST_SKIP() << "no General MIDI soundfont installed";
+  MidiSynth synth;
+  std::string used;
+  ASSERT_TRUE(synth.Load(fonts, 44100, &used));
+  const std::vector<Instrument> menu{{0, 0}, {0, 48}, {128, 0}};
+  const std::vector<Instrument> play{{0, 48}, {0, 73}};
+  synth.Keep(menu);
+  synth.Keep(play);
+  EXPECT_EQ(Sorted(synth.Kept()), (std::vector<Instrument>{{0, 0}, {0, 48}, {0, 73}, {128, 0}}));
+  synth.KeepOnly(play);
+  EXPECT_EQ(Sorted(synth.Kept()), Sorted(play));
+
+  // Channels to keep on run out after 48 instruments: the rest is left out, without harm.
+  std::vector<Instrument> many;
+  for (int program = 0; program < 60; ++program) many.push_back({0, program});
+  const long before = ResidentKiB();
+  synth.Keep(many);
+  EXPECT_EQ(synth.Kept().size(), 48u);
+  const long full = ResidentKiB();
+  synth.KeepOnly({});
+  EXPECT_TRUE(synth.Kept().empty());
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+  // The sanitizers hold freed memory back; the plain build gives the samples back at once.
+  if (used.find("FluidR3") != std::string::npos) {
+    std::printf("48 instruments kept: %ld KiB more; let go: %ld KiB left of that\n",
+                full - before, ResidentKiB() - before);
+    EXPECT_GT(full - before, 8 * 1024);
+    EXPECT_LT(ResidentKiB() - before, (full - before) / 4);
+  }
+#else
+  (void)before;
+  (void)full;
+#endif
 }
 
 }  // namespace

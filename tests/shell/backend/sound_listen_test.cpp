@@ -155,6 +155,49 @@ TEST_F(SoundListenTest, MenuMusicSoundsAtOnceEffectsRiseAboveItAndTheStopIsSilen
   EXPECT_LE(heardAgain - again, Ms(kWarmStartMs));
 }
 
+// Only the playing tune's instruments stay in memory, so each change of tune loads the next
+// one's first: it must still start at once, every time, the old tune silent meanwhile.
+TEST_F(SoundListenTest, EachNewTuneStartsAtOnceAfterTheOld) {
+  ASSERT_EQ(player_.Open(platform::MakeSdlAudioEngine()), 0);
+  const SoundId menu = Load("menubgm.mid");
+  const SoundId play = Load("playbgm.mid");
+  const SoundId rankIn = Load("rankinbgm.mid");
+  ASSERT_EQ(menu, 0);
+  ASSERT_EQ(play, 1);
+  ASSERT_EQ(rankIn, 2);
+  // Where the game starts them, past their first half second.
+  ASSERT_EQ(player_.SetLoopPoints(menu, 768, 0, 6144), 1);
+  ASSERT_EQ(player_.SetLoopPoints(play, 768, 0, 3072), 1);
+  ASSERT_EQ(player_.SetLoopPoints(rankIn, 768, 0, 3072), 1);
+  DiskListener disk(folder_ / "out.raw");
+  ASSERT_EQ(player_.Play(menu, 1), 1);
+  int64_t at = disk.FramesWritten();
+  ASSERT_TRUE(disk.WaitFor(at + Ms(kColdStartMs + 500)));
+  ASSERT_GE(disk.FirstLoud(at, at + Ms(kColdStartMs + 500), 0.01), 0);
+  // From silence, so that the new tune's first notes cannot be the old one's tail.
+  for (const SoundId tune : {play, rankIn, menu, play}) {
+    ASSERT_EQ(player_.Play(-1, 1), 0);
+    at = disk.FramesWritten();
+    ASSERT_TRUE(disk.WaitFor(at + Ms(300)));
+    at = disk.FramesWritten();
+    ASSERT_EQ(player_.Play(tune, 1), 1);
+    ASSERT_TRUE(disk.WaitFor(at + Ms(kWarmStartMs + 1000)));
+    const int64_t heard = disk.FirstLoud(at, at + Ms(kWarmStartMs + 1000), 0.01);
+    std::printf("tune %d audible %.1f ms after Play\n", tune, (heard - at) * 1000.0 / kRate);
+    ASSERT_GE(heard, 0) << "tune " << tune << " never became audible";
+    EXPECT_LE(heard - at, Ms(kWarmStartMs)) << "tune " << tune;
+    EXPECT_GT(disk.Rms(heard, heard + Ms(700)), 0.01) << "tune " << tune << " broke off";
+  }
+  // Straight from one tune to the next, as the game changes them: the new one goes on playing.
+  for (const SoundId tune : {rankIn, menu}) {
+    at = disk.FramesWritten();
+    ASSERT_EQ(player_.Play(tune, 1), 1);
+    ASSERT_TRUE(disk.WaitFor(at + Ms(kWarmStartMs + 1000)));
+    EXPECT_GT(disk.Rms(at + Ms(kWarmStartMs), at + Ms(kWarmStartMs + 1000)), 0.01)
+        << "tune " << tune;
+  }
+}
+
 TEST_F(SoundListenTest, MissingFilesAndNotAudioFilesAreLeftOut) {
   ASSERT_EQ(player_.Open(platform::MakeSdlAudioEngine()), 0);
   std::ofstream(folder_ / "data" / "junk.wav") << "this is not a sound";
