@@ -9,7 +9,6 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
-#include <set>
 #include <sstream>
 
 #include "platform/log_line.h"
@@ -20,7 +19,6 @@ namespace {
 
 constexpr int kSongChannels = 16;
 constexpr int kAllChannels = 64;  // 16 for the songs, the rest hold kept instruments
-constexpr int kDrumChannel = 9;
 
 // FluidSynth's own messages: only its serious ones reach stderr, as one line each; the engine
 // reports the failures that matter to a player (no soundfont) itself.
@@ -64,27 +62,6 @@ std::vector<std::string> FindGeneralMidiSoundfonts() {
     }
   }
   return found;
-}
-
-std::vector<Instrument> InstrumentsOf(const MidiSong& song) {
-  std::set<Instrument> used;
-  int bank[kSongChannels] = {};
-  bool programmed[kSongChannels] = {};
-  for (const MidiEvent& e : song.events) {
-    if (e.kind != MidiEvent::Kind::kChannel) continue;
-    const int ch = e.Channel();
-    const int drumBank = ch == kDrumChannel ? 128 : bank[ch];
-    if (e.Message() == 0xB0 && e.data1 == 0) bank[ch] = e.data2;
-    if (e.Message() == 0xC0) {
-      used.insert({drumBank, e.data1});
-      programmed[ch] = true;
-    }
-    if (e.Message() == 0x90 && !programmed[ch]) {
-      used.insert({drumBank, 0});
-      programmed[ch] = true;
-    }
-  }
-  return {used.begin(), used.end()};
 }
 
 MidiSynth::~MidiSynth() {

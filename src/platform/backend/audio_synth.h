@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gm_instruments.h"
 #include "platform/smf_reader.h"
 
 typedef struct _fluid_hashtable_t fluid_settings_t;
@@ -25,20 +26,6 @@ namespace velmora::platform {
 // link, in each standard soundfont folder (XDG data folders, sounds/sf2 and soundfonts) that
 // holds them. Only files that exist are listed.
 std::vector<std::string> FindGeneralMidiSoundfonts();
-
-// A General MIDI instrument: bank 128 is the drum kits.
-struct Instrument {
-  int bank = 0;
-  int program = 0;
-  bool operator<(const Instrument& o) const {
-    return bank != o.bank ? bank < o.bank : program < o.program;
-  }
-  bool operator==(const Instrument& o) const = default;
-};
-
-// The instruments a song selects (drums on channel 10 as bank 128; a channel that plays without
-// a program change plays program 0).
-std::vector<Instrument> InstrumentsOf(const MidiSong& song);
 
 class MidiSynth {
  public:
