@@ -11,6 +11,7 @@
 #endif
 #include <sstream>
 
+#include "platform/data_path.h"
 #include "platform/log_line.h"
 
 namespace velmora::platform {
@@ -52,6 +53,9 @@ std::vector<std::string> FindGeneralMidiSoundfonts() {
   static const char* const kNames[] = {"FluidR3_GM.sf2", "TimGM6mb.sf2", "default-GM.sf2"};
   static const char* const kSubfolders[] = {"sounds/sf2", "soundfonts"};
   std::vector<std::string> found;
+  std::error_code error;
+  const std::string own = NativePath("data/music.sf2");
+  if (std::filesystem::is_regular_file(own, error)) found.push_back(own);
   for (const char* name : kNames) {
     for (const auto& base : DataFolders()) {
       for (const char* sub : kSubfolders) {

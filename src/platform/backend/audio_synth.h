@@ -22,9 +22,10 @@ typedef struct _fluid_synth_t fluid_synth_t;
 
 namespace velmora::platform {
 
-// The soundfonts to try, best first: FluidR3 GM, then TimGM6mb, then the system's default GM
-// link, in each standard soundfont folder (XDG data folders, sounds/sf2 and soundfonts) that
-// holds them. Only files that exist are listed.
+// The soundfonts to try, best first: the game's own (data/music.sf2, the presets of FluidR3 GM
+// its music plays, where the build made one), then FluidR3 GM, then TimGM6mb, then the system's
+// default GM link, in each standard soundfont folder (XDG data folders, sounds/sf2 and
+// soundfonts) that holds them. Only files that exist are listed.
 std::vector<std::string> FindGeneralMidiSoundfonts();
 
 class MidiSynth {

@@ -12,6 +12,7 @@
 #include "audio/audio_generate.h"
 #include "platform/backend/audio_synth.h"
 #include "platform/backend/sdl_audio.h"
+#include "platform/data_path.h"
 
 namespace velmora::platform {
 namespace {
@@ -109,6 +110,8 @@ TEST_F(SoundEngineTest, EffectsOverlapAndTheOldestMakesRoom) {
   engine->Close();
 }
 
+// The data folder is the test's own, which holds the tunes but (until a test puts one there) no
+// soundfont of the game's.
 class SoundfontSearch : public SoundEngineTest {
  protected:
   void SetUp() override {
@@ -116,8 +119,10 @@ class SoundfontSearch : public SoundEngineTest {
     const char* old = std::getenv("XDG_DATA_DIRS");
     hadDirs_ = old != nullptr;
     if (old) oldDirs_ = old;
+    SetDataFolder(folder_.string());
   }
   void TearDown() override {
+    SetDataFolder("");
     if (hadDirs_) {
       setenv("XDG_DATA_DIRS", oldDirs_.c_str(), 1);
     } else {
@@ -135,14 +140,22 @@ class SoundfontSearch : public SoundEngineTest {
   std::string oldDirs_;
 };
 
-TEST_F(SoundfontSearch, LooksInEveryDataFolderBestFontFirst) {
+TEST_F(SoundfontSearch, TheGamesOwnFirstThenEveryDataFolderBestFontFirst) {
   const fs::path tim = Font("a", "sounds/sf2", "TimGM6mb.sf2");
   const fs::path fluid = Font("b", "soundfonts", "FluidR3_GM.sf2");
   Font("b", "sounds/sf2", "Other.sf2");
   fs::create_directories(folder_ / "a" / "sounds" / "sf2" / "default-GM.sf2");  // a folder
   setenv("XDG_DATA_DIRS", ((folder_ / "a").string() + "::" + (folder_ / "b").string()).c_str(), 1);
   EXPECT_EQ(FindGeneralMidiSoundfonts(), (std::vector<std::string>{fluid, tim}));
+  fs::create_directories(folder_ / "music.sf2");  // a folder in its place is passed over
+  EXPECT_EQ(FindGeneralMidiSoundfonts(), (std::vector<std::string>{fluid, tim}));
+  fs::remove(folder_ / "music.sf2");
+  const fs::path own = folder_ / "music.sf2";
+  std::ofstream(own) << "cut out of a soundfont";
+  EXPECT_EQ(FindGeneralMidiSoundfonts(), (std::vector<std::string>{own, fluid, tim}));
   setenv("XDG_DATA_DIRS", (folder_ / "nothing").c_str(), 1);
+  EXPECT_EQ(FindGeneralMidiSoundfonts(), (std::vector<std::string>{own}));
+  fs::remove(own);
   EXPECT_TRUE(FindGeneralMidiSoundfonts().empty());
 }
 
@@ -182,7 +195,9 @@ std::vector<Instrument> Sorted(std::vector<Instrument> list) {
 // The synthesiser keeps in memory exactly the instruments it is asked to: what a new tune adds
 // comes in, what no tune wants any more leaves, samples and all.
 TEST(MidiSynthKeeping, KeepsWhatIsAskedForAndLetsGoOfTheRest) {
-  const std::vector<std::string> fonts = FindGeneralMidiSoundfonts();
+  // A whole General MIDI soundfont: the system's, not the game's own cut of the tunes' presets.
+  std::vector<std::string> fonts = FindGeneralMidiSoundfonts();
+  std::erase(fonts, NativePath("data/music.sf2"));
   if (fonts.empty()) GTEST_SKIP() << "no General MIDI soundfont installed";
   MidiSynth synth;
   std::string used;
