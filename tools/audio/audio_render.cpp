@@ -29,9 +29,11 @@ void Tag(std::vector<uint8_t>& out, const char* tag) {
 }  // namespace
 
 std::vector<int16_t> RenderSong(const platform::MidiSong& song, const platform::SegmentLoop& loop,
-                                double seconds, std::string* soundfont) {
+                                double seconds, std::string* soundfont,
+                                std::vector<std::string> soundfonts) {
+  if (soundfonts.empty()) soundfonts = platform::FindGeneralMidiSoundfonts();
   platform::MidiSynth synth;
-  if (!synth.Load(platform::FindGeneralMidiSoundfonts(), kRate, soundfont)) return {};
+  if (!synth.Load(soundfonts, kRate, soundfont)) return {};
   synth.Keep(platform::InstrumentsOf(song));
   platform::SmfSequencer seq(std::make_shared<const platform::MidiSong>(song), kRate);
   seq.SetLoop(loop);

@@ -234,12 +234,12 @@ std::optional<Soundfont> ReadSoundfont(std::span<const uint8_t> file, std::strin
       !ListChunks(*lists[2], pdta, error)) {
     return std::nullopt;
   }
-  bool version = false;
+  const Chunk* version = nullptr;
   for (const Chunk& c : info) {
     Sf2InfoField f;
     std::copy(c.id.begin(), c.id.end(), f.id.begin());
     f.bytes.assign(c.data.begin(), c.data.end());
-    if (c.id == "ifil") version = c.data.size() == 4;
+    if (c.id == "ifil" && c.data.size() == 4) version = &c;
     font.info.push_back(std::move(f));
   }
   if (!version) {
@@ -262,10 +262,11 @@ std::optional<Soundfont> ReadSoundfont(std::span<const uint8_t> file, std::strin
     Fail(error, smpl ? "the sample data is not whole 16-bit points" : "no sample data (smpl)");
     return std::nullopt;
   }
-  if (!font.sm24.empty() && font.sm24.size() < font.smpl.size() / 2) {
-    Fail(error, "the 24-bit sample data (sm24) is shorter than the 16-bit data");
-    return std::nullopt;
-  }
+  // The low bytes of 24-bit samples count only as FluidSynth counts them: from version 2.04, one
+  // byte a point (padded to an even size). Otherwise they are not played, and not kept.
+  const size_t points = font.smpl.size() / 2;
+  const bool version204 = U16(version->data.data()) >= 2 && U16(version->data.data() + 2) >= 4;
+  if (!version204 || font.sm24.size() != points + points % 2) font.sm24 = {};
 
   if (!ReadTable(pdta, "phdr", kPresetSize, 1, DecodePreset, font.presets, error) ||
       !ReadTable(pdta, "pbag", kBagSize, 1, DecodeBag, font.presetBags, error) ||
@@ -536,6 +537,7 @@ std::optional<SubsetSoundfont> Subset(std::span<const uint8_t> file,
   out.instrumentGens.push_back({});
   out.instrumentMods.push_back({});
   out.samples.push_back(in.samples.back());
+  if (has24) sm24.resize(sm24.size() + sm24.size() % 2, 0);
   out.smpl = smpl;
   out.sm24 = sm24;
 

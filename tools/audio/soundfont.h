@@ -27,21 +27,26 @@ struct Sf2Preset {
   uint16_t bank = 0;
   uint16_t firstBag = 0;
   uint32_t library = 0, genre = 0, morphology = 0;
+  bool operator==(const Sf2Preset&) const = default;
 };
 struct Sf2Instrument {
   std::array<uint8_t, 20> name{};
   uint16_t firstBag = 0;
+  bool operator==(const Sf2Instrument&) const = default;
 };
 struct Sf2Bag {
   uint16_t firstGen = 0;
   uint16_t firstMod = 0;
+  bool operator==(const Sf2Bag&) const = default;
 };
 struct Sf2Gen {
   uint16_t oper = 0;
   uint16_t amount = 0;
+  bool operator==(const Sf2Gen&) const = default;
 };
 struct Sf2Mod {
   std::array<uint8_t, 10> bytes{};  // copied as they are: nothing in them names another record
+  bool operator==(const Sf2Mod&) const = default;
 };
 struct Sf2Sample {
   std::array<uint8_t, 20> name{};
@@ -51,6 +56,7 @@ struct Sf2Sample {
   int8_t correction = 0;
   uint16_t link = 0;
   uint16_t type = 0;
+  bool operator==(const Sf2Sample&) const = default;
 };
 struct Sf2InfoField {
   std::array<char, 4> id{};
@@ -60,7 +66,7 @@ struct Sf2InfoField {
 struct Soundfont {
   std::vector<Sf2InfoField> info;  // the INFO list, in file order
   std::span<const uint8_t> smpl;   // 16-bit sample points
-  std::span<const uint8_t> sm24;   // the low bytes of 24-bit samples, or empty
+  std::span<const uint8_t> sm24;   // the low bytes of 24-bit samples (version 2.04), or empty
   std::vector<Sf2Preset> presets;
   std::vector<Sf2Bag> presetBags;
   std::vector<Sf2Mod> presetMods;
@@ -77,9 +83,10 @@ inline constexpr uint16_t kGenSampleId = 53;    // an instrument zone's sample (
 
 // Reads a soundfont (RIFF "sfbk": INFO, sdta with smpl and perhaps sm24, pdta with its nine
 // tables). Checked: every chunk within its parent, every table a whole number of records with its
-// terminal record, zone indices rising within their tables. References from zones to instruments
-// and samples, and sample points within smpl, are checked where they are followed (Subset).
-// Nothing, and the reason in error, when the file breaks the format.
+// terminal record, zone indices rising within their tables. An sm24 chunk FluidSynth would not
+// play (before version 2.04, or not one byte a sample point) is left out. References from zones to
+// instruments and samples, and sample points within smpl, are checked where they are followed
+// (Subset). Nothing, and the reason in error, when the file breaks the format.
 std::optional<Soundfont> ReadSoundfont(std::span<const uint8_t> file, std::string* error);
 
 // The soundfont as a file, its chunks in the order the format gives them.
