@@ -17,9 +17,17 @@ exec_line=$(sed -n 's/^Exec=//p' "$desktop")
 [ "$exec_line" = velmora ] || e2e_fail "unexpected Exec line '$exec_line'"
 for file in bin/velmora share/velmora/data/red.x share/velmora/data/menubgm.mid \
   share/icons/hicolor/48x48/apps/velmora.png share/icons/hicolor/scalable/apps/velmora.svg \
-  share/metainfo/org.velmora.Velmora.metainfo.xml share/man/man6/velmora.6.gz; do
+  share/metainfo/org.velmora.Velmora.metainfo.xml share/man/man6/velmora.6.gz \
+  share/doc/velmora/copyright; do
   [ -s "$prefix/$file" ] || e2e_fail "$file was not installed"
 done
+# The soundfont cut out of FluidR3 GM, where the build made one, with its MIT licence.
+if [ -f "$E2E_BUILD/data/music.sf2" ]; then
+  cmp -s "$E2E_BUILD/data/music.sf2" "$prefix/share/velmora/data/music.sf2" ||
+    e2e_fail "data/music.sf2 was not installed"
+  grep -A5 '^Files: .*share/velmora/data/music.sf2$' "$prefix/share/doc/velmora/copyright" |
+    grep -q '^License: Expat$' || e2e_fail "the copyright file does not give music.sf2's licence"
+fi
 
 e2e_start_xvfb
 empty=$E2E_SCRATCH/empty
