@@ -1,9 +1,10 @@
 // Feeds arbitrary bytes to the soundfont reader, and what it reads to the writer (which must
 // write records that read back the same) and to the cut the build makes (whose file must read
-// back, and cut again to the same records).
+// back, and cut again to the same records), with and without the notes the tunes strike.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <set>
 #include <vector>
 
 #include "audio/soundfont.h"
@@ -41,5 +42,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!read || !twice || twice->presets != cut->presets) abort();
   const auto readTwice = tools::ReadSoundfont(twice->file, nullptr);
   if (!readTwice || !SameRecords(*read, *readTwice)) abort();
+
+  // Cut to the zones of a few notes: the file reads back, and the same notes cut it no further.
+  using Notes = std::set<platform::PlayedNote>;
+  static const tools::NotesPlayed kPlayed = {{{0, 0}, Notes{{60, 100}, {20, 1}}},
+                                             {{0, 1}, Notes{{64, 127}}},
+                                             {{128, 0}, Notes{{36, 90}, {38, 64}}},
+                                             {{5, 3}, Notes{{72, 50}}}};
+  const auto notes = tools::Subset(file, kWanted, nullptr, &kPlayed);
+  if (!notes) return 0;
+  const auto readNotes = tools::ReadSoundfont(notes->file, nullptr);
+  const auto notesTwice = tools::Subset(notes->file, kWanted, nullptr, &kPlayed);
+  if (!readNotes || !notesTwice) abort();
+  const auto readNotesTwice = tools::ReadSoundfont(notesTwice->file, nullptr);
+  if (!readNotesTwice || !SameRecords(*readNotes, *readNotesTwice)) abort();
   return 0;
 }

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <functional>
+#include <set>
 
 #include "tools/support/soundfont_fixture.h"
 
@@ -94,6 +95,56 @@ TEST(Soundfont, KeepsThePresetsAskedForAsTheyWereAndOnlyWhatTheyName) {
                                           "plays, as they were.");
     EXPECT_EQ(InfoText(*cut, "ISFT"), "by hand:velmora-audio");
     EXPECT_EQ(cut->info.front().bytes, original->info.front().bytes);  // ifil, first
+  }
+}
+
+// Given the notes the tunes strike, a zone no struck note falls in goes, with what only it
+// names; global zones stay. ("Lead" splits its keys at 64 between Lead A and Lead B; "Kit" plays
+// Kick on key 36 alone; the piano's two zones hold every key.)
+TEST(Soundfont, KeepsOnlyTheZonesTheNotesStruckFallIn) {
+  const SmallFont small;
+  const std::vector<uint8_t> file = small.File();
+  using Notes = std::set<platform::PlayedNote>;
+  struct Case {
+    NotesPlayed played;
+    std::vector<std::string> instruments, samples;
+  };
+  const Case cases[] = {
+      {{{{0, 1}, Notes{{70, 100}}}}, {"Lead"}, {"Lead B"}},
+      {{{{0, 1}, Notes{{10, 1}, {64, 127}}}}, {"Lead"}, {"Lead A", "Lead B"}},
+      {{{{128, 0}, Notes{{36, 90}, {38, 90}}}}, {"Kit"}, {"Kick"}},
+      // Selected but never struck: its zones go, its instrument with them.
+      {{{{0, 1}, Notes{}}, {{0, 0}, Notes{{60, 90}}}}, {"Piano"}, {"Piano L", "Piano R"}},
+      // A program the font lacks is played by its stand-in, which keeps that program's notes.
+      {{{{0, 5}, Notes{{60, 90}}}, {{128, 0}, Notes{{38, 90}}}}, {"Piano", "Kit"},
+       {"Piano L", "Piano R"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<Instrument> wanted;
+    for (const auto& [inst, notes] : c.played) wanted.push_back(inst);
+    std::string error;
+    const auto subset = Subset(file, wanted, &error, &c.played);
+    ASSERT_TRUE(subset) << error;
+    const auto cut = ReadSoundfont(subset->file, &error);
+    ASSERT_TRUE(cut) << error;
+    std::vector<std::string> instruments, samples;
+    for (size_t i = 0; i + 1 < cut->instruments.size(); ++i) {
+      instruments.push_back(Name(cut->instruments[i].name));
+    }
+    for (size_t i = 0; i + 1 < cut->samples.size(); ++i) {
+      samples.push_back(Name(cut->samples[i].name));
+    }
+    EXPECT_EQ(instruments, c.instruments);
+    EXPECT_EQ(samples, c.samples);
+    // Lead's global zones, the preset's and the instrument's, stay with their modulators.
+    if (c.instruments == std::vector<std::string>{"Lead"}) {
+      const auto lead = Resolve(*cut, Find(*cut, {0, 1}));
+      ASSERT_EQ(lead.zones.size(), 2u);
+      EXPECT_TRUE(lead.zones[0] == Resolve(*ReadSoundfont(file, nullptr), 1).zones[0]);
+      ASSERT_EQ(lead.zones[1].instruments.size(), 1u);
+      EXPECT_EQ(lead.zones[1].instruments[0].zones.size(), 1 + c.samples.size());
+      EXPECT_EQ(lead.zones[1].instruments[0].zones[0].mods.size(), 1u);
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <set>
 #include <string_view>
 
@@ -11,6 +12,7 @@ namespace velmora::tools {
 namespace {
 
 using platform::Instrument;
+using platform::PlayedNote;
 
 constexpr uint32_t kPadPoints = 46;            // the zero points the format puts after every sample
 constexpr uint16_t kSampleLinked = 2 | 4 | 8;  // right, left or linked: wSampleLink names one
@@ -345,30 +347,79 @@ std::vector<uint8_t> WriteSoundfont(const Soundfont& font) {
   return out;
 }
 
-std::vector<Instrument> PresetsToKeep(const Soundfont& font, std::span<const Instrument> wanted) {
+namespace {
+
+std::set<Instrument> PresetIdsOf(const Soundfont& font) {
   std::set<Instrument> has;
   for (size_t i = 0; i + 1 < font.presets.size(); ++i) {
     has.insert({font.presets[i].bank, font.presets[i].program});
   }
-  std::set<Instrument> keep;
+  return has;
+}
+
+// The presets of the font that may play an instrument a song asks for: itself, or where the font
+// lacks it, what FluidSynth and the synthesiser fall back to.
+std::vector<Instrument> StandIns(const std::set<Instrument>& has, Instrument wanted) {
+  if (has.count(wanted)) return {wanted};
+  std::vector<Instrument> stand;
   const auto take = [&](Instrument inst) {
-    if (has.count(inst)) keep.insert(inst);
+    if (has.count(inst)) stand.push_back(inst);
   };
-  for (const Instrument& w : wanted) {
-    if (has.count(w)) {
-      keep.insert(w);
-    } else if (w.bank == 128) {
-      take({128, 0});
-    } else {
-      take({0, w.program});
-      take({0, 0});
+  if (wanted.bank == 128) {
+    take({128, 0});
+  } else {
+    take({0, wanted.program});
+    take({0, 0});
+  }
+  return stand;
+}
+
+// The key and velocity ranges of a zone (generators 43 and 44; all of them when it has none).
+struct ZoneRanges {
+  int keyLow = 0, keyHigh = 127, velocityLow = 0, velocityHigh = 127;
+  bool Hold(const PlayedNote& n) const {
+    return n.key >= keyLow && n.key <= keyHigh && n.velocity >= velocityLow &&
+           n.velocity <= velocityHigh;
+  }
+};
+
+constexpr uint16_t kGenKeyRange = 43, kGenVelocityRange = 44;
+
+// A zone's ranges, and whether it names the record reference points at (an instrument or a
+// sample; a zone that names none is a global zone or is ignored, and is kept as it is).
+ZoneRanges RangesOf(const std::vector<Sf2Bag>& bags, const std::vector<Sf2Gen>& gens, size_t bag,
+                    uint16_t reference, bool* names) {
+  ZoneRanges r;
+  *names = false;
+  for (size_t g = bags[bag].firstGen; g < bags[bag + 1].firstGen; ++g) {
+    const Sf2Gen& gen = gens[g];
+    if (gen.oper == kGenKeyRange) {
+      r.keyLow = gen.amount & 0xFF;
+      r.keyHigh = gen.amount >> 8;
+    } else if (gen.oper == kGenVelocityRange) {
+      r.velocityLow = gen.amount & 0xFF;
+      r.velocityHigh = gen.amount >> 8;
+    } else if (gen.oper == reference) {
+      *names = true;
     }
+  }
+  return r;
+}
+
+}  // namespace
+
+std::vector<Instrument> PresetsToKeep(const Soundfont& font, std::span<const Instrument> wanted) {
+  const std::set<Instrument> has = PresetIdsOf(font);
+  std::set<Instrument> keep;
+  for (const Instrument& w : wanted) {
+    for (const Instrument& inst : StandIns(has, w)) keep.insert(inst);
   }
   return {keep.begin(), keep.end()};
 }
 
 std::optional<SubsetSoundfont> Subset(std::span<const uint8_t> file,
-                                      std::span<const Instrument> wanted, std::string* error) {
+                                      std::span<const Instrument> wanted, std::string* error,
+                                      const NotesPlayed* played) {
   auto read = ReadSoundfont(file, error);
   if (!read) return std::nullopt;
   const Soundfont& in = *read;
@@ -386,11 +437,37 @@ std::optional<SubsetSoundfont> Subset(std::span<const uint8_t> file,
   const size_t instCount = in.instruments.size() - 1;
   const size_t sampleCount = in.samples.size() - 1;
 
+  // The notes each kept preset is struck with: those of the instruments it plays or stands in
+  // for. With them, a zone no such note falls in is left out, with what only it names.
+  std::map<Instrument, std::set<PlayedNote>> presetNotes;
+  if (played) {
+    const std::set<Instrument> has = PresetIdsOf(in);
+    for (const auto& [instrument, notes] : *played) {
+      for (const Instrument& stand : StandIns(has, instrument)) {
+        presetNotes[stand].insert(notes.begin(), notes.end());
+      }
+    }
+  }
+  std::vector<bool> presetZoneKept(in.presetBags.size(), true);
+  std::vector<bool> instZoneKept(in.instrumentBags.size(), true);
+  std::vector<std::set<PlayedNote>> instNotes(instCount);
+
   // What the kept presets name: instruments, their samples, and the samples those link to.
   std::vector<int> instIndex(instCount, -1), sampleIndex(sampleCount, -1);
   for (size_t p = 0; p < presetCount; ++p) {
     if (!kept(in.presets[p])) continue;
+    const std::set<PlayedNote>& notes = presetNotes[{in.presets[p].bank, in.presets[p].program}];
     for (size_t b = in.presets[p].firstBag; b < in.presets[p + 1].firstBag; ++b) {
+      std::vector<PlayedNote> reaching;
+      if (played) {
+        bool names = false;
+        const ZoneRanges ranges = RangesOf(in.presetBags, in.presetGens, b, kGenInstrument, &names);
+        for (const PlayedNote& n : notes) {
+          if (ranges.Hold(n)) reaching.push_back(n);
+        }
+        presetZoneKept[b] = !names || !reaching.empty();
+        if (!presetZoneKept[b]) continue;
+      }
       for (size_t g = in.presetBags[b].firstGen; g < in.presetBags[b + 1].firstGen; ++g) {
         const Sf2Gen& gen = in.presetGens[g];
         if (gen.oper != kGenInstrument) continue;
@@ -399,6 +476,7 @@ std::optional<SubsetSoundfont> Subset(std::span<const uint8_t> file,
           return std::nullopt;
         }
         instIndex[gen.amount] = 0;
+        instNotes[gen.amount].insert(reaching.begin(), reaching.end());
       }
     }
   }
@@ -406,6 +484,14 @@ std::optional<SubsetSoundfont> Subset(std::span<const uint8_t> file,
   for (size_t i = 0; i < instCount; ++i) {
     if (instIndex[i] < 0) continue;
     for (size_t b = in.instruments[i].firstBag; b < in.instruments[i + 1].firstBag; ++b) {
+      if (played) {
+        bool names = false;
+        const ZoneRanges ranges =
+            RangesOf(in.instrumentBags, in.instrumentGens, b, kGenSampleId, &names);
+        instZoneKept[b] = !names || std::any_of(instNotes[i].begin(), instNotes[i].end(),
+                                                [&](const PlayedNote& n) { return ranges.Hold(n); });
+        if (!instZoneKept[b]) continue;
+      }
       for (size_t g = in.instrumentBags[b].firstGen; g < in.instrumentBags[b + 1].firstGen; ++g) {
         const Sf2Gen& gen = in.instrumentGens[g];
         if (gen.oper != kGenSampleId) continue;
@@ -450,9 +536,11 @@ std::optional<SubsetSoundfont> Subset(std::span<const uint8_t> file,
   const auto copyZones = [](const auto& header, const auto& following,
                             const std::vector<Sf2Bag>& bags, const std::vector<Sf2Gen>& gens,
                             const std::vector<Sf2Mod>& mods, uint16_t refOper,
-                            const std::vector<int>& refIndex, std::vector<Sf2Bag>& outBags,
-                            std::vector<Sf2Gen>& outGens, std::vector<Sf2Mod>& outMods) {
+                            const std::vector<int>& refIndex, const std::vector<bool>& zoneKept,
+                            std::vector<Sf2Bag>& outBags, std::vector<Sf2Gen>& outGens,
+                            std::vector<Sf2Mod>& outMods) {
     for (size_t b = header.firstBag; b < following.firstBag; ++b) {
+      if (!zoneKept[b]) continue;
       outBags.push_back(
           {static_cast<uint16_t>(outGens.size()), static_cast<uint16_t>(outMods.size())});
       for (size_t g = bags[b].firstGen; g < bags[b + 1].firstGen; ++g) {
@@ -470,7 +558,8 @@ std::optional<SubsetSoundfont> Subset(std::span<const uint8_t> file,
     preset.firstBag = static_cast<uint16_t>(out.presetBags.size());
     out.presets.push_back(preset);
     copyZones(in.presets[p], in.presets[p + 1], in.presetBags, in.presetGens, in.presetMods,
-              kGenInstrument, instIndex, out.presetBags, out.presetGens, out.presetMods);
+              kGenInstrument, instIndex, presetZoneKept, out.presetBags, out.presetGens,
+              out.presetMods);
   }
   for (size_t i = 0; i < instCount; ++i) {
     if (instIndex[i] < 0) continue;
@@ -478,8 +567,8 @@ std::optional<SubsetSoundfont> Subset(std::span<const uint8_t> file,
     inst.firstBag = static_cast<uint16_t>(out.instrumentBags.size());
     out.instruments.push_back(inst);
     copyZones(in.instruments[i], in.instruments[i + 1], in.instrumentBags, in.instrumentGens,
-              in.instrumentMods, kGenSampleId, sampleIndex, out.instrumentBags, out.instrumentGens,
-              out.instrumentMods);
+              in.instrumentMods, kGenSampleId, sampleIndex, instZoneKept, out.instrumentBags,
+              out.instrumentGens, out.instrumentMods);
   }
 
   // The sample data, sample by sample with the points after each, and the offsets moved along.
@@ -543,10 +632,10 @@ std::optional<SubsetSoundfont> Subset(std::span<const uint8_t> file,
 
   // The comment says what was cut (after the original one, which the format lets be 64 KiB);
   // the software field names velmora-audio as the last to change the file.
-  const std::string note = "Cut out by velmora-audio: the " +
-                           std::to_string(out.presets.size() - 1) + " of " +
-                           std::to_string(presetCount) +
-                           " presets of this soundfont that the game's music plays, as they were.";
+  const std::string note =
+      "Cut out by velmora-audio: the " + std::to_string(out.presets.size() - 1) + " of " +
+      std::to_string(presetCount) + " presets of this soundfont that the game's music plays, " +
+      (played ? "with the zones of the notes it plays, as they were." : "as they were.");
   std::string comment = InfoText(in, "ICMT");
   if (!comment.empty()) comment = comment.substr(0, kMaxInfoText - note.size() - 1) + "\n";
   SetInfoText(out, "ICMT", comment + note);

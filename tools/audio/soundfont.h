@@ -9,7 +9,9 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -99,6 +101,9 @@ std::vector<uint8_t> WriteSoundfont(const Soundfont& font);
 std::vector<platform::Instrument> PresetsToKeep(const Soundfont& font,
                                                 std::span<const platform::Instrument> wanted);
 
+// The notes a song strikes with each instrument (platform::NotesOf).
+using NotesPlayed = std::map<platform::Instrument, std::set<platform::PlayedNote>>;
+
 struct SubsetSoundfont {
   std::vector<uint8_t> file;
   std::vector<platform::Instrument> presets;  // kept, by bank and program
@@ -110,11 +115,15 @@ struct SubsetSoundfont {
 // those banks and programs with its zones, generators and modulators as they were, the
 // instruments they name and the samples those name (with the samples they are linked to), in
 // their original order, and the sample data of each with the 46 points after it, its offsets
-// moved to where it now lies. The INFO list is kept, its comment saying it is a subset. Nothing,
-// and the reason in error, when the font is malformed, uses ROM or compressed samples, or has
-// none of the presets asked for.
+// moved to where it now lies. Given the notes played, a zone of a kept preset that none of the
+// notes of its instruments (or of those it stands in for) falls in is left out, and so is a
+// zone of a kept instrument that none of the notes reaching it falls in: FluidSynth plays a note
+// from the zones whose key and velocity ranges hold it, so each note sounds as before. Zones
+// that name no instrument or sample (global zones) stay. The INFO list is kept, its comment
+// saying it is a subset. Nothing, and the reason in error, when the font is malformed, uses ROM
+// or compressed samples, or has none of the presets asked for.
 std::optional<SubsetSoundfont> Subset(std::span<const uint8_t> file,
                                       std::span<const platform::Instrument> wanted,
-                                      std::string* error);
+                                      std::string* error, const NotesPlayed* played = nullptr);
 
 }  // namespace velmora::tools

@@ -57,6 +57,7 @@ std::optional<std::vector<uint8_t>> ReadFile(const char* path) {
 
 int SubsetSoundfont(int argc, char** argv) {
   std::vector<velmora::platform::Instrument> wanted;
+  velmora::tools::NotesPlayed played;
   for (int i = 4; i < argc; ++i) {
     const auto bytes = ReadFile(argv[i]);
     std::string error;
@@ -66,7 +67,10 @@ int SubsetSoundfont(int argc, char** argv) {
                    bytes ? error.c_str() : "unreadable");
       return 1;
     }
-    for (const auto& inst : velmora::platform::InstrumentsOf(*song)) wanted.push_back(inst);
+    for (const auto& [inst, notes] : velmora::platform::NotesOf(*song)) {
+      wanted.push_back(inst);
+      played[inst].insert(notes.begin(), notes.end());
+    }
   }
   const auto font = ReadFile(argv[2]);
   if (!font) {
@@ -74,7 +78,7 @@ int SubsetSoundfont(int argc, char** argv) {
     return 1;
   }
   std::string error;
-  const auto subset = velmora::tools::Subset(*font, wanted, &error);
+  const auto subset = velmora::tools::Subset(*font, wanted, &error, &played);
   if (!subset) {
     std::fprintf(stderr, "velmora-audio: %s: %s\n", argv[2], error.c_str());
     return 1;

@@ -1,7 +1,7 @@
 // The soundfont the build cut out of FluidR3 GM (data/music.sf2 in the build folder, the tests'
-// working folder) against FluidR3 itself: the same presets down to their sample points, and
-// each tune, played through the game's own sequencer and synthesiser, the same sound to the
-// last sample. Skipped where FluidR3 is not installed.
+// working folder) against FluidR3 itself: every note the tunes strike sounds from the same zones
+// down to their sample points, and each tune, played through the game's own sequencer and
+// synthesiser, the same sound to the last sample. Skipped where FluidR3 is not installed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -51,7 +51,33 @@ class SoundfontRoundTrip : public ::testing::Test {
   std::string fluid_;
 };
 
-TEST_F(SoundfontRoundTrip, HoldsThePresetsTheTunesPlayAsFluidR3HasThem) {
+// The zones a note sounds from in a preset: those whose key and velocity ranges hold it, each
+// with the zones of its instrument that hold it, and the global zones of both.
+bool Holds(const std::vector<Sf2Gen>& gens, platform::PlayedNote n) {
+  for (const Sf2Gen& g : gens) {
+    const int low = g.amount & 0xFF, high = g.amount >> 8;
+    if (g.oper == 43 && (n.key < low || n.key > high)) return false;
+    if (g.oper == 44 && (n.velocity < low || n.velocity > high)) return false;
+  }
+  return true;
+}
+
+std::vector<testing::ResolvedZone> Struck(const testing::ResolvedPreset& preset,
+                                          platform::PlayedNote n) {
+  std::vector<testing::ResolvedZone> struck;
+  for (testing::ResolvedZone zone : preset.zones) {
+    if (!zone.instruments.empty() && !Holds(zone.gens, n)) continue;
+    for (testing::ResolvedInstrument& inst : zone.instruments) {
+      std::erase_if(inst.zones, [&](const testing::ResolvedZone& z) {
+        return !z.samples.empty() && !Holds(z.gens, n);
+      });
+    }
+    struck.push_back(std::move(zone));
+  }
+  return struck;
+}
+
+TEST_F(SoundfontRoundTrip, EveryNoteOfTheTunesSoundsFromWhatFluidR3SoundsItFrom) {
   const std::vector<uint8_t> fluidFile = ReadAll(fluid_), cutFile = ReadAll(kCut);
   std::string error;
   const auto fluid = ReadSoundfont(fluidFile, &error);
@@ -59,22 +85,35 @@ TEST_F(SoundfontRoundTrip, HoldsThePresetsTheTunesPlayAsFluidR3HasThem) {
   const auto cut = ReadSoundfont(cutFile, &error);
   ASSERT_TRUE(cut) << error;
   std::vector<platform::Instrument> wanted;
+  NotesPlayed played;
   for (const char* path : kTunes) {
-    for (const auto& inst : platform::InstrumentsOf(Tune(path))) wanted.push_back(inst);
+    for (const auto& [inst, notes] : platform::NotesOf(Tune(path))) {
+      wanted.push_back(inst);
+      played[inst].insert(notes.begin(), notes.end());
+    }
   }
   std::vector<platform::Instrument> held = testing::PresetIds(*cut);
   std::sort(held.begin(), held.end());
   EXPECT_EQ(held, PresetsToKeep(*fluid, wanted));
-  EXPECT_LT(cutFile.size(), fluidFile.size() / 3);
+  EXPECT_LT(cutFile.size(), fluidFile.size() / 8);
   const std::vector<platform::Instrument> fluidIds = testing::PresetIds(*fluid);
-  for (size_t p = 0; p + 1 < cut->presets.size(); ++p) {
-    const platform::Instrument id{cut->presets[p].bank, cut->presets[p].program};
-    const size_t original =
-        static_cast<size_t>(std::find(fluidIds.begin(), fluidIds.end(), id) - fluidIds.begin());
-    ASSERT_LT(original, fluidIds.size());
-    EXPECT_TRUE(testing::Resolve(*cut, p) == testing::Resolve(*fluid, original))
-        << id.bank << ":" << id.program << " " << testing::Name(cut->presets[p].name);
+  const std::vector<platform::Instrument> cutIds = testing::PresetIds(*cut);
+  size_t notes = 0;
+  for (const auto& [inst, struck] : played) {
+    const auto inFluid = std::find(fluidIds.begin(), fluidIds.end(), inst);
+    const auto inCut = std::find(cutIds.begin(), cutIds.end(), inst);
+    if (inFluid == fluidIds.end()) continue;  // a stand-in plays it: the renders compare that
+    ASSERT_NE(inCut, cutIds.end()) << inst.bank << ":" << inst.program;
+    const auto fromFluid = testing::Resolve(*fluid, size_t(inFluid - fluidIds.begin()));
+    const auto fromCut = testing::Resolve(*cut, size_t(inCut - cutIds.begin()));
+    EXPECT_EQ(fromCut.header, fromFluid.header);
+    for (const platform::PlayedNote& n : struck) {
+      ++notes;
+      EXPECT_TRUE(Struck(fromCut, n) == Struck(fromFluid, n))
+          << inst.bank << ":" << inst.program << " key " << n.key << " velocity " << n.velocity;
+    }
   }
+  EXPECT_GT(notes, 20u);
 }
 
 TEST_F(SoundfontRoundTrip, EveryTuneSoundsTheSameToTheLastSample) {
