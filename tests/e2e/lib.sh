@@ -15,6 +15,9 @@
 #                                   title screen; its window id is in $E2E_WINDOW
 #   e2e_wait_window                 waits for the "Velmora" window; its id is in $E2E_WINDOW
 #   e2e_key KEY...                  focuses the window and sends the keys (xdotool key names)
+#   e2e_wait_until SECONDS CMD...   runs CMD until it succeeds, for up to SECONDS; its status
+#   e2e_wait_match_keys             waits until the match just started is on the window and takes
+#                                   keys (two seconds after its start)
 #   e2e_screenshot NAME             writes $E2E_SHOTS/NAME.png of the whole screen
 #   e2e_stop_game [SIGNAL]          sends SIGTERM (or SIGNAL), waits; the exit status is returned
 #   e2e_wait_exit                   waits for the game to end by itself; the exit status is returned
@@ -152,6 +155,36 @@ e2e_key() {
   kill -0 "$E2E_GAME_PID" 2>/dev/null || e2e_fail "the game ended before the keys $*"
   timeout 10 xdotool windowfocus --sync "$E2E_WINDOW" || e2e_fail "cannot focus the window"
   timeout 10 xdotool key --window "$E2E_WINDOW" "$@" || e2e_fail "cannot send keys $*"
+}
+
+# A loaded machine shows a screen late, or starts a match late: what a test looks for is waited for
+# a bounded time, never guessed with a fixed sleep.
+e2e_wait_until() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.1
+  done
+}
+
+# True when the window shows a match: the NEXT label at the top right of the 1024 x 768 layout,
+# which single play and versus both have, scaled to the 4:3 picture inside the window.
+e2e_match_shown() {
+  local size w h pw
+  size=$(e2e_window_size)
+  w=${size%x*} h=${size#*x}
+  pw=$((w * 3 <= h * 4 ? w : h * 4 / 3))
+  local box="$((100 * pw / 1024))x$((40 * pw / 1024))+$(((w - pw) / 2 + 880 * pw / 1024))+$(((h - pw * 3 / 4) / 2 + 35 * pw / 1024))"
+  timeout 20 import -window "$E2E_WINDOW" -crop "$box" +repage "$E2E_SCRATCH/match.png" 2>/dev/null &&
+    [ "$(convert "$E2E_SCRATCH/match.png" -fx 'r>0.95&&g>0.95&&b>0.95' -format '%[fx:int(100*mean)]' info:)" -ge 5 ]
+}
+
+# A match takes no keys for two seconds from its start, which is when the game handled the key
+# that started it: the match is waited for on the window, then those two seconds.
+e2e_wait_match_keys() {
+  e2e_wait_until "$E2E_TIMEOUT" e2e_match_shown || e2e_fail "no match on the window within ${E2E_TIMEOUT}s"
+  sleep 2.2
 }
 
 e2e_screenshot() {
