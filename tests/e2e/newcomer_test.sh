@@ -35,10 +35,32 @@ white_pixels() {
 red_pixels() {
   convert "$E2E_SHOTS/$1.png" -crop "$2" +repage -fx 'r>0.7&&g<0.45&&b<0.5' -format '%[fx:int(w*h*mean)]' info:
 }
+# Pixels of shot NAME unlike those of shot OTHER in a window-pixel box.
+pixels_unlike() {
+  compare -metric AE -fuzz 10% "$E2E_SHOTS/$1.png[$3]" "$E2E_SHOTS/$2.png[$3]" null: 2>&1
+}
 
 expect() {
   echo "   $1: $2 (want $3 $4)"
   [ "$2" "$3" "$4" ] || e2e_fail "$5"
+}
+
+# expect_shown NAME LABEL OP WANT MESSAGE MEASURE [ARG...]: as expect, with the figure that
+# MEASURE NAME ARG... gives of shot NAME; the shot is taken again until the figure is as wanted, or
+# for E2E_TIMEOUT seconds, since the screen the keys lead to may come late.
+shown=""
+shot_shows() {
+  local name=$1 op=$2 want=$3
+  shift 3
+  shot "$name" 0.1
+  shown=$("$1" "$name" "${@:2}")
+  [ "$shown" "$op" "$want" ]
+}
+expect_shown() {
+  local name=$1 label=$2 op=$3 want=$4 message=$5
+  shift 5
+  e2e_wait_until "$E2E_TIMEOUT" shot_shows "$name" "$op" "$want" "$@"
+  expect "$label" "$shown" "$op" "$want" "$message"
 }
 
 config_line() { grep "^$1=" "$E2E_PLAY/config.ini" | sed -n "${2:-1}p"; }
@@ -64,9 +86,8 @@ xdotool keyup --window "$E2E_WINDOW" space
 expect "GAME OVER pixels with the key held" "$(white_pixels 01_game_over_key_held "$GAME_OVER_BOX")" \
   -gt 150 "the held key left the game-over screen"
 e2e_key x
-shot 02_left_with_a_new_key 1
-expect "GAME OVER pixels after a new key" "$(white_pixels 02_left_with_a_new_key "$GAME_OVER_BOX")" \
-  -lt 30 "a key pressed after the end did not leave the game-over screen"
+expect_shown 02_left_with_a_new_key "GAME OVER pixels after a new key" -lt 30 \
+  "a key pressed after the end did not leave the game-over screen" white_pixels "$GAME_OVER_BOX"
 
 echo "== the keyboard camera on W A S D gets the arrows, and F5 and Insert bind"
 e2e_key Down Down Down Down Down Return  # OPTION
@@ -74,10 +95,11 @@ e2e_key Down Right Return  # camera control (item 11): to the keys
 shot 03_camera_on_keys
 e2e_key Left Down Return F5 Down Return Insert  # FORWARD = F5, BACK = Insert
 shot 04_f5_and_insert
+# The page's red legend is there before any clash.
+unmarked=$(red_pixels 04_f5_and_insert 1024x768+0+0)
 e2e_key Up Return q  # FORWARD on C-CLOCKWISE's Q: both are marked
-shot 05_clash_marked
-expect "clash-coloured pixels" "$(red_pixels 05_clash_marked 1024x768+0+0)" -gt 300 \
-  "the clashing bindings are not marked"
+expect_shown 05_clash_marked "clash-coloured pixels" -gt "$((unmarked + 300))" \
+  "the clashing bindings are not marked" red_pixels 1024x768+0+0
 e2e_key Return F5 Escape
 e2e_key Escape
 e2e_wait_exit || e2e_fail "exit status $? after Escape"
@@ -90,17 +112,25 @@ done
 echo "== versus against PLAYER 2 without a joystick: said where the mode is chosen"
 start_game_at 1024x768
 e2e_key Down Return  # VS MODE
-shot 06_vs_no_joystick
-expect "warning pixels" "$(red_pixels 06_vs_no_joystick 1024x60+0+210)" -gt 200 \
-  "no word that 2P has no joystick"
+expect_shown 06_vs_no_joystick "warning pixels" -gt 200 "no word that 2P has no joystick" \
+  red_pixels 1024x60+0+210
 e2e_key Escape Down Down Down Down Down Return  # to OPTION (the title cursor is back on SINGLE MODE)
 e2e_key Right Down Return Escape  # 2P's page, KEYBOARD
 e2e_key Down Return
-shot 07_vs_2p_on_keyboard
-expect "warning pixels" "$(red_pixels 07_vs_2p_on_keyboard 1024x60+0+210)" -lt 50 \
-  "the warning stays after 2P moved to the keyboard"
+# The VS screen again (above its warning line as in the first shot), and without the warning; the
+# first one may still be on the window while the game catches up with the keys.
+vs_without_warning() {
+  shot 07_vs_2p_on_keyboard 0.1
+  unlike=$(pixels_unlike 07_vs_2p_on_keyboard 06_vs_no_joystick 1024x210+0+0)
+  warning=$(red_pixels 07_vs_2p_on_keyboard 1024x60+0+210)
+  [ "$unlike" -lt 200 ] && [ "$warning" -lt 50 ]
+}
+e2e_wait_until "$E2E_TIMEOUT" vs_without_warning
+expect "pixels unlike the first VS screen above the warning" "$unlike" -lt 200 \
+  "the VS screen did not come back"
+expect "warning pixels" "$warning" -lt 50 "the warning stays after 2P moved to the keyboard"
 e2e_key Return Return Return  # PLAYER 2, jama rates, EASY
-sleep 2.7
+e2e_wait_match_keys
 e2e_key Escape
 e2e_key Escape
 e2e_wait_exit || e2e_fail "exit status $? after Escape"
@@ -116,17 +146,16 @@ e2e_key Down Down Down Down Down Down Return
 shot 08_how_to_play
 expect "page brightness" "$(brightness 08_how_to_play)" -gt 5 "no page"
 e2e_key Return Return Return  # back on the title, SINGLE MODE, EASY
-sleep 2.7
+e2e_wait_match_keys
 e2e_key F1
-shot 09_paused
+expect_shown 09_paused "brightness of the pause" -le 1 "F1 did not pause the match" brightness
+paused=$shown
 e2e_key h
-shot 10_how_to_play_over_pause
-expect "brightness over the pause" "$(brightness 10_how_to_play_over_pause)" -gt \
-  "$(( $(brightness 09_paused) + 5 ))" "H did not open the page over the pause"
+expect_shown 10_how_to_play_over_pause "brightness over the pause" -gt "$((paused + 5))" \
+  "H did not open the page over the pause" brightness
 e2e_key x
-shot 11_pause_again
-expect "brightness after closing" "$(brightness 11_pause_again)" -le "$(( $(brightness 09_paused) + 1 ))" \
-  "the page did not close"
+expect_shown 11_pause_again "brightness after closing" -le "$((paused + 1))" "the page did not close" \
+  brightness
 e2e_key F1 Escape
 e2e_key Escape
 e2e_wait_exit || e2e_fail "exit status $? after Escape"
@@ -190,10 +219,10 @@ for size in 640x480 1280x960; do
   e2e_key Escape Down Down Down Down Down Down Return
   shot "${size}_how_to_play"
   e2e_key Escape Return Return  # SINGLE MODE, EASY
-  sleep 2.7
+  e2e_wait_match_keys
   shot "${size}_board_with_guides" 0
   e2e_key F1
-  shot "${size}_paused"
+  expect_shown "${size}_paused" "brightness of the pause" -le 1 "F1 did not pause the match" brightness
   e2e_key F1 Escape
   e2e_key Escape
   e2e_wait_exit || e2e_fail "exit status $? at $size"
