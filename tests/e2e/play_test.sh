@@ -74,28 +74,45 @@ step() {
   screen_shot "$1"
 }
 
+# expect_step NAME SECONDS LABEL OP LIMIT MESSAGE MEASURE [ARG...]: step NAME, taken again until
+# the figure MEASURE ARG... w_NAME is as wanted, or for SECONDS (the screen the keys lead to may
+# come late on a loaded machine), then checked as expect does. In a match, SECONDS stays well
+# under the time the falling pair takes to change the stage by itself.
+stepped=""
+step_shows() {
+  local name=$1 op=$2 limit=$3
+  shift 3
+  step "$name" 0.1
+  stepped=$("$@" "w_$name")
+  [ "$stepped" "$op" "$limit" ]
+}
+expect_step() {
+  local name=$1 seconds=$2 label=$3 op=$4 limit=$5 message=$6
+  shift 6
+  e2e_wait_until "$seconds" step_shows "$name" "$op" "$limit" "$@"
+  expect "$label" "$stepped" "$op" "$limit" "$message"
+}
+
 echo "== title: down to VS MODE and back"
 e2e_start_windowed_game
 step 01_title 0
 e2e_key Down
-step 02_title_vs_mode
-expect "title change" "$(differing_pixels w_01_title w_02_title_vs_mode)" -gt 300 "VS MODE not shown"
+expect_step 02_title_vs_mode "$E2E_TIMEOUT" "title change" -gt 300 "VS MODE not shown" \
+  differing_pixels w_01_title
 e2e_key Up
-step 03_title_single_mode
-expect "title change" "$(differing_pixels w_01_title w_03_title_single_mode)" -lt 50 \
-  "Up did not bring back SINGLE MODE"
+expect_step 03_title_single_mode "$E2E_TIMEOUT" "title change" -lt 50 \
+  "Up did not bring back SINGLE MODE" differing_pixels w_01_title
 
 echo "== SINGLE MODE, EASY: a match with moves, turns, a swap and a drop"
 e2e_key Return
 step 04_game_level
 e2e_key Return
 step 05_ready 0.5
-sleep 2.2  # the start delay: keys count only after 2 s
+e2e_wait_match_keys
 step 06_playing 0
 e2e_key d
-step 07_moved_right 0.15
-expect "marker change width" "$(stage_change_width w_06_playing w_07_moved_right)" -ge 40 \
-  "the marker did not follow the pair to the right"
+expect_step 07_moved_right 5 "marker change width" -ge 40 \
+  "the marker did not follow the pair to the right" stage_change_width w_06_playing
 e2e_key e
 step 08_turned_clockwise 0.15
 e2e_key q q
@@ -103,26 +120,22 @@ step 09_turned_back_and_on 0.15
 click_left
 step 10_swapped 0.15
 e2e_key s
-step 11_moved_back 0.15
-expect "marker change height" "$(stage_change_height w_10_swapped w_11_moved_back)" -ge 30 \
-  "the marker did not follow the pair back"
+expect_step 11_moved_back 5 "marker change height" -ge 30 "the marker did not follow the pair back" \
+  stage_change_height w_10_swapped
 hold_key space
 step 12_dropped 1.0
 expect "picture change" "$(differing_pixels w_11_moved_back w_12_dropped)" -gt 300 "no drop"
 
 echo "== F1 twice: pause and go on"
 e2e_key F1
-step 13_paused 0.3
-expect "brightness" "$(brightness w_13_paused)" -le 3 "the pause does not hide the board"
+expect_step 13_paused "$E2E_TIMEOUT" "brightness" -le 3 "the pause does not hide the board" brightness
 e2e_key F1
-step 14_resumed 0.3
-expect "brightness" "$(brightness w_14_resumed)" -gt 3 "F1 did not resume"
+expect_step 14_resumed "$E2E_TIMEOUT" "brightness" -gt 3 "F1 did not resume" brightness
 
 echo "== Escape: back to the title"
 e2e_key Escape
-step 15_back_on_title 0.5
-expect "change from the first title" "$(differing_pixels w_01_title w_15_back_on_title)" -lt 50 \
-  "Escape did not lead back to the title at SINGLE MODE"
+expect_step 15_back_on_title "$E2E_TIMEOUT" "change from the first title" -lt 50 \
+  "Escape did not lead back to the title at SINGLE MODE" differing_pixels w_01_title
 
 echo "== OPTION: 1P FORWARD bound to I"
 e2e_key Down Down Down Down Down
@@ -140,16 +153,15 @@ step 21_title_again
 
 echo "== the new key moves the pair forward, the old one does not"
 e2e_key Return Return
-sleep 2.7
+e2e_wait_match_keys
 step 22_playing_again 0
 e2e_key w
 step 23_old_forward 0.15
 expect "marker change height" "$(stage_change_height w_22_playing_again w_23_old_forward)" -lt 23 \
   "W still moves the pair forward"
 e2e_key i
-step 24_new_forward 0.15
-expect "marker change height" "$(stage_change_height w_23_old_forward w_24_new_forward)" -ge 23 \
-  "I does not move the pair forward"
+expect_step 24_new_forward 5 "marker change height" -ge 23 "I does not move the pair forward" \
+  stage_change_height w_23_old_forward
 e2e_key Escape
 step 25_title_last 0.5
 
