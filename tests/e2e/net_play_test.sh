@@ -63,15 +63,25 @@ shot host_connected "$host_display" "$host_win"
 on_host Return
 sleep 0.5
 on_host Return
-sleep 3.5  # the start countdown
+# The start countdown, on both machines: the guest's keys count once its match takes them.
+DISPLAY=$host_display E2E_WINDOW=$host_win e2e_wait_match_keys
+e2e_wait_match_keys
 shot host_before "$host_display" "$host_win"
 on_guest d d space
-sleep 1.5
-shot host_after "$host_display" "$host_win"
-shot guest_after "$guest_display" "$guest_win"
 
-before=$(half_diff host_before right host_after right)
-same=$(half_diff guest_after left host_after right)
+# The guest's board reaches the host over the network and is drawn there: both windows are shot
+# again until the host's right half shows what the guest's left half does (the pair goes on
+# falling meanwhile, so the two shots a loaded machine takes far apart may not agree at once).
+before="" same=""
+host_shows_guest() {
+  sleep 0.5
+  shot host_after "$host_display" "$host_win"
+  shot guest_after "$guest_display" "$guest_win"
+  before=$(half_diff host_before right host_after right)
+  same=$(half_diff guest_after left host_after right)
+  [ "$before" -gt 2000 ] && [ "$same" -lt $((before / 3)) ]
+}
+e2e_wait_until "$E2E_TIMEOUT" host_shows_guest || true
 echo "host's right half: $before pixels changed by the guest's drop; $same differ from the guest's own view"
 [ "$before" -gt 2000 ] || e2e_fail "the guest's drop did not show on the host ($before pixels)"
 [ "$same" -lt $((before / 3)) ] || e2e_fail "the host shows another board than the guest ($same pixels)"
