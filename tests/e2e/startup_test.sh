@@ -69,11 +69,16 @@ check_fresh_score_file() {
   [ "$(md5sum <"$file")" = "$expected" ] || e2e_fail "score.dat is not a fresh table"
 }
 
-# The screenshot shows a picture, not an empty or single-colour window.
-check_shows_picture() {
-  local colours
+# Screenshot NAME shows a picture, not an empty or single-colour window: it is taken again until it
+# does, for up to E2E_TIMEOUT seconds, as a loaded machine draws the first frame late.
+colours=""
+shows_picture() {
+  e2e_screenshot "$1"
   colours=$(identify -format '%k' "$E2E_SHOTS/$1.png") || e2e_fail "cannot read screenshot $1"
-  [ "$colours" -gt 200 ] || e2e_fail "screenshot $1 has only $colours colours"
+  [ "$colours" -gt 200 ]
+}
+check_shows_picture() {
+  e2e_wait_until "$E2E_TIMEOUT" shows_picture "$1" || e2e_fail "screenshot $1 has only $colours colours"
 }
 
 echo "== windowed: starts at the size config.ini asks for, shows the title, SIGTERM writes both files"
@@ -83,8 +88,6 @@ e2e_start_game
 e2e_wait_window
 size=$(e2e_window_size)
 [ "$size" = "800x600" ] || e2e_fail "windowed size is $size, expected 800x600"
-sleep 2
-e2e_screenshot windowed_title
 check_shows_picture windowed_title
 e2e_stop_game TERM || e2e_fail "exit status $? after SIGTERM"
 check_fresh_score_file
@@ -98,8 +101,6 @@ e2e_start_game
 e2e_wait_window
 size=$(e2e_window_size)
 [ "$size" = "1280x1024" ] || e2e_fail "full-screen size is $size, expected 1280x1024"
-sleep 2
-e2e_screenshot fullscreen_title
 check_shows_picture fullscreen_title
 e2e_stop_game INT || e2e_fail "exit status $? after SIGINT"
 [ "$(cat "$E2E_HOME_CONFIG")" = "$(default_config)" ] || e2e_fail "defaults not written"
