@@ -76,7 +76,7 @@ e2e_start_windowed_game
 e2e_key Return
 sleep 0.3
 e2e_key Return
-sleep 3  # past the start delay
+e2e_wait_match_keys  # a focus lost in the first two seconds counts no more than a key
 window_shot playing
 [ "$(brightness playing)" -ge 5 ] || e2e_fail "the match is not on screen"
 xmessage -geometry 200x60+0+0 "another window" &
@@ -85,9 +85,11 @@ trap 'kill $other 2>/dev/null; e2e_cleanup' EXIT
 other_window=$(timeout 10 xdotool search --sync --onlyvisible --class Xmessage 2>/dev/null | head -1)
 [ -n "$other_window" ] || e2e_fail "the other window did not appear"
 timeout 10 xdotool windowfocus --sync "$other_window" || e2e_fail "cannot focus the other window"
-sleep 0.5
-window_shot lost_focus
-[ "$(brightness lost_focus)" -le 3 ] || e2e_fail "the match did not pause when the focus went"
+paused() {
+  window_shot lost_focus
+  [ "$(brightness lost_focus)" -le 3 ]
+}
+e2e_wait_until "$E2E_TIMEOUT" paused || e2e_fail "the match did not pause when the focus went"
 kill "$other" 2>/dev/null
 e2e_stop_game TERM || e2e_fail "exit status $? after SIGTERM"
 echo "display_test: all passed"
