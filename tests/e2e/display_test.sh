@@ -20,42 +20,47 @@ brightness() {
     -format '%[fx:int(100*mean+0.5)]' info:
 }
 # The picture of a window of W x H: letterboxed at the largest 4:3 size that fits, centred.
-# Checks that the bars are black and the picture is not.
-check_letterbox() {
+# Checks that the bars are black and the picture is not, on shots taken again until they are or
+# E2E_TIMEOUT seconds have gone by: a loaded machine draws the new size late.
+fault=""
+letterboxed() {
   local shot=$1 w=$2 h=$3 pw ph
   if ((w * 3 > h * 4)); then ((ph = h, pw = h * 4 / 3)); else ((pw = w, ph = w * 3 / 4)); fi
   local left=$(((w - pw) / 2)) top=$(((h - ph) / 2))
   window_shot "$shot"
-  [ "$(identify -format '%wx%h' "$E2E_SHOTS/$shot.png")" = "${w}x${h}" ] ||
-    e2e_fail "$shot: the window is not ${w}x${h}"
-  [ "$(brightness "$shot" "${pw}x$((ph - 4))+$((left))+$((top + 2))")" -ge 5 ] ||
-    e2e_fail "$shot: no picture in the middle"
+  fault="the window is not ${w}x${h}"
+  [ "$(identify -format '%wx%h' "$E2E_SHOTS/$shot.png")" = "${w}x${h}" ] || return 1
+  fault="no picture in the middle"
+  [ "$(brightness "$shot" "${pw}x$((ph - 4))+$((left))+$((top + 2))")" -ge 5 ] || return 1
   if ((left > 2)); then
-    [ "$(brightness "$shot" "$((left - 2))x${h}+0+0")" -eq 0 ] || e2e_fail "$shot: left bar not black"
-    [ "$(brightness "$shot" "$((left - 2))x${h}+$((left + pw + 2))+0")" -eq 0 ] ||
-      e2e_fail "$shot: right bar not black"
+    fault="left bar not black"
+    [ "$(brightness "$shot" "$((left - 2))x${h}+0+0")" -eq 0 ] || return 1
+    fault="right bar not black"
+    [ "$(brightness "$shot" "$((left - 2))x${h}+$((left + pw + 2))+0")" -eq 0 ] || return 1
   fi
   if ((top > 2)); then
-    [ "$(brightness "$shot" "${w}x$((top - 2))+0+0")" -eq 0 ] || e2e_fail "$shot: top bar not black"
-    [ "$(brightness "$shot" "${w}x$((top - 2))+0+$((top + ph + 2))")" -eq 0 ] ||
-      e2e_fail "$shot: bottom bar not black"
+    fault="top bar not black"
+    [ "$(brightness "$shot" "${w}x$((top - 2))+0+0")" -eq 0 ] || return 1
+    fault="bottom bar not black"
+    [ "$(brightness "$shot" "${w}x$((top - 2))+0+$((top + ph + 2))")" -eq 0 ] || return 1
   fi
   echo "   $shot: ${w}x${h}, picture ${pw}x${ph} at $left,$top"
 }
+check_letterbox() {
+  e2e_wait_until "$E2E_TIMEOUT" letterboxed "$@" || e2e_fail "$1: $fault"
+}
+window_is() { [ "$(e2e_window_size)" = "$1" ]; }
 
 echo "== F11 and Alt+Enter toggle full screen; resized windows keep the picture centred"
 e2e_start_windowed_game
 e2e_key F11
-sleep 1
-[ "$(e2e_window_size)" = 1280x1024 ] || e2e_fail "F11 did not make the window full screen"
+e2e_wait_until "$E2E_TIMEOUT" window_is 1280x1024 || e2e_fail "F11 did not make the window full screen"
 check_letterbox full_screen 1280 1024
 e2e_key alt+Return
-sleep 1
-[ "$(e2e_window_size)" = 1024x768 ] || e2e_fail "Alt+Enter did not bring the window back"
+e2e_wait_until "$E2E_TIMEOUT" window_is 1024x768 || e2e_fail "Alt+Enter did not bring the window back"
 check_letterbox windowed 1024 768
 for size in 800x800 1200x600; do
   xdotool windowmove "$E2E_WINDOW" 0 0 windowsize "$E2E_WINDOW" "${size%x*}" "${size#*x}"
-  sleep 1
   check_letterbox "resized_$size" "${size%x*}" "${size#*x}"
 done
 e2e_stop_game TERM || e2e_fail "exit status $? after SIGTERM"
