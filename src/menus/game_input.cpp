@@ -314,16 +314,19 @@ void TurnCamera(int p, float yaw, float pitch) {
 int64_t HandleGameInput(uint32_t message, platform::WParam wParam, platform::LParam lParam) {
   std::lock_guard<std::mutex> hold(MatchLock());
   uint32_t now = platform::Now();
-  if (now - gMatch.matchStartTime < kStartGuardMs) return 0;
+  // The start guard keeps keys and sticks still held from the menus out of a new match; a lost
+  // focus is no such leftover, and a player who turns away at once still finds the match paused.
+  if (message == platform::msg::KillFocus) {
+    PauseForLostFocus(now);
+  } else if (now - gMatch.matchStartTime < kStartGuardMs) {
+    return 0;
+  }
   switch (message) {
     case platform::msg::KeyDown:
       KeyDown(static_cast<int32_t>(wParam), lParam, now);
       break;
     case platform::msg::MouseMove:
       MouseMove();
-      break;
-    case platform::msg::KillFocus:
-      PauseForLostFocus(now);
       break;
     case platform::msg::User:
       JoystickCamera(wParam, reinterpret_cast<const platform::JoyState*>(lParam));

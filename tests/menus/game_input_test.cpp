@@ -348,15 +348,18 @@ TEST_F(GameInput, LosingTheFocusPausesASingleModeMatchOnly) {
     bool demo;
     bool over;
     uint8_t pausedAfter;
+    uint32_t sinceStart = 2000;
   };
   const Case cases[] = {
       {"single", 0, false, false, 1},
+      {"single, in the first two seconds, when keys do not count yet", 0, false, false, 1, 0},
       {"versus: the other player may be playing", 1, false, false, 0},
       {"the demonstration", 0, true, false, 0},
       {"a finished match", 0, false, true, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    gMatch.matchStartTime = clock_.Now() - c.sinceStart;
     gMatch.versus = c.versus;
     gMatch.demoStart = c.demo ? clock_.Now() : 0;
     gMatch.over = c.over ? 1 : 0;
