@@ -27,6 +27,11 @@ constexpr const char* kQuadTextures[] = {"data\\bg.jpg", "data\\bubble.dds"};
 
 constexpr const char* kFontFace = "Rockwell Extra Bold";
 constexpr int kFontWeight = 600;
+struct FontToLoad {
+  FontId id;
+  int height;  // layout units
+};
+constexpr FontToLoad kFonts[] = {{kSmallFont, 30}, {kLargeFont, 40}, {kNoteFont, 22}};
 
 Material QuadMaterial() {
   Material material;
@@ -62,27 +67,38 @@ Light GameLight() {
 
 }  // namespace
 
-int LoadGameResources(Renderer& renderer) {
+int LoadMenuResources(Renderer& renderer) {
   int loaded = 0;
-  for (const char* path : kMeshPaths) loaded += renderer.LoadMesh(path) >= 0 ? 1 : 0;
-  for (const char* path : kQuadTextures) loaded += CreateQuad(renderer, path) ? 1 : 0;
   for (const TextureToLoad& texture : kTextures) {
     int width = 0;
     int height = 0;
     loaded += renderer.LoadTexture(texture.path, &width, &height, texture.colourKey) >= 0 ? 1 : 0;
   }
-  // After the textures, so that the mask it shares keeps its place among them.
-  loaded += CreateQuad(renderer, "data\\mask.png") ? 1 : 0;
   if (renderer.SetupLight(0, GameLight()) && renderer.EnableLight(0, true)) ++loaded;
-  loaded += renderer.LoadFont(kSmallFont, 30, 0, kFontWeight, false, kFontFace);
-  loaded += renderer.LoadFont(kLargeFont, 40, 0, kFontWeight, false, kFontFace);
-  loaded += renderer.LoadFont(kNoteFont, 22, 0, kFontWeight, false, kFontFace);
+  for (const FontToLoad& font : kFonts) {
+    loaded += renderer.LoadFont(font.id, font.height, 0, kFontWeight, false, kFontFace);
+  }
   return loaded;
 }
 
+int LoadSceneResources(Renderer& renderer) {
+  int loaded = 0;
+  for (const char* path : kMeshPaths) loaded += renderer.LoadMesh(path) >= 0 ? 1 : 0;
+  for (const char* path : kQuadTextures) loaded += CreateQuad(renderer, path) ? 1 : 0;
+  // The guide quad shares the mask's picture (a mask that failed is not asked for again).
+  loaded += CreateQuad(renderer, "data\\mask.png") ? 1 : 0;
+  return loaded;
+}
+
+int LoadGameResources(Renderer& renderer) {
+  const int menus = LoadMenuResources(renderer);
+  return menus + LoadSceneResources(renderer);
+}
+
 std::vector<std::string> GameImagePaths() {
-  std::vector<std::string> paths(std::begin(kQuadTextures), std::end(kQuadTextures));
+  std::vector<std::string> paths;
   for (const TextureToLoad& texture : kTextures) paths.emplace_back(texture.path);
+  paths.insert(paths.end(), std::begin(kQuadTextures), std::end(kQuadTextures));
   return paths;
 }
 

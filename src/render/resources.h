@@ -1,11 +1,16 @@
 // Loading of everything the game draws, in the order that fixes the ids the screens use:
 // meshes 0..9 (the six colour blocks, the all-colour block, the jama block, the stage, the
 // pivot frame), the background quad (model 0) and the bubble quad (model 1) with their
-// indices, textures 0..4 (shadow, mask, title background, title, icon atlas), light 0 and
-// fonts 0 (height 30) and 1 (height 40).
+// indices, the guide quad (model 2), textures 0..4 (shadow, mask, title background, title, icon
+// atlas), light 0 and fonts 0 (height 30), 1 (height 40) and 2 (height 22).
 //
-// Called once by start-up on the main thread after Renderer::CreateDevice. A resource that
-// cannot be loaded is left out (the device prints one line naming it) and the rest go on.
+// Two stages, so that the title shows before the in-game resources are made: the menus' part
+// (every texture, the light and the fonts: all that a menu screen draws) and then the scene's
+// part (the meshes with the pictures their materials name, and the three quads). Each kind of
+// resource counts its ids on its own, so loading the menus' part first gives every resource
+// the id it gets when all are loaded at once. Called on the main thread after
+// Renderer::CreateDevice, the menus' part first. A resource that cannot be loaded is left out
+// (the device prints one line naming it) and the rest go on.
 #pragma once
 
 #include <string>
@@ -37,10 +42,14 @@ struct QuadVertex {
   float x, y, z, u, v;
 };
 
-// Loads them all; returns how many of the resources loaded.
+// Each returns how many of its resources loaded.
+int LoadMenuResources(Renderer& renderer);
+int LoadSceneResources(Renderer& renderer);
+// Both parts at once, in their order (the tools and tests that draw the game's scenes).
 int LoadGameResources(Renderer& renderer);
 
-// The picture files LoadGameResources reads, as the game names them (for decoding them ahead).
+// The picture files the two parts read by name, as the game names them (for decoding them
+// ahead), the menus' first.
 std::vector<std::string> GameImagePaths();
 
 }  // namespace velmora::render
