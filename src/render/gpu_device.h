@@ -73,6 +73,7 @@ enum class GpuOp : uint8_t {
   EndSprites,
   DrawSprite,
   DrawText,
+  PrepareMeshDrawing,
 };
 
 class GpuDevice {
@@ -93,6 +94,10 @@ class GpuDevice {
   // height and width in pixels (width 0 = the face's own proportions), weight 0..1000.
   virtual GpuHandle CreateFont(int height, int width, int weight, bool italic,
                                const std::string& faceName) = 0;
+  // Makes ahead what drawing meshes and vertex models needs beyond what sprites and text need
+  // (a device may otherwise make it at the first such draw), so that a screen of sprites and text
+  // can be shown before it. False when it cannot be made: no mesh or model can then be drawn.
+  virtual bool PrepareMeshDrawing() = 0;
   // A buffer of bytes on the device (vertices or 16-bit indices).
   virtual GpuHandle CreateBuffer(size_t bytes) = 0;
   virtual bool WriteBuffer(GpuHandle buffer, const void* data, size_t bytes) = 0;

@@ -91,6 +91,11 @@ bool RecordingDevice::Configure(int backBufferWidth, int backBufferHeight, bool 
   return !failConfigure_;
 }
 
+bool RecordingDevice::PrepareMeshDrawing() {
+  Record(GpuOp::PrepareMeshDrawing);
+  return !failMeshDrawing_;
+}
+
 bool RecordingDevice::LoadMesh(const std::string& path, LoadedMesh* out) {
   Record(GpuOp::LoadMesh).name = path;
   if (failing_.count(path)) return false;

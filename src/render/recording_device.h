@@ -49,6 +49,7 @@ class RecordingDevice : public GpuDevice {
   void SetMeshSubsets(const std::string& path, std::vector<Material> materials,
                       std::vector<std::string> textureNames);
   void FailConfigure() { failConfigure_ = true; }
+  void FailMeshDrawing() { failMeshDrawing_ = true; }
 
   // What happened.
   const std::vector<GpuCall>& Calls() const { return calls_; }
@@ -71,6 +72,7 @@ class RecordingDevice : public GpuDevice {
   LoadedTexture LoadTexture(const std::string& path, Colour colourKey) override;
   GpuHandle CreateFont(int height, int width, int weight, bool italic,
                        const std::string& faceName) override;
+  bool PrepareMeshDrawing() override;
   GpuHandle CreateBuffer(size_t bytes) override;
   bool WriteBuffer(GpuHandle buffer, const void* data, size_t bytes) override;
   void Release(GpuHandle handle) override;
@@ -111,6 +113,7 @@ class RecordingDevice : public GpuDevice {
   std::map<GpuHandle, int> fontHeights_;
   GpuHandle nextHandle_ = 1;
   bool failConfigure_ = false;
+  bool failMeshDrawing_ = false;
   platform::Mat4 world_{1.0f};
   Material material_;
   GpuHandle boundTexture_ = 0;

@@ -43,6 +43,8 @@ int Renderer::CreateDevice(std::unique_ptr<GpuDevice> device, int backBufferWidt
   return 1;
 }
 
+int Renderer::PrepareMeshDrawing() { return ready_ && device_->PrepareMeshDrawing() ? 1 : 0; }
+
 MeshId Renderer::LoadMesh(const std::string& path) {
   if (!ready_) return -1;
   for (int i = 0; i < kMeshSlots; ++i) {

@@ -62,6 +62,9 @@ class Renderer {
                    bool windowed);
 
   // Loading (start-up only).
+  // What drawing meshes needs beyond sprites and text, made ahead (GpuDevice::PrepareMeshDrawing):
+  // 1, or 0 when meshes cannot be drawn (or not ready).
+  int PrepareMeshDrawing();
   MeshId LoadMesh(const std::string& path);
   // Writes the image size of the file (also for a cached path). colourKey 0 = none.
   TextureId LoadTexture(const std::string& path, int* width, int* height, Colour colourKey);

@@ -112,6 +112,8 @@ bool RepeatFilter::Configure(int backBufferWidth, int backBufferHeight, bool win
   return device_->Configure(backBufferWidth, backBufferHeight, windowed);
 }
 
+bool RepeatFilter::PrepareMeshDrawing() { return device_->PrepareMeshDrawing(); }
+
 bool RepeatFilter::LoadMesh(const std::string& path, LoadedMesh* out) {
   Forget();
   return device_->LoadMesh(path, out);

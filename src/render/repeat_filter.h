@@ -40,6 +40,7 @@ class RepeatFilter final : public GpuDevice {
   LoadedTexture LoadTexture(const std::string& path, Colour colourKey) override;
   GpuHandle CreateFont(int height, int width, int weight, bool italic,
                        const std::string& faceName) override;
+  bool PrepareMeshDrawing() override;
   GpuHandle CreateBuffer(size_t bytes) override;
   bool WriteBuffer(GpuHandle buffer, const void* data, size_t bytes) override;
   void Release(GpuHandle handle) override;

@@ -29,6 +29,7 @@ TEST_F(RendererTest, NothingWorksBeforeTheDeviceExists) {
   int w = 7, h = 7;
   void* data = nullptr;
   EXPECT_FALSE(renderer.Ready());
+  EXPECT_EQ(renderer.PrepareMeshDrawing(), 0);
   EXPECT_EQ(renderer.LoadMesh("data\\red.x"), -1);
   EXPECT_EQ(renderer.LoadTexture("data\\mask.png", &w, &h, 0), -1);
   EXPECT_EQ(w, 7);
@@ -54,6 +55,16 @@ TEST_F(RendererTest, ADeviceThatCannotBeSetUpLeavesTheRendererNotReady) {
   EXPECT_EQ(renderer.CreateDevice(std::move(device), 1024, 768, true), 0);
   EXPECT_FALSE(renderer.Ready());
   EXPECT_EQ(renderer.Device(), nullptr);
+}
+
+TEST_F(RendererTest, MeshDrawingIsPreparedByTheDeviceWhichMayRefuse) {
+  RecordingDevice* device = Start();
+  EXPECT_EQ(renderer.PrepareMeshDrawing(), 1);
+  EXPECT_EQ(device->CountOf(GpuOp::PrepareMeshDrawing), 1);
+  renderer.ReleaseAll();
+  device = Start();
+  device->FailMeshDrawing();
+  EXPECT_EQ(renderer.PrepareMeshDrawing(), 0);
 }
 
 TEST_F(RendererTest, LayoutScaleAndProjectionFollowTheBackBuffer) {

@@ -96,6 +96,8 @@ GpuHandle GlDevice::CreateFont(int height, int width, int weight, bool italic,
   return resources_.CreateFont(height, width, weight, italic, faceName);
 }
 
+bool GlDevice::PrepareMeshDrawing() { return configured_ && programs_.BuildScene(); }
+
 GpuHandle GlDevice::CreateBuffer(size_t bytes) {
   if (!configured_) return 0;
   return resources_.CreateBuffer(bytes);

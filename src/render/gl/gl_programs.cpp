@@ -16,11 +16,7 @@ std::array<float, 16> ValuesOf(const platform::Mat4& matrix) {
 }  // namespace
 
 bool Programs::Build(int backBufferWidth, int backBufferHeight) {
-  const SceneFeatures fullest{true, true, true, false};
-  SceneVariant& full = scene_[size_t(fullest.Index())];
-  full.tried = true;
-  full.built = BuildSceneProgram(fullest, &full.program);
-  if (!full.built || !BuildFlatProgram(&flat_) ||
+  if (!BuildFlatProgram(&flat_) ||
       !BuildScreenProgram(ScreenKind::Sprite, &screen_[size_t(ScreenKind::Sprite)]) ||
       !BuildScreenProgram(ScreenKind::Text, &screen_[size_t(ScreenKind::Text)])) {
     return false;
@@ -33,6 +29,16 @@ bool Programs::Build(int backBufferWidth, int backBufferHeight) {
     glUniform1i(screen.sampler, 0);
   }
   return true;
+}
+
+bool Programs::BuildScene() {
+  const SceneFeatures fullest{true, true, true, false};
+  SceneVariant& full = scene_[size_t(fullest.Index())];
+  if (!full.tried) {
+    full.tried = true;
+    full.built = BuildSceneProgram(fullest, &full.program);
+  }
+  return full.built;
 }
 
 void Programs::Delete() {

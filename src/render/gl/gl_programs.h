@@ -1,8 +1,8 @@
 // The device's programs: the scene program's variants (each built the first time a draw needs
-// it), the flat program and the two screen programs, with what each was last sent, so that a
-// draw sends only the uniforms that changed. A frame of the game draws a few hundred meshes
-// that differ in little more than their world matrix. Main thread, with the device's context
-// current.
+// it, or the fullest of them ahead), the flat program and the two screen programs, with what
+// each was last sent, so that a draw sends only the uniforms that changed. A frame of the game
+// draws a few hundred meshes that differ in little more than their world matrix. Main thread,
+// with the device's context current.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -16,10 +16,12 @@ namespace velmora::render::gl {
 
 class Programs {
  public:
-  // The fullest scene variant (so that a driver that cannot build the scene program fails here
-  // rather than at the first frame), the flat program and the screen programs, with the
-  // uniforms that never change. False when one does not build.
+  // The flat program and the screen programs, with the uniforms that never change: all that a
+  // screen of sprites and text needs. False when one does not build.
   bool Build(int backBufferWidth, int backBufferHeight);
+  // The fullest scene variant, ahead of the first draw of a mesh (a driver that cannot build the
+  // scene program is found out then, before a match). False when it does not build.
+  bool BuildScene();
   void Delete();
 
   // Makes the variant the draw needs current and sends it what changed of the state; false when
