@@ -6,6 +6,8 @@
 // joysticks, draws one frame of the current screen and, on the title screen, runs the attract
 // timer; then it waits for the display (FramePacer), so that no more frames are drawn than the
 // display shows, and a frame that would show what is already shown is left out (RepeatFilter).
+// The title's first frame comes before the in-game resources, the sound and the joysticks: the
+// first pass makes them after its frame.
 // Closing the window, Escape on the title screen, or SIGINT, SIGTERM or SIGHUP ends the loop;
 // shutdown then joins the match's threads and writes score.dat and config.ini.
 #include <SDL.h>
@@ -171,9 +173,50 @@ void StartNetPlay(const shell::RunOptions& options) {
   }
 }
 
-// Start-up in the game's order. The COM initialisation that opened the original start-up has no
-// counterpart here. Null when start-up cannot go on (no display, no window, no OpenGL context);
-// the reason has been printed and nothing is written.
+// The service objects let go of their devices in the game's order, while the window and its GL
+// context still exist.
+void ReleaseServices() {
+  StopRecorder();
+  menus::DropPlayback();
+  shell::gInputDevices.Release();
+  rules::SetJoysticks(nullptr);
+  shell::gSoundPlayer.Release();
+  rules::SetSound(nullptr);
+  render::gRenderer.ReleaseAll();
+  platform::SetCursorBackend(nullptr);
+}
+
+// Whether the first frame is the title's, which needs only the menus' resources.
+bool TitleComesFirst(const shell::RunOptions& options) {
+  return options.replayFile.empty() && !options.hostPort && !options.join;
+}
+
+// What start-up leaves until the title's first frame has been shown: what the device draws
+// meshes with, the in-game meshes and pictures, the sound (with the title's music) and the
+// joysticks. The loop calls it right after that frame, before it reads any input, so no screen
+// that needs them comes before them and no key or button is lost; a start whose first frame is
+// not the title's calls it before that frame. Main thread, once. False when start-up cannot go
+// on after all (the device cannot draw meshes); the reason has been printed.
+bool FinishStartUp() {
+  if (!render::gRenderer.PrepareMeshDrawing()) {
+    Fail("the OpenGL driver cannot make the programs the game's scenes are drawn with");
+    return false;
+  }
+  render::LoadSceneResources(render::gRenderer);
+  const rules::Settings& settings = rules::gSettings;
+  shell::gSoundPlayer.SetLevels(settings.MusicVolume, settings.EffectsVolume);
+  shell::gSoundPlayer.Open(platform::MakeSdlAudioEngine());
+  shell::LoadGameSounds(shell::gSoundPlayer);
+  shell::gInputDevices.Open(platform::MakeSdlJoystickBackend());
+  rules::SetJoysticks(&shell::gInputDevices);
+  shell::gSoundPlayer.Play(rules::gSounds.menuMusic, 1);
+  return true;
+}
+
+// Start-up in the game's order, up to the title's first frame (FinishStartUp does the rest). The
+// COM initialisation that opened the original start-up has no counterpart here. Null when
+// start-up cannot go on (no display, no window, no OpenGL context); the reason has been printed
+// and nothing is written.
 std::unique_ptr<platform::SdlWindow> StartUp(const shell::RunOptions& options, Pacing* pacing) {
   platform::SeedRandom(platform::Now());
   if (!shell::SetUpGamePlaces(VELMORA_INSTALLED_DATA)) return nullptr;
@@ -218,7 +261,7 @@ std::unique_ptr<platform::SdlWindow> StartUp(const shell::RunOptions& options, P
       platform::DisplayRefreshRate(window->Handle()),
       made.swapWaitsForRetrace ? FramePacer::Swap::WaitsForRetrace : FramePacer::Swap::Immediate);
   render::gRenderer.CreateDevice(std::move(frames), width, height, windowed);
-  render::LoadGameResources(render::gRenderer);
+  render::LoadMenuResources(render::gRenderer);
   // Fontconfig stands in another face for a missing one; only with no font at all is every
   // text of the game missing, and a game without its texts cannot be played.
   if (!render::gRenderer.HasFont(render::kSmallFont) &&
@@ -232,12 +275,7 @@ std::unique_ptr<platform::SdlWindow> StartUp(const shell::RunOptions& options, P
     return nullptr;
   }
 
-  shell::gSoundPlayer.SetLevels(settings.MusicVolume, settings.EffectsVolume);
-  shell::gSoundPlayer.Open(platform::MakeSdlAudioEngine());
   rules::SetSound(&shell::gSoundPlayer);
-  shell::LoadGameSounds(shell::gSoundPlayer);
-  shell::gInputDevices.Open(platform::MakeSdlJoystickBackend());
-  rules::SetJoysticks(&shell::gInputDevices);
   StartRecorder();
 
   window->Show();
@@ -245,22 +283,34 @@ std::unique_ptr<platform::SdlWindow> StartUp(const shell::RunOptions& options, P
     std::lock_guard<std::mutex> lock(rules::MatchLock());
     menus::BackToTitle();
   }
-  shell::gSoundPlayer.Play(rules::gSounds.menuMusic, 1);
+  // A replay or an online session may draw a match at its first frame.
+  if (!TitleComesFirst(options) && !FinishStartUp()) {
+    StopForgetting(pacing);
+    ReleaseServices();
+    return nullptr;
+  }
   StartNetPlay(options);
   return window;
 }
 
-void RunMessageLoop(platform::SdlWindow& window, const Pacing& pacing) {
+// startUpLeft: FinishStartUp is still to come, after the first frame. False when it could not
+// finish (the loop then ends at once).
+bool RunMessageLoop(platform::SdlWindow& window, const Pacing& pacing, bool startUpLeft) {
   while (!platform::QuitRequested() && !window.DisplayLost()) {
     if (platform::TakeQuitSignal()) shell::SendMessage(platform::msg::Close, 0, 0);
     window.PumpEvents(shell::MainWindowProc);
     if (platform::QuitRequested() || window.DisplayLost()) break;
     shell::IdlePass();
+    if (startUpLeft) {
+      if (!FinishStartUp()) return false;
+      startUpLeft = false;
+    }
     using shell::FramePacer;
     const FramePacer::Pass pass =
         pacing.frames->TakePresented() ? FramePacer::Pass::Presented : FramePacer::Pass::Unchanged;
     std::this_thread::sleep_for(pacing.pacer->AfterPass(FramePacer::Clock::now(), pass));
   }
+  return true;
 }
 
 // The player threads are joined before anything is written, so the files hold a settled state.
@@ -296,19 +346,6 @@ void ShutDown() {
   std::_Exit(1);
 }
 
-// The service objects let go of their devices in the game's order, while the window and its GL
-// context still exist.
-void ReleaseServices() {
-  StopRecorder();
-  menus::DropPlayback();
-  shell::gInputDevices.Release();
-  rules::SetJoysticks(nullptr);
-  shell::gSoundPlayer.Release();
-  rules::SetSound(nullptr);
-  render::gRenderer.ReleaseAll();
-  platform::SetCursorBackend(nullptr);
-}
-
 int Run(const shell::RunOptions& options) {
   platform::RealClock clock;
   platform::SetGameClock(&clock);
@@ -331,9 +368,14 @@ int Run(const shell::RunOptions& options) {
       platform::PostQuitMessage(0);
       status = 1;
     }
-    RunMessageLoop(*window, pacing);
+    const bool started = RunMessageLoop(*window, pacing, TitleComesFirst(options));
     if (window->DisplayLost()) EndAfterDisplayLoss();
-    ShutDown();
+    // A start-up that could not finish writes nothing, as one that stops before the window.
+    if (started) {
+      ShutDown();
+    } else {
+      status = 1;
+    }
     StopForgetting(&pacing);
     ReleaseServices();
   } else {
