@@ -20,12 +20,14 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "menus/how_to_play.h"
 #include "menus/menu_keys.h"
 #include "menus/net_play.h"
 #include "menus/replay_screens.h"
 #include "net/enet/enet_transport.h"
+#include "platform/backend/font_freetype.h"
 #include "platform/backend/image_loader_sdl.h"
 #include "platform/backend/sdl_audio.h"
 #include "platform/backend/sdl_icon.h"
@@ -107,14 +109,25 @@ void StopForgetting(Pacing* pacing) {
   pacing->frames = nullptr;
 }
 
+// The menus' fonts as the device will ask for them at a back-buffer width, built on other threads.
+void PrefetchFonts(int backBufferWidth) {
+  std::vector<platform::GlyphAtlasRequest> requests;
+  for (const render::FontRequest& font : render::GameFontRequests(backBufferWidth)) {
+    requests.push_back({font.faceName, font.height, font.width, font.weight, font.italic});
+  }
+  platform::PrefetchGlyphAtlases(requests);
+}
+
 // The window at the size the settings ask for, fitted to the desktop; when even that cannot be
 // made, at the normal 1024 x 768. The size that worked is what config.ini gets back. Null, with
-// the reason printed, when there is no window.
+// the reason printed, when there is no window. The fonts are built for the fitted size while the
+// window and its GL driver are made.
 std::unique_ptr<platform::SdlWindow> MakeWindow(bool fullscreen, float& scale) {
   int areaWidth = 0;
   int areaHeight = 0;
   platform::SdlWindow::DesktopArea(fullscreen, &areaWidth, &areaHeight);
   scale = shell::FitWindowScale(scale, areaWidth, areaHeight);
+  PrefetchFonts(shell::ScaledWidth(scale));
   std::string error;
   auto window = platform::SdlWindow::Create("Velmora", shell::ScaledWidth(scale),
                                             shell::ScaledHeight(scale), fullscreen, &error);

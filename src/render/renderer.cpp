@@ -20,6 +20,14 @@ int Truncate(float value) { return static_cast<int>(value); }
 
 }  // namespace
 
+float LayoutScaleFor(int backBufferWidth) {
+  return static_cast<float>(static_cast<double>(backBufferWidth) * (1.0 / kLayoutWidth));
+}
+
+int LayoutToPixels(int units, float layoutScale) {
+  return Truncate(static_cast<float>(units) * layoutScale);
+}
+
 Renderer::Renderer() : textures_(kInitialTextureCapacity) {
   view_.view = platform::MatrixLookAtLH(view_.eye, view_.target, view_.up);
 }
@@ -33,7 +41,7 @@ int Renderer::CreateDevice(std::unique_ptr<GpuDevice> device, int backBufferWidt
   device_ = std::move(device);
   backBufferWidth_ = backBufferWidth;
   backBufferHeight_ = backBufferHeight;
-  layoutScale_ = static_cast<float>(static_cast<double>(backBufferWidth) * (1.0 / kLayoutWidth));
+  layoutScale_ = LayoutScaleFor(backBufferWidth);
   view_.projection = platform::MatrixPerspectiveFovLH(
       kFieldOfView, static_cast<float>(backBufferWidth) / static_cast<float>(backBufferHeight),
       kNearPlane, kFarPlane);
@@ -125,9 +133,9 @@ int Renderer::LoadFont(FontId fontId, int height, int width, int weight, bool it
     device_->Release(fonts_[fontId]);
     fonts_[fontId] = 0;
   }
-  fonts_[fontId] = device_->CreateFont(Truncate(static_cast<float>(height) * layoutScale_),
-                                       Truncate(static_cast<float>(width) * layoutScale_), weight,
-                                       italic, faceName);
+  fonts_[fontId] = device_->CreateFont(LayoutToPixels(height, layoutScale_),
+                                       LayoutToPixels(width, layoutScale_), weight, italic,
+                                       faceName);
   return fonts_[fontId] != 0 ? 1 : 0;
 }
 

@@ -48,6 +48,11 @@ struct View {
   platform::Mat4 projection{1.0f};
 };
 
+// The layout scale at a back-buffer width, and a length in layout units as device pixels at a
+// scale (truncated toward zero), as the Renderer works them out.
+float LayoutScaleFor(int backBufferWidth);
+int LayoutToPixels(int units, float layoutScale);
+
 class Renderer {
  public:
   Renderer();

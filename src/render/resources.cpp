@@ -95,6 +95,16 @@ int LoadGameResources(Renderer& renderer) {
   return menus + LoadSceneResources(renderer);
 }
 
+std::vector<FontRequest> GameFontRequests(int backBufferWidth) {
+  const float scale = LayoutScaleFor(backBufferWidth);
+  std::vector<FontRequest> requests;
+  for (const FontToLoad& font : kFonts) {
+    requests.push_back({kFontFace, LayoutToPixels(font.height, scale), LayoutToPixels(0, scale),
+                        kFontWeight, false});
+  }
+  return requests;
+}
+
 std::vector<std::string> GameImagePaths() {
   std::vector<std::string> paths;
   for (const TextureToLoad& texture : kTextures) paths.emplace_back(texture.path);

@@ -48,6 +48,17 @@ int LoadSceneResources(Renderer& renderer);
 // Both parts at once, in their order (the tools and tests that draw the game's scenes).
 int LoadGameResources(Renderer& renderer);
 
+// A font of the menus' part as the device is asked for it (pixels) at a back-buffer width, for
+// building it ahead.
+struct FontRequest {
+  std::string faceName;
+  int height = 0;
+  int width = 0;
+  int weight = 0;
+  bool italic = false;
+};
+std::vector<FontRequest> GameFontRequests(int backBufferWidth);
+
 // The picture files the two parts read by name, as the game names them (for decoding them
 // ahead), the menus' first.
 std::vector<std::string> GameImagePaths();

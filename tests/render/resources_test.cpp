@@ -100,5 +100,27 @@ TEST(ResourcesTextureNames, EachTextureIsLoadedOnceAndAMissingFileLookedForOnce)
   }
 }
 
+// The fonts start-up builds ahead are the ones the menus' part then asks the device for, at any
+// back-buffer width (one that differs would be built again on the spot).
+TEST(ResourcesFonts, TheFontsAskedForAheadAreTheOnesTheDeviceIsAskedFor) {
+  for (int width : {1024, 1280, 800, 1536, 427}) {
+    auto owned = std::make_unique<RecordingDevice>();
+    RecordingDevice* device = owned.get();
+    Renderer renderer;
+    ASSERT_EQ(renderer.CreateDevice(std::move(owned), width, width * 3 / 4, true), 1);
+    LoadMenuResources(renderer);
+    const std::vector<GpuCall> made = device->CallsOf(GpuOp::CreateFont);
+    const std::vector<FontRequest> ahead = GameFontRequests(width);
+    ASSERT_EQ(made.size(), ahead.size()) << width;
+    for (size_t i = 0; i < made.size(); ++i) {
+      EXPECT_EQ(made[i].name, ahead[i].faceName) << width;
+      EXPECT_EQ(made[i].a, ahead[i].height) << width << " font " << i;
+      EXPECT_EQ(made[i].b, ahead[i].width) << width << " font " << i;
+      EXPECT_EQ(made[i].c, ahead[i].weight) << width << " font " << i;
+      EXPECT_FALSE(ahead[i].italic);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velmora::render

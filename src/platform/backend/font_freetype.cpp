@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <future>
+#include <mutex>
 #include <set>
 #include <string>
 
@@ -95,38 +97,100 @@ void PackGlyphs(FT_Face face, GlyphAtlas* out) {
   }
 }
 
-}  // namespace
+// An atlas as built, or why there is none, told only when it is taken.
+struct Built {
+  enum class Outcome { kBuilt, kNoFace, kNoFreeType, kCannotOpen };
+  Outcome outcome = Outcome::kNoFace;
+  GlyphAtlas atlas;  // file alone when the file cannot be opened
+};
 
-bool BuildGlyphAtlas(const std::string& faceName, int height, int width, int weight, bool italic,
-                     GlyphAtlas* out) {
+// Any thread: each call has its own FreeType library, and fontconfig has its own lock.
+Built Build(const GlyphAtlasRequest& request) {
+  Built built;
   std::string file;
   int index = 0;
-  if (height <= 0 || !MatchFontFile(faceName, weight, italic, &file, &index)) {
-    // Each size of a face asks again; the player is told once per face.
-    static std::set<std::string> reported;
-    if (reported.insert(faceName).second) LogLine("no font found for \"%s\"", faceName.c_str());
-    return false;
+  if (request.height <= 0 ||
+      !MatchFontFile(request.faceName, request.weight, request.italic, &file, &index)) {
+    return built;
   }
   FT_Library library = nullptr;
   if (FT_Init_FreeType(&library) != 0) {
-    LogLine("FreeType could not start for font \"%s\"", faceName.c_str());
-    return false;
+    built.outcome = Built::Outcome::kNoFreeType;
+    return built;
   }
   FT_Face face = nullptr;
   if (FT_New_Face(library, file.c_str(), index, &face) != 0) {
-    LogLine("cannot open font file %s", file.c_str());
     FT_Done_FreeType(library);
-    return false;
+    built.outcome = Built::Outcome::kCannotOpen;
+    built.atlas.file = file;
+    return built;
   }
-  *out = GlyphAtlas{};
-  out->file = file;
-  SizeFace(face, height, width);
-  out->metrics.lineHeight = height;
-  out->metrics.ascent = static_cast<int>(std::lround(face->size->metrics.ascender / 64.0));
-  PackGlyphs(face, out);
+  GlyphAtlas& out = built.atlas;
+  out.file = file;
+  SizeFace(face, request.height, request.width);
+  out.metrics.lineHeight = request.height;
+  out.metrics.ascent = static_cast<int>(std::lround(face->size->metrics.ascender / 64.0));
+  PackGlyphs(face, &out);
   FT_Done_Face(face);
   FT_Done_FreeType(library);
-  return true;
+  built.outcome = Built::Outcome::kBuilt;
+  return built;
+}
+
+bool SameRequest(const GlyphAtlasRequest& a, const GlyphAtlasRequest& b) {
+  return a.faceName == b.faceName && a.height == b.height && a.width == b.width &&
+         a.weight == b.weight && a.italic == b.italic;
+}
+
+// The atlases building ahead, in the order asked for.
+struct Ahead {
+  GlyphAtlasRequest request;
+  std::future<Built> built;
+};
+std::mutex gAheadMutex;
+std::vector<Ahead> gAhead;
+
+}  // namespace
+
+void PrefetchGlyphAtlases(const std::vector<GlyphAtlasRequest>& requests) {
+  std::lock_guard lock(gAheadMutex);
+  for (const GlyphAtlasRequest& request : requests) {
+    gAhead.push_back({request, std::async(std::launch::async, Build, request)});
+  }
+}
+
+bool BuildGlyphAtlas(const std::string& faceName, int height, int width, int weight, bool italic,
+                     GlyphAtlas* out) {
+  const GlyphAtlasRequest request{faceName, height, width, weight, italic};
+  std::future<Built> ahead;
+  {
+    std::lock_guard lock(gAheadMutex);
+    auto it = std::find_if(gAhead.begin(), gAhead.end(),
+                           [&](const Ahead& a) { return SameRequest(a.request, request); });
+    if (it != gAhead.end()) {
+      ahead = std::move(it->built);
+      gAhead.erase(it);
+    }
+  }
+  Built built = ahead.valid() ? ahead.get() : Build(request);
+  switch (built.outcome) {
+    case Built::Outcome::kBuilt:
+      *out = std::move(built.atlas);
+      return true;
+    case Built::Outcome::kNoFace: {
+      // Each size of a face asks again; the player is told once per face.
+      static std::set<std::string> reported;
+      if (reported.insert(faceName).second) LogLine("no font found for \"%s\"", faceName.c_str());
+      return false;
+    }
+    case Built::Outcome::kNoFreeType:
+      LogLine("FreeType could not start for font \"%s\"", faceName.c_str());
+      return false;
+    case Built::Outcome::kCannotOpen:
+      LogLine("cannot open font file %s", built.atlas.file.c_str());
+      return false;
+  }
+  return false;
 }
 
 }  // namespace velmora::platform

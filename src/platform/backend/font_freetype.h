@@ -32,4 +32,19 @@ struct GlyphAtlas {
 bool BuildGlyphAtlas(const std::string& faceName, int height, int width, int weight, bool italic,
                      GlyphAtlas* out);
 
+// The arguments of a BuildGlyphAtlas call to come.
+struct GlyphAtlasRequest {
+  std::string faceName;
+  int height = 0;
+  int width = 0;
+  int weight = 0;
+  bool italic = false;
+};
+
+// Starts building the atlases, each on a thread of its own, while start-up does other things
+// (fontconfig's start and matching and FreeType's rasterising take a few milliseconds per font).
+// A BuildGlyphAtlas with the same arguments takes its atlas from there, once, waiting for it if
+// it is not done yet, and tells of a failure as it would have. Main thread.
+void PrefetchGlyphAtlases(const std::vector<GlyphAtlasRequest>& requests);
+
 }  // namespace velmora::platform

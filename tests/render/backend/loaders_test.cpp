@@ -120,5 +120,40 @@ TEST(FontAtlas, FindsASubstituteForTheGameFaceAndRastersItsGlyphs) {
   EXPECT_LE(a.y + a.height, atlas.height);
 }
 
+// Each atlas built ahead on other threads (as start-up does while the window is made) is the one
+// built on the spot, and a face that cannot be had is told of when its atlas is taken, once.
+TEST(FontAtlas, BuiltAheadTheAtlasAndItsFailureAreThoseBuiltOnTheSpot) {
+  GlyphAtlas now;
+  ASSERT_TRUE(BuildGlyphAtlas("Rockwell Extra Bold", 30, 0, 600, false, &now));
+  PrefetchGlyphAtlases({{"Rockwell Extra Bold", 30, 0, 600, false},
+                        {"Rockwell Extra Bold", 22, 0, 600, false},
+                        {"No Such Face At Height Zero", 0, 0, 600, false}});
+  ::testing::internal::CaptureStderr();
+  GlyphAtlas ahead, small, none;
+  ASSERT_TRUE(BuildGlyphAtlas("Rockwell Extra Bold", 30, 0, 600, false, &ahead));
+  ASSERT_TRUE(BuildGlyphAtlas("Rockwell Extra Bold", 22, 0, 600, false, &small));
+  EXPECT_FALSE(BuildGlyphAtlas("No Such Face At Height Zero", 0, 0, 600, false, &none));
+  EXPECT_FALSE(BuildGlyphAtlas("No Such Face At Height Zero", 0, 0, 600, false, &none));
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(ahead.file, now.file);
+  EXPECT_EQ(ahead.width, now.width);
+  EXPECT_EQ(ahead.height, now.height);
+  EXPECT_EQ(ahead.coverage, now.coverage);
+  EXPECT_EQ(ahead.metrics.ascent, now.metrics.ascent);
+  EXPECT_EQ(ahead.metrics.advance, now.metrics.advance);
+  for (int c = 0; c < 256; ++c) {
+    EXPECT_EQ(ahead.glyphs[c].x, now.glyphs[c].x) << c;
+    EXPECT_EQ(ahead.glyphs[c].y, now.glyphs[c].y) << c;
+    EXPECT_EQ(ahead.glyphs[c].width, now.glyphs[c].width) << c;
+    EXPECT_EQ(ahead.glyphs[c].bearingY, now.glyphs[c].bearingY) << c;
+  }
+  EXPECT_EQ(small.metrics.lineHeight, 22);
+  EXPECT_LT(small.height, ahead.height);
+  const std::string line = "no font found for \"No Such Face At Height Zero\"";
+  const size_t first = err.find(line);
+  EXPECT_NE(first, std::string::npos) << err;
+  EXPECT_EQ(err.find(line, first + 1), std::string::npos) << err;
+}
+
 }  // namespace
 }  // namespace velmora::platform
