@@ -28,6 +28,7 @@
 #include "menus/replay_screens.h"
 #include "net/enet/enet_transport.h"
 #include "platform/backend/font_freetype.h"
+#include "platform/backend/gl_driver_preload.h"
 #include "platform/backend/image_loader_sdl.h"
 #include "platform/backend/sdl_audio.h"
 #include "platform/backend/sdl_icon.h"
@@ -233,8 +234,11 @@ bool FinishStartUp() {
 std::unique_ptr<platform::SdlWindow> StartUp(const shell::RunOptions& options, Pacing* pacing) {
   platform::SeedRandom(platform::Now());
   if (!shell::SetUpGamePlaces(VELMORA_INSTALLED_DATA)) return nullptr;
-  // The pictures decode on other threads while the window and its GL driver are made.
+  // The pictures decode on other threads while the window and its GL driver are made, and the
+  // driver's library loads on another while SDL's video starts.
   platform::PrefetchImages(render::GameImagePaths());
+  platform::GlDriverPreload driver;
+  driver.Start();
   rules::LoadRanking(shell::GamePlaces().scoreFile);
   // A first start (no config.ini yet) shows on the title where the how-to-play page is.
   menus::gHowToPlayHint = !shell::LoadSettings(shell::GamePlaces().configFile);
@@ -244,6 +248,7 @@ std::unique_ptr<platform::SdlWindow> StartUp(const shell::RunOptions& options, P
 
   float scale = settings.WindowScale;
   auto window = MakeWindow(!windowed, scale);
+  driver.Finish();
   if (!window) return nullptr;
   const int width = shell::ScaledWidth(scale);
   const int height = shell::ScaledHeight(scale);
