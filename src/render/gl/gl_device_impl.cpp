@@ -165,7 +165,19 @@ bool GlDevice::EndScene() { return configured_; }
 void GlDevice::Present(const Rect* source, const Rect* destination) {
   if (!configured_) return;
   frame_.Present(source, destination, state_);
-  frame_.Show(surface_ == Surface::OwnHiddenWindow ? nullptr : window_, state_);
+  frame_.Show(surface_ == Surface::OwnHiddenWindow ? nullptr : window_, state_,
+              [this](GLuint texture) {
+                // The sprite program's sprite, white and opaque: the texels themselves.
+                state_.SetBlend(Blend::Off);
+                state_.SetCulling(0, fixed_.world);
+                state_.SetDepthTest(DepthTest::Off);
+                programs_.UseScreen(ScreenKind::Sprite);
+                std::vector<ScreenVertex> vertices;
+                const float width = float(frame_.Width()), height = float(frame_.Height());
+                AppendQuad(&vertices, 0.0f, 0.0f, width, height, 0.0f, 1.0f, 1.0f, 0.0f,
+                           ColourValue{1.0f, 1.0f, 1.0f, 1.0f});
+                quads_.Draw(vertices, texture);
+              });
 }
 
 }  // namespace velmora::render::gl

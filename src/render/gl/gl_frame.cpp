@@ -14,8 +14,10 @@ GLuint ColourTarget(int width, int height) {
   glGenTextures(1, &texture);
   glBindTexture(GL_TEXTURE_2D, texture);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  // Blits choose their own filter; drawn onto a window (Show), the image is sampled texel for
+  // pixel.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   return texture;
 }
 
@@ -186,7 +188,7 @@ void Frame::Present(const Rect* source, const Rect* destination, StateCache& sta
                     sameSize ? GL_NEAREST : GL_LINEAR);
 }
 
-void Frame::Show(SDL_Window* window, StateCache& state) {
+void Frame::Show(SDL_Window* window, StateCache& state, const DrawWhole& drawWhole) {
   if (!window) {
     glFlush();
     BindBackBuffer();
@@ -200,16 +202,21 @@ void Frame::Show(SDL_Window* window, StateCache& state) {
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glViewport(0, 0, windowWidth, windowHeight);
   state.ClearScissor();
-  // Black bars only where the image does not reach the window's edges.
-  if (shownWidth != windowWidth || shownHeight != windowHeight) {
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+  if (windowWidth == width_ && windowHeight == height_ && shownWidth == width_ &&
+      shownHeight == height_) {
+    drawWhole(presentColour_);
+  } else {
+    // Black bars only where the image does not reach the window's edges.
+    if (shownWidth != windowWidth || shownHeight != windowHeight) {
+      glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+      glClear(GL_COLOR_BUFFER_BIT);
+    }
+    // The window's rows count from the bottom.
+    const int bottom = windowHeight - fit.bottom;
+    glBlitFramebuffer(0, 0, width_, height_, fit.left, bottom, fit.right, bottom + shownHeight,
+                      GL_COLOR_BUFFER_BIT,
+                      shownWidth == width_ && shownHeight == height_ ? GL_NEAREST : GL_LINEAR);
   }
-  // The window's rows count from the bottom.
-  const int bottom = windowHeight - fit.bottom;
-  glBlitFramebuffer(0, 0, width_, height_, fit.left, bottom, fit.right, bottom + shownHeight,
-                    GL_COLOR_BUFFER_BIT,
-                    shownWidth == width_ && shownHeight == height_ ? GL_NEAREST : GL_LINEAR);
   SDL_GL_SwapWindow(window);
   BindBackBuffer();
 }

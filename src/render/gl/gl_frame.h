@@ -18,6 +18,7 @@
 #include <epoxy/gl.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "render/gl/gl_state_cache.h"
@@ -66,9 +67,15 @@ class Frame {
   // Copies the source rectangle of the back buffer (null = all of it) into the destination
   // rectangle of the presented image (rows from the top); leaves the back buffer bound.
   void Present(const Rect* source, const Rect* destination, StateCache& state);
+  // Draws the texture over the whole viewport of the bound framebuffer, texel for pixel, its
+  // bottom row at the bottom.
+  using DrawWhole = std::function<void(GLuint texture)>;
   // Shows the presented image on the window, 1:1 or scaled to fit with black bars; null
-  // window (off screen): only hands the drawing to the driver.
-  void Show(SDL_Window* window, StateCache& state);
+  // window (off screen): only hands the drawing to the driver. A window of the image's size is
+  // drawn into with drawWhole rather than blitted to: the window's rows run from the top and a
+  // framebuffer's from the bottom, and a software driver flips them with programs of its own,
+  // which it builds anew at every start (15-20 ms) where the game's own are in its shader cache.
+  void Show(SDL_Window* window, StateCache& state, const DrawWhole& drawWhole);
 
   // The presented image as ARGB words, top row first.
   void ReadPresented(std::vector<uint32_t>* argb);

@@ -1,10 +1,12 @@
 // The full-screen present on windows of another shape, odd spare rows and columns included, and
 // the cursor on them: the window rows and columns that show the back buffer are exactly those
-// the cursor maps into it, so the cursor always points at the pixel drawn under it.
+// the cursor maps into it, so the cursor always points at the pixel drawn under it. On a window
+// of the back buffer's own size the window shows the presented image texel for texel.
 #include <SDL.h>
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "platform/messages.h"
 #include "render/gl/gl_device.h"
 #include "render/renderer.h"
+#include "render/support/fixture_files.h"
 
 namespace velmora::render {
 namespace {
@@ -138,6 +141,77 @@ INSTANTIATE_TEST_SUITE_P(Windows, Letterboxed,
                            return std::to_string(param.param.width) + "x" +
                                   std::to_string(param.param.height);
                          });
+
+// Every level of every channel somewhere on the screen, through the game's own sprite drawing,
+// and the window's pixels read back against the presented image.
+TEST(ShownOnTheWindow, AWindowOfTheBackBufferSizeShowsThePresentedImageTexelForTexel) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  velmora::testing::FixtureFolder folder("shown_1to1");
+  std::vector<uint32_t> texels(size_t(kWidth) * kHeight);
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const uint32_t r = uint32_t(x) & 255, g = uint32_t(y) & 255, b = uint32_t(x / 4 ^ y) & 255;
+      texels[size_t(y) * kWidth + x] = 0xFF000000u | r << 16 | g << 8 | b;
+    }
+  }
+  ASSERT_TRUE(velmora::testing::WritePng(folder.Path() / "data" / "levels.png", kWidth, kHeight,
+                                         texels));
+  velmora::testing::InFolder in(folder.Path());
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_Window* window = SDL_CreateWindow("Velmora", 0, 0, kWidth, kHeight,
+                                        SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  std::vector<uint32_t> presented, shown(size_t(kWidth) * kHeight);
+  int width = 0, height = 0;
+  {
+    Renderer renderer;
+    ASSERT_EQ(renderer.CreateDevice(gl::CreateGlDevice(window, kWidth, kHeight).device, kWidth,
+                                    kHeight, false),
+              1);
+    int w = 0, h = 0;
+    const TextureId levels = renderer.LoadTexture("data\\levels.png", &w, &h, 0);
+    ASSERT_GE(levels, 0);
+    renderer.BeginDraw();
+    renderer.ClearScreen(0xFF000000u);
+    renderer.BeginSprites();
+    renderer.DrawSprite(levels, kLayoutScreen, {0, 0, kWidth, kHeight}, 0xFFFFFFFFu);
+    renderer.EndSprites();
+    renderer.EndDraw();
+    renderer.PresentFrame(nullptr, nullptr);
+    std::vector<uint8_t> rgba(size_t(kWidth) * kHeight * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        const uint8_t* t = &rgba[(size_t(kHeight - 1 - y) * kWidth + x) * 4];
+        shown[size_t(y) * kWidth + x] = 0xFF000000u | uint32_t(t[0]) << 16 |
+                                        uint32_t(t[1]) << 8 | uint32_t(t[2]);
+      }
+    }
+    ASSERT_TRUE(gl::OffscreenGlDevice::ReadPresented(renderer.Device(), &presented, &width,
+                                                     &height));
+    renderer.ReleaseAll();
+  }
+  SDL_DestroyWindow(window);
+  ASSERT_EQ(width, kWidth);
+  ASSERT_EQ(height, kHeight);
+  size_t differing = 0, first = 0;
+  for (size_t i = 0; i < shown.size(); ++i) {
+    if ((presented[i] | 0xFF000000u) == shown[i]) continue;
+    if (differing++ == 0) first = i;
+  }
+  EXPECT_EQ(differing, 0u) << "first at x " << first % kWidth << " y " << first / kWidth
+                           << ": presented " << std::hex << presented[first] << ", shown "
+                           << shown[first];
+  // The picture itself went through: not one colour all over.
+  EXPECT_NE(shown[0], shown[size_t(kHeight / 2) * kWidth + kWidth / 2]);
+}
 
 }  // namespace
 }  // namespace velmora::render
