@@ -66,6 +66,8 @@ void PackGlyphs(FT_Face face, GlyphAtlas* out) {
     const FT_GlyphSlot slot = face->glyph;
     GlyphAtlas::Glyph& glyph = out->glyphs[c];
     out->metrics.advance[c] = static_cast<int>(std::lround(slot->advance.x / 64.0));
+    // A glyph wider than a row of the atlas (a font hundreds of pixels tall) is left out.
+    if (static_cast<int>(slot->bitmap.width) + 2 * kPadding > kAtlasWidth) continue;
     glyph.width = static_cast<int>(slot->bitmap.width);
     glyph.height = static_cast<int>(slot->bitmap.rows);
     glyph.bearingX = slot->bitmap_left;

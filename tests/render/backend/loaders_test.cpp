@@ -120,6 +120,21 @@ TEST(FontAtlas, FindsASubstituteForTheGameFaceAndRastersItsGlyphs) {
   EXPECT_LE(a.y + a.height, atlas.height);
 }
 
+// A font so tall that some glyphs are wider than the atlas (a few hundred pixels) leaves those
+// glyphs out, keeping their advance, and every glyph it keeps lies inside the atlas.
+TEST(FontAtlas, GlyphsWiderThanTheAtlasAreLeftOut) {
+  GlyphAtlas atlas;
+  ASSERT_TRUE(BuildGlyphAtlas("Rockwell Extra Bold", 900, 0, 600, false, &atlas));
+  EXPECT_EQ(atlas.glyphs['W'].width, 0);
+  EXPECT_GT(atlas.metrics.advance['W'], 512);
+  EXPECT_GT(atlas.glyphs['.'].width, 0);
+  for (int c = 0; c < 256; ++c) {
+    const GlyphAtlas::Glyph& g = atlas.glyphs[c];
+    EXPECT_LE(g.x + g.width, atlas.width) << c;
+    EXPECT_LE(g.y + g.height, atlas.height) << c;
+  }
+}
+
 // Each atlas built ahead on other threads (as start-up does while the window is made) is the one
 // built on the spot, and a face that cannot be had is told of when its atlas is taken, once.
 TEST(FontAtlas, BuiltAheadTheAtlasAndItsFailureAreThoseBuiltOnTheSpot) {
