@@ -14,8 +14,8 @@ GLuint ColourTarget(int width, int height) {
   glGenTextures(1, &texture);
   glBindTexture(GL_TEXTURE_2D, texture);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  // Blits choose their own filter; drawn onto a window (Show), the image is sampled texel for
-  // pixel.
+  // Blits choose their own filter; drawn onto a window (Frame::Show), the image is sampled texel
+  // for pixel.
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   return texture;
@@ -202,7 +202,9 @@ void Frame::Show(SDL_Window* window, StateCache& state, const DrawWhole& drawWho
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glViewport(0, 0, windowWidth, windowHeight);
   state.ClearScissor();
-  if (windowWidth == width_ && windowHeight == height_ && shownWidth == width_ &&
+  const bool first = !shownBefore_;
+  shownBefore_ = true;
+  if (first && windowWidth == width_ && windowHeight == height_ && shownWidth == width_ &&
       shownHeight == height_) {
     drawWhole(presentColour_);
   } else {

@@ -71,10 +71,11 @@ class Frame {
   // bottom row at the bottom.
   using DrawWhole = std::function<void(GLuint texture)>;
   // Shows the presented image on the window, 1:1 or scaled to fit with black bars; null
-  // window (off screen): only hands the drawing to the driver. A window of the image's size is
-  // drawn into with drawWhole rather than blitted to: the window's rows run from the top and a
-  // framebuffer's from the bottom, and a software driver flips them with programs of its own,
-  // which it builds anew at every start (15-20 ms) where the game's own are in its shader cache.
+  // window (off screen): only hands the drawing to the driver. The first image shown on a window
+  // of its own size is drawn with drawWhole, every other one blitted: the window's rows run from
+  // the top and a framebuffer's from the bottom, and a software driver flips them with programs
+  // of its own that it builds anew at every start (15-20 ms), where the game's sprite program
+  // comes from its shader cache; once they are built, the blit costs it less per frame.
   void Show(SDL_Window* window, StateCache& state, const DrawWhole& drawWhole);
 
   // The presented image as ARGB words, top row first.
@@ -95,6 +96,7 @@ class Frame {
   int samples_ = 0;
   // The back buffer's colour image was swapped into the presented image and holds an older frame.
   bool backStale_ = false;
+  bool shownBefore_ = false;  // Show has put an image on a window
   bool clearPending_ = false;
   Colour clearColour_ = 0;
 };

@@ -142,8 +142,27 @@ INSTANTIATE_TEST_SUITE_P(Windows, Letterboxed,
                                   std::to_string(param.param.height);
                          });
 
+// The window's pixels, top row first, as ARGB words (alpha left at 255).
+std::vector<uint32_t> ReadWindow() {
+  std::vector<uint8_t> rgba(size_t(kWidth) * kHeight * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  std::vector<uint32_t> shown(size_t(kWidth) * kHeight);
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const uint8_t* t = &rgba[(size_t(kHeight - 1 - y) * kWidth + x) * 4];
+      shown[size_t(y) * kWidth + x] =
+          0xFF000000u | uint32_t(t[0]) << 16 | uint32_t(t[1]) << 8 | uint32_t(t[2]);
+    }
+  }
+  return shown;
+}
+
 // Every level of every channel somewhere on the screen, through the game's own sprite drawing,
-// and the window's pixels read back against the presented image.
+// and the window's pixels read back against the presented image: the first frame (drawn onto
+// the window) and the next (blitted), each a picture of its own.
 TEST(ShownOnTheWindow, AWindowOfTheBackBufferSizeShowsThePresentedImageTexelForTexel) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
@@ -165,8 +184,6 @@ TEST(ShownOnTheWindow, AWindowOfTheBackBufferSizeShowsThePresentedImageTexelForT
   SDL_Window* window = SDL_CreateWindow("Velmora", 0, 0, kWidth, kHeight,
                                         SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
   ASSERT_NE(window, nullptr) << SDL_GetError();
-  std::vector<uint32_t> presented, shown(size_t(kWidth) * kHeight);
-  int width = 0, height = 0;
   {
     Renderer renderer;
     ASSERT_EQ(renderer.CreateDevice(gl::CreateGlDevice(window, kWidth, kHeight).device, kWidth,
@@ -175,42 +192,40 @@ TEST(ShownOnTheWindow, AWindowOfTheBackBufferSizeShowsThePresentedImageTexelForT
     int w = 0, h = 0;
     const TextureId levels = renderer.LoadTexture("data\\levels.png", &w, &h, 0);
     ASSERT_GE(levels, 0);
-    renderer.BeginDraw();
-    renderer.ClearScreen(0xFF000000u);
-    renderer.BeginSprites();
-    renderer.DrawSprite(levels, kLayoutScreen, {0, 0, kWidth, kHeight}, 0xFFFFFFFFu);
-    renderer.EndSprites();
-    renderer.EndDraw();
-    renderer.PresentFrame(nullptr, nullptr);
-    std::vector<uint8_t> rgba(size_t(kWidth) * kHeight * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    for (int y = 0; y < kHeight; ++y) {
-      for (int x = 0; x < kWidth; ++x) {
-        const uint8_t* t = &rgba[(size_t(kHeight - 1 - y) * kWidth + x) * 4];
-        shown[size_t(y) * kWidth + x] = 0xFF000000u | uint32_t(t[0]) << 16 |
-                                        uint32_t(t[1]) << 8 | uint32_t(t[2]);
+    std::vector<uint32_t> firstShown;
+    for (const Colour tint : {0xFFFFFFFFu, 0xFF8040C0u}) {
+      renderer.BeginDraw();
+      renderer.ClearScreen(0xFF000000u);
+      renderer.BeginSprites();
+      renderer.DrawSprite(levels, kLayoutScreen, {0, 0, kWidth, kHeight}, tint);
+      renderer.EndSprites();
+      renderer.EndDraw();
+      renderer.PresentFrame(nullptr, nullptr);
+      const std::vector<uint32_t> shown = ReadWindow();
+      std::vector<uint32_t> presented;
+      int width = 0, height = 0;
+      ASSERT_TRUE(gl::OffscreenGlDevice::ReadPresented(renderer.Device(), &presented, &width,
+                                                       &height));
+      ASSERT_EQ(width, kWidth);
+      ASSERT_EQ(height, kHeight);
+      size_t differing = 0, first = 0;
+      for (size_t i = 0; i < shown.size(); ++i) {
+        if ((presented[i] | 0xFF000000u) == shown[i]) continue;
+        if (differing++ == 0) first = i;
       }
+      EXPECT_EQ(differing, 0u) << "tint " << std::hex << tint << ", first at x " << std::dec
+                               << first % kWidth << " y " << first / kWidth << ": presented "
+                               << std::hex << presented[first] << ", shown " << shown[first];
+      // The picture itself went through: not one colour all over, and not the last frame's.
+      EXPECT_NE(shown[0], shown[size_t(kHeight / 2) * kWidth + kWidth / 2]);
+      if (!firstShown.empty()) {
+        EXPECT_NE(shown, firstShown);
+      }
+      firstShown = shown;
     }
-    ASSERT_TRUE(gl::OffscreenGlDevice::ReadPresented(renderer.Device(), &presented, &width,
-                                                     &height));
     renderer.ReleaseAll();
   }
   SDL_DestroyWindow(window);
-  ASSERT_EQ(width, kWidth);
-  ASSERT_EQ(height, kHeight);
-  size_t differing = 0, first = 0;
-  for (size_t i = 0; i < shown.size(); ++i) {
-    if ((presented[i] | 0xFF000000u) == shown[i]) continue;
-    if (differing++ == 0) first = i;
-  }
-  EXPECT_EQ(differing, 0u) << "first at x " << first % kWidth << " y " << first / kWidth
-                           << ": presented " << std::hex << presented[first] << ", shown "
-                           << shown[first];
-  // The picture itself went through: not one colour all over.
-  EXPECT_NE(shown[0], shown[size_t(kHeight / 2) * kWidth + kWidth / 2]);
 }
 
 }  // namespace
