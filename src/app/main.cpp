@@ -122,13 +122,16 @@ void PrefetchFonts(int backBufferWidth) {
 // The window at the size the settings ask for, fitted to the desktop; when even that cannot be
 // made, at the normal 1024 x 768. The size that worked is what config.ini gets back. Null, with
 // the reason printed, when there is no window. The fonts are built for the fitted size while the
-// window and its GL driver are made.
-std::unique_ptr<platform::SdlWindow> MakeWindow(bool fullscreen, float& scale) {
+// window and its GL driver are made. The driver's library, loading ahead while SDL's video
+// started, is waited for before the window loads it itself (the two loads would only take turns).
+std::unique_ptr<platform::SdlWindow> MakeWindow(bool fullscreen, float& scale,
+                                                platform::GlDriverPreload& driver) {
   int areaWidth = 0;
   int areaHeight = 0;
   platform::SdlWindow::DesktopArea(fullscreen, &areaWidth, &areaHeight);
   scale = shell::FitWindowScale(scale, areaWidth, areaHeight);
   PrefetchFonts(shell::ScaledWidth(scale));
+  driver.Finish();
   std::string error;
   auto window = platform::SdlWindow::Create("Velmora", shell::ScaledWidth(scale),
                                             shell::ScaledHeight(scale), fullscreen, &error);
@@ -247,8 +250,7 @@ std::unique_ptr<platform::SdlWindow> StartUp(const shell::RunOptions& options, P
   if (!windowed) platform::ShowCursor(false);
 
   float scale = settings.WindowScale;
-  auto window = MakeWindow(!windowed, scale);
-  driver.Finish();
+  auto window = MakeWindow(!windowed, scale, driver);
   if (!window) return nullptr;
   const int width = shell::ScaledWidth(scale);
   const int height = shell::ScaledHeight(scale);

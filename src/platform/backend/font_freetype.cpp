@@ -106,7 +106,8 @@ struct Built {
   GlyphAtlas atlas;  // file alone when the file cannot be opened
 };
 
-// Any thread: each call has its own FreeType library, and fontconfig has its own lock.
+// Any thread: each call has its own FreeType library, and fontconfig has its own lock (though not
+// for its first start, which is why the atlases ahead are built on one thread).
 Built Build(const GlyphAtlasRequest& request) {
   Built built;
   std::string file;
@@ -151,20 +152,34 @@ struct Ahead {
 };
 std::mutex gAheadMutex;
 std::vector<Ahead> gAhead;
+// The thread building them; it touches only what it was given, and is waited for at exit.
+std::shared_future<void> gAheadBuilder;
 
 }  // namespace
 
 void PrefetchGlyphAtlases(const std::vector<GlyphAtlasRequest>& requests) {
   std::lock_guard lock(gAheadMutex);
-  for (const GlyphAtlasRequest& request : requests) {
-    gAhead.push_back({request, std::async(std::launch::async, Build, request)});
+  // One after the other on one thread: fontconfig's first start, which the first atlas makes, is
+  // not safe to race (three threads would each load its configuration and caches), and the
+  // three together are done long before the window is.
+  std::vector<std::promise<Built>> promises(requests.size());
+  for (size_t i = 0; i < requests.size(); ++i) {
+    gAhead.push_back({requests[i], promises[i].get_future()});
   }
+  std::shared_future<void> before = gAheadBuilder;
+  gAheadBuilder = std::async(
+      std::launch::async,
+      [requests, promises = std::move(promises), before = std::move(before)]() mutable {
+        if (before.valid()) before.wait();
+        for (size_t i = 0; i < requests.size(); ++i) promises[i].set_value(Build(requests[i]));
+      });
 }
 
 bool BuildGlyphAtlas(const std::string& faceName, int height, int width, int weight, bool italic,
                      GlyphAtlas* out) {
   const GlyphAtlasRequest request{faceName, height, width, weight, italic};
   std::future<Built> ahead;
+  std::shared_future<void> builder;
   {
     std::lock_guard lock(gAheadMutex);
     auto it = std::find_if(gAhead.begin(), gAhead.end(),
@@ -173,7 +188,10 @@ bool BuildGlyphAtlas(const std::string& faceName, int height, int width, int wei
       ahead = std::move(it->built);
       gAhead.erase(it);
     }
+    builder = gAheadBuilder;
   }
+  // One built here waits until the thread building ahead is done with fontconfig.
+  if (!ahead.valid() && builder.valid()) builder.wait();
   Built built = ahead.valid() ? ahead.get() : Build(request);
   switch (built.outcome) {
     case Built::Outcome::kBuilt:

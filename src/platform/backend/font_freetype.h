@@ -41,10 +41,11 @@ struct GlyphAtlasRequest {
   bool italic = false;
 };
 
-// Starts building the atlases, each on a thread of its own, while start-up does other things
-// (fontconfig's start and matching and FreeType's rasterising take a few milliseconds per font).
-// A BuildGlyphAtlas with the same arguments takes its atlas from there, once, waiting for it if
-// it is not done yet, and tells of a failure as it would have. Main thread.
+// Starts building the atlases, one after the other on a thread of their own, while start-up does
+// other things (fontconfig's start and matching and FreeType's rasterising take a few
+// milliseconds per font). A BuildGlyphAtlas with the same arguments takes its atlas from there,
+// once, waiting for it if it is not done yet, and tells of a failure as it would have; one with
+// other arguments waits until that thread is done. Main thread.
 void PrefetchGlyphAtlases(const std::vector<GlyphAtlasRequest>& requests);
 
 }  // namespace velmora::platform

@@ -6,7 +6,7 @@
 //
 // Main thread: start it after every other thread of start-up has been started (while a library
 // loads, the C library holds back the start of new threads) and before SDL's video; Finish
-// after the window is made.
+// before the window is made.
 #pragma once
 
 #include <string>
