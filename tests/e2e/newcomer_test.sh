@@ -140,19 +140,33 @@ e2e_wait_exit || e2e_fail "exit status $? after Escape"
 # Mean brightness of a shot, 0..100.
 brightness() { convert "$E2E_SHOTS/$1.png" -colorspace Gray -format '%[fx:int(100*mean)]' info:; }
 
+# The HOW TO PLAY page where no other screen looks like it: the fewer of the orange pixels of its
+# heading at the top and the red pixels of the first rule's three red blocks at the top left. The
+# title has neither there (its logo starts lower down), the option pages have a heading but no
+# blocks, the board and the pause have neither.
+orange_pixels() {
+  convert "$E2E_SHOTS/$1.png" -crop "$2" +repage -fx 'r>0.8&&g>0.35&&g<0.75&&b<0.3' -format '%[fx:int(w*h*mean)]' info:
+}
+how_to_play_pixels() {
+  local heading blocks
+  heading=$(orange_pixels "$1" 300x50+362+15)
+  blocks=$(red_pixels "$1" 116x36+40+78)
+  echo $((heading < blocks ? heading : blocks))
+}
+
 echo "== HOW TO PLAY from the title, and over a paused match"
 start_game_at 1024x768
 e2e_key Down Down Down Down Down Down Return
-shot 08_how_to_play
-expect "page brightness" "$(brightness 08_how_to_play)" -gt 5 "no page"
+expect_shown 08_how_to_play "page pixels (heading, red blocks)" -gt 300 "HOW TO PLAY is not shown" \
+  how_to_play_pixels
 e2e_key Return Return Return  # back on the title, SINGLE MODE, EASY
 e2e_wait_match_keys
 e2e_key F1
 expect_shown 09_paused "brightness of the pause" -le 1 "F1 did not pause the match" brightness
 paused=$shown
 e2e_key h
-expect_shown 10_how_to_play_over_pause "brightness over the pause" -gt "$((paused + 5))" \
-  "H did not open the page over the pause" brightness
+expect_shown 10_how_to_play_over_pause "page pixels over the pause" -gt 300 \
+  "H did not open the page over the pause" how_to_play_pixels
 e2e_key x
 expect_shown 11_pause_again "brightness after closing" -le "$((paused + 1))" "the page did not close" \
   brightness
