@@ -46,15 +46,30 @@ stage_change_width() {
   convert "$d" -trim -format '%w' info: 2>/dev/null || echo 0
 }
 
+# Number of pixels that differ clearly between two window shots in the box BOX: differing_in BOX A B.
+differing_in() {
+  compare -fuzz 15% -metric AE "$E2E_SHOTS/$2.png[$1]" "$E2E_SHOTS/$3.png[$1]" null: 2>&1 | cut -d' ' -f1
+}
+
+# The NEXT column, which changes only when a pair locks and the queue moves up (1024 x 768 window).
+NEXT_CROP=140x350+850+95
+
 # Mean brightness of a window shot, 0..100.
 brightness() {
   convert "$E2E_SHOTS/$1.png" -colorspace Gray -format '%[fx:int(100*mean)]' info:
 }
 
-# A key held long enough for the 5 ms tick to see it (the drop is polled, not a key message).
-hold_key() {
+# The drop is read as a held key on each 5 ms tick, not as a key message: a press and release that a
+# starved game handles in one pass is never seen held. The key is held down while CMD... is waited
+# for (a bounded time), then let go; the status is the wait's.
+hold_key_until() {
+  local key=$1 seconds=$2 status=0
+  shift 2
   timeout 10 xdotool windowfocus --sync "$E2E_WINDOW" || e2e_fail "cannot focus the window"
-  xdotool keydown --window "$E2E_WINDOW" "$1" && sleep 0.15 && xdotool keyup --window "$E2E_WINDOW" "$1"
+  xdotool keydown --window "$E2E_WINDOW" "$key" || e2e_fail "cannot press $key"
+  e2e_wait_until "$seconds" "$@" || status=$?
+  xdotool keyup --window "$E2E_WINDOW" "$key" || e2e_fail "cannot let go of $key"
+  return "$status"
 }
 
 click_left() {
@@ -122,9 +137,18 @@ step 10_swapped 0.15
 e2e_key s
 expect_step 11_moved_back 5 "marker change height" -ge 30 "the marker did not follow the pair back" \
   stage_change_height w_10_swapped
-hold_key space
-step 12_dropped 1.0
-expect "picture change" "$(differing_pixels w_11_moved_back w_12_dropped)" -gt 300 "no drop"
+# The drop: the pair comes down at once and locks, so the queue moves up and the stage holds the
+# pair. At EASY a pair takes some 20 s from the top to the floor by itself, and the NEXT column does
+# not change until it locks; the wait stays well under that.
+dropped() {
+  step 12_dropped 0.1
+  next_moved=$(differing_in "$NEXT_CROP" w_11_moved_back w_12_dropped)
+  floor_changed=$(differing_in "$STAGE_CROP" w_11_moved_back w_12_dropped)
+  [ "$next_moved" -gt 3000 ] && [ "$floor_changed" -gt 800 ]
+}
+hold_key_until space 5 dropped
+expect "NEXT column change" "$next_moved" -gt 3000 "Space did not drop the pair: no new pair came"
+expect "stage change" "$floor_changed" -gt 800 "Space did not drop the pair onto the stage"
 
 echo "== F1 twice: pause and go on"
 e2e_key F1
@@ -155,8 +179,13 @@ echo "== the new key moves the pair forward, the old one does not"
 e2e_key Return Return
 e2e_wait_match_keys
 step 22_playing_again 0
-e2e_key w
-step 23_old_forward 0.15
+# Keys are handled in the order they come, and a paused match takes none but F1: once the pause
+# that follows W is on the window, W has been handled, and the board shown after the pause is as W
+# left it.
+e2e_key w F1
+expect_step 23_paused_after_w "$E2E_TIMEOUT" "brightness" -le 3 "F1 after W did not pause" brightness
+e2e_key F1
+expect_step 23_old_forward "$E2E_TIMEOUT" "brightness" -gt 3 "F1 did not resume" brightness
 expect "marker change height" "$(stage_change_height w_22_playing_again w_23_old_forward)" -lt 23 \
   "W still moves the pair forward"
 e2e_key i
