@@ -143,7 +143,7 @@ void FollowSession() {
   status.active = phase == net::Phase::Playing || phase == net::Phase::Over ||
                   (phase == net::Phase::Ended && screen == rules::Playing);
   status.rttMs = s.RoundTripMs();
-  status.rematchPossible = phase != net::Phase::Ended && !s.OpponentLeft();
+  status.opponentThere = phase != net::Phase::Ended && !s.OpponentLeft();
   if (phase == net::Phase::Over && s.OpponentLeft()) {
     status.notice = "OPPONENT LEFT";
   } else if (phase == net::Phase::Over && s.WantsRematch()) {
@@ -215,7 +215,7 @@ void NetUpdate() {
     gNet.endAt = net::SessionClockMs() + kEndNoticeMs;
     net::gOnlineStatus.notice = s.EndReason();
     net::gOnlineStatus.active = true;
-    net::gOnlineStatus.rematchPossible = false;
+    net::gOnlineStatus.opponentThere = false;
   } else if (static_cast<int32_t>(net::SessionClockMs() - gNet.endAt) >= 0) {
     Close();
     BackToTitleWithMusic();

@@ -11,7 +11,7 @@ namespace velmora::net {
 struct OnlineStatus {
   bool active = false;  // an online match is on screen
   uint32_t rttMs = 0;
-  bool rematchPossible = false;  // the other player is still there for a next match
+  bool opponentThere = false;  // the other player is still there (for a next match, a round trip)
   std::string notice;
 };
 extern OnlineStatus gOnlineStatus;

@@ -453,8 +453,8 @@ TEST_F(SceneTest, VersusMatchOverNamesTheWinnerOnEachHalf) {
   EXPECT_EQ(Text(prompt)->destination, (Rect{512, 384, 1024, 768}));
 }
 
-// Online: the round trip in this machine's half, the session's notice on both halves, and no
-// rematch offered once the other player has gone.
+// Online: the round trip in this machine's half, the session's notice on both halves, and neither
+// a rematch offered nor a round trip shown once the other player has gone.
 TEST_F(SceneTest, OnlineMatchShowsTheRoundTripAndTheSessionsNotice) {
   gMatch.versus = 1;
   gMatch.online = 1;
@@ -468,13 +468,14 @@ TEST_F(SceneTest, OnlineMatchShowsTheRoundTripAndTheSessionsNotice) {
   DrawFrame();  // player 0, this machine's half
   EXPECT_TRUE(Drew("RTT 42 MS"));
   EXPECT_TRUE(Drew("PRESS RETURN TO CONTINUE\nPRESS ESCAPE TO END"));
-  net::gOnlineStatus.rematchPossible = false;
+  net::gOnlineStatus.opponentThere = false;
   net::gOnlineStatus.notice = "OPPONENT LEFT";
   DrawFrame();
   DrawFrame();
   EXPECT_TRUE(Drew("PRESS ESCAPE TO END"));
   EXPECT_FALSE(Drew("PRESS RETURN TO CONTINUE\nPRESS ESCAPE TO END"));
   EXPECT_TRUE(Drew("OPPONENT LEFT"));
+  EXPECT_FALSE(Drew("RTT 42 MS")) << "no round trip to a player who has gone";
   net::gOnlineStatus = net::OnlineStatus{};  // outside online play nothing of it shows
   DrawFrame();
   DrawFrame();
