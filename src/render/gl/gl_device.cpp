@@ -3,8 +3,11 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <cstdlib>
+
 #include "platform/log_line.h"
 #include "render/gl/gl_device_impl.h"
+#include "render/gl/gl_window_present.h"
 
 namespace velmora::render::gl {
 
@@ -17,6 +20,25 @@ bool HasCoreContext() {
     return false;
   }
   return true;
+}
+
+// Whether the window can take read-back frames (gl_window_present.h): the driver and SDL's video
+// driver allow it, and SDL gives the window a framebuffer of its own, the X server's (not one it
+// would draw with a GL renderer of its own on this window, taking the context away).
+bool ReadBackOnWindow(SDL_Window* window, SDL_GLContext context) {
+  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const char* video = SDL_GetCurrentVideoDriver();
+  if (!WindowTakesReadBack(renderer ? renderer : "", video ? video : "",
+                           std::getenv("VELMORA_PRESENT"))) {
+    return false;
+  }
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
+  const bool made = SDL_GetWindowSurface(window) != nullptr;
+  if (SDL_GL_GetCurrentContext() != context) {
+    SDL_GL_MakeCurrent(window, context);
+    return false;
+  }
+  return made;
 }
 
 }  // namespace
@@ -37,11 +59,15 @@ WindowDevice CreateGlDevice(SDL_Window* window, int backBufferWidth, int backBuf
     return {};
   }
   // Windowed and full screen alike; a driver that refuses (a software one under X) leaves the
-  // pacing to the loop.
+  // pacing to the loop, as do frames put on the window without a swap.
   WindowDevice made;
-  made.swapWaitsForRetrace = SDL_GL_SetSwapInterval(1) == 0 && SDL_GL_GetSwapInterval() > 0;
-  made.device =
+  const bool readBack = ReadBackOnWindow(window, context);
+  made.swapWaitsForRetrace =
+      SDL_GL_SetSwapInterval(1) == 0 && SDL_GL_GetSwapInterval() > 0 && !readBack;
+  auto device =
       std::make_unique<GlDevice>(window, context, GlDevice::Surface::GameWindow, smoothing);
+  if (readBack) device->PutReadBackOnWindow();
+  made.device = std::move(device);
   return made;
 }
 

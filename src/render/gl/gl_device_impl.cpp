@@ -2,24 +2,17 @@
 #include "render/gl/gl_device_impl.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "platform/log_line.h"
+#include "render/gl/gl_window_present.h"
 
 namespace velmora::render::gl {
 
 namespace {
 
-// Mesa's software renderers name themselves so; others say "software".
 bool SoftwareRenderer() {
   const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  std::string lower = name ? name : "";
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return char(std::tolower(c)); });
-  for (const char* software : {"llvmpipe", "softpipe", "software"}) {
-    if (lower.find(software) != std::string::npos) return true;
-  }
-  return false;
+  return SoftwareRendererName(name ? name : "");
 }
 
 // The samples per pixel to draw with: 4, or as many as the driver offers below that.
@@ -64,6 +57,7 @@ bool GlDevice::Configure(int backBufferWidth, int backBufferHeight, bool /*windo
     platform::LogLine("cannot make a %d x %d drawing buffer", backBufferWidth, backBufferHeight);
     return false;
   }
+  if (readBackOnWindow_) frame_.PutReadBackOnWindow();
   if (!programs_.Build(backBufferWidth, backBufferHeight)) return false;
   glGenVertexArrays(1, &modelVertexArray_);
   quads_.Make();

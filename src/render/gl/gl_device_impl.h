@@ -36,6 +36,8 @@ class GlDevice final : public GpuDevice {
   ~GlDevice() override;
 
   bool ReadPresented(std::vector<uint32_t>* argb, int* width, int* height);
+  // Before Configure: a window of the back buffer's size gets read-back frames (Frame).
+  void PutReadBackOnWindow() { readBackOnWindow_ = true; }
   int Samples() const { return frame_.Samples(); }
 
   bool Configure(int backBufferWidth, int backBufferHeight, bool windowed) override;
@@ -93,6 +95,7 @@ class GlDevice final : public GpuDevice {
   Surface surface_;
   EdgeSmoothing smoothing_;
   bool configured_ = false;
+  bool readBackOnWindow_ = false;
 
   FixedFunctionState fixed_;
   StateCache state_;

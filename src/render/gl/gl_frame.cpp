@@ -2,10 +2,12 @@
 
 #include <SDL.h>
 
+#include <cstring>
 #include <utility>
 
 #include "platform/letterbox.h"
 #include "platform/log_line.h"
+#include "render/gl/gl_window_present.h"
 
 namespace velmora::render::gl {
 
@@ -196,6 +198,12 @@ void Frame::Show(SDL_Window* window, StateCache& state, const DrawWhole& drawWho
   }
   int windowWidth = 0, windowHeight = 0;
   SDL_GL_GetDrawableSize(window, &windowWidth, &windowHeight);
+  if (ChooseWindowPresent(readBackAllowed_, width_, height_, windowWidth, windowHeight) ==
+          WindowPresent::ReadBack &&
+      ShowReadBack(window)) {
+    BindBackBuffer();
+    return;
+  }
   const platform::Letterbox fit = platform::FitToWindow(width_, height_, windowWidth, windowHeight);
   const int shownWidth = fit.right - fit.left, shownHeight = fit.bottom - fit.top;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, presentFramebuffer_);
@@ -221,6 +229,32 @@ void Frame::Show(SDL_Window* window, StateCache& state, const DrawWhole& drawWho
   }
   SDL_GL_SwapWindow(window);
   BindBackBuffer();
+}
+
+bool Frame::ShowReadBack(SDL_Window* window) {
+  // The window's framebuffer in the byte order the read-back writes: blue, green, red, then a
+  // byte the window ignores.
+  if (SDL_BYTEORDER != SDL_LIL_ENDIAN) return false;
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  if (!surface || surface->w != width_ || surface->h != height_ ||
+      (surface->format->format != SDL_PIXELFORMAT_RGB888 &&
+       surface->format->format != SDL_PIXELFORMAT_ARGB8888)) {
+    return false;
+  }
+  readBack_.resize(size_t(width_) * height_ * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, presentFramebuffer_);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glReadPixels(0, 0, width_, height_, GL_BGRA, GL_UNSIGNED_BYTE, readBack_.data());
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+  // GL rows count from the bottom, the window's from the top.
+  const size_t rowBytes = size_t(width_) * 4;
+  auto* pixels = static_cast<uint8_t*>(surface->pixels);
+  for (int y = 0; y < height_; ++y) {
+    std::memcpy(pixels + size_t(y) * surface->pitch, &readBack_[size_t(height_ - 1 - y) * rowBytes],
+                rowBytes);
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  return SDL_UpdateWindowSurface(window) == 0;
 }
 
 void Frame::ReadPresented(std::vector<uint32_t>* argb) {

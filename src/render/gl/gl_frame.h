@@ -77,12 +77,19 @@ class Frame {
   // of its own that it builds anew at every start (15-20 ms), where the game's sprite program
   // comes from its shader cache; once they are built, the blit costs it less per frame.
   void Show(SDL_Window* window, StateCache& state, const DrawWhole& drawWhole);
+  // From now on a window of the back buffer's size gets the presented image read back and put
+  // on it through SDL's window framebuffer, with no swap (gl_window_present.h); other sizes, and
+  // a window whose framebuffer cannot be had, keep the blit and swap.
+  void PutReadBackOnWindow() { readBackAllowed_ = true; }
 
   // The presented image as ARGB words, top row first.
   void ReadPresented(std::vector<uint32_t>* argb);
 
  private:
   void RestoreBackBuffer(StateCache& state);
+  // The presented image on the window through its SDL framebuffer; false (nothing shown) when
+  // the framebuffer cannot be had at the back buffer's size in a layout the read-back fills.
+  bool ShowReadBack(SDL_Window* window);
   void ResolveClear(StateCache& state);
   // The multisampled buffer with its samples, complete and copied into from a one-sample
   // framebuffer without error; false (nothing made) otherwise.
@@ -99,6 +106,8 @@ class Frame {
   bool shownBefore_ = false;  // Show has put an image on a window
   bool clearPending_ = false;
   Colour clearColour_ = 0;
+  bool readBackAllowed_ = false;
+  std::vector<uint8_t> readBack_;  // the presented image as read, bottom row first
 };
 
 }  // namespace velmora::render::gl
