@@ -201,8 +201,20 @@ void Frame::Show(SDL_Window* window, StateCache& state, const DrawWhole& drawWho
   if (ChooseWindowPresent(readBackAllowed_, width_, height_, windowWidth, windowHeight) ==
           WindowPresent::ReadBack &&
       ShowReadBack(window)) {
+    readBackLast_ = true;
     BindBackBuffer();
     return;
+  }
+  if (readBackLast_) {
+    // A software driver learns the window's size anew only after a swap; after frames put on
+    // the window without one it still holds the size the window had when it last swapped. One
+    // swap of its black buffer lets it see the new size before the frame is drawn.
+    readBackLast_ = false;
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    state.ClearScissor();
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    SDL_GL_SwapWindow(window);
   }
   const platform::Letterbox fit = platform::FitToWindow(width_, height_, windowWidth, windowHeight);
   const int shownWidth = fit.right - fit.left, shownHeight = fit.bottom - fit.top;

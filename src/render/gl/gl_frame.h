@@ -107,6 +107,7 @@ class Frame {
   bool clearPending_ = false;
   Colour clearColour_ = 0;
   bool readBackAllowed_ = false;
+  bool readBackLast_ = false;  // the last image shown was read back
   std::vector<uint8_t> readBack_;  // the presented image as read, bottom row first
 };
 

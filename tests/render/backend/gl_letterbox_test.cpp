@@ -1,20 +1,55 @@
 // The full-screen present on windows of another shape, odd spare rows and columns included, and
 // the cursor on them: the window rows and columns that show the back buffer are exactly those
 // the cursor maps into it, so the cursor always points at the pixel drawn under it. On a window
-// of the back buffer's own size the window shows the presented image texel for texel.
+// of the back buffer's own size the window shows the presented image texel for texel, by the
+// driver's pass and, under a software driver on an X server, read back and put on the window.
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <dlfcn.h>
 #include <epoxy/gl.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/backend/sdl_window.h"
 #include "platform/messages.h"
 #include "render/gl/gl_device.h"
+#include "render/gl/gl_window_present.h"
 #include "render/renderer.h"
 #include "render/support/fixture_files.h"
+
+extern "C" char** environ;
+
+namespace {
+// The frames the device puts on windows, each way counted, on their way into SDL.
+int gSwaps = 0, gSurfaceUpdates = 0;
+}  // namespace
+
+extern "C" void SDL_GL_SwapWindow(SDL_Window* window) {
+  static void (*real)(SDL_Window*) =
+      reinterpret_cast<void (*)(SDL_Window*)>(dlsym(RTLD_NEXT, "SDL_GL_SwapWindow"));
+  ++gSwaps;
+  real(window);
+}
+
+extern "C" int SDL_UpdateWindowSurface(SDL_Window* window) {
+  static int (*real)(SDL_Window*) =
+      reinterpret_cast<int (*)(SDL_Window*)>(dlsym(RTLD_NEXT, "SDL_UpdateWindowSurface"));
+  ++gSurfaceUpdates;
+  return real(window);
+}
 
 namespace velmora::render {
 namespace {
@@ -226,6 +261,235 @@ TEST(ShownOnTheWindow, AWindowOfTheBackBufferSizeShowsThePresentedImageTexelForT
     renderer.ReleaseAll();
   }
   SDL_DestroyWindow(window);
+}
+
+// An X server of the test's own (Xvfb), stopped with the test.
+class PrivateXServer {
+ public:
+  // The display's name, empty when no Xvfb can be started.
+  std::string Start(int width, int height) {
+    int ends[2];
+    if (pipe(ends) != 0) return {};
+    fcntl(ends[0], F_SETFD, FD_CLOEXEC);
+    std::vector<std::string> args = {"Xvfb",      "-displayfd",
+                                     std::to_string(ends[1]), "-screen",
+                                     "0",         std::to_string(width) + "x" + std::to_string(height) + "x24",
+                                     "-nolisten", "tcp"};
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const int spawned = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(ends[1]);
+    if (spawned != 0) pid_ = -1;
+    // The server writes its display number once it takes connections.
+    std::string number;
+    pollfd ready{ends[0], POLLIN, 0};
+    while (pid_ > 0 && number.find('\n') == std::string::npos && poll(&ready, 1, 10000) > 0) {
+      char got[16];
+      const ssize_t size = read(ends[0], got, sizeof got);
+      if (size <= 0) break;
+      number.append(got, size_t(size));
+    }
+    close(ends[0]);
+    if (number.find('\n') == std::string::npos) return {};
+    return ":" + number.substr(0, number.find('\n'));
+  }
+  ~PrivateXServer() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+// SDL's video on the X server for one test, the off-screen driver back after it.
+class X11Video {
+ public:
+  explicit X11Video(const std::string& display) {
+    while (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    const char* before = std::getenv("DISPLAY");
+    if (before) display_ = before;
+    setenv("DISPLAY", display.c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    up_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  }
+  ~X11Video() {
+    while (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    if (display_.empty()) {
+      unsetenv("DISPLAY");
+    } else {
+      setenv("DISPLAY", display_.c_str(), 1);
+    }
+  }
+  bool Up() const { return up_; }
+
+ private:
+  std::string display_;
+  bool up_ = false;
+};
+
+// What the X server shows in the window, top row first, as ARGB words (alpha 255).
+std::vector<uint32_t> ReadXWindow(SDL_Window* window, int width, int height) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return {};
+  XImage* image =
+      XGetImage(info.info.x11.display, info.info.x11.window, 0, 0, unsigned(width),
+                unsigned(height), AllPlanes, ZPixmap);
+  if (!image) return {};
+  std::vector<uint32_t> shown(size_t(width) * height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      shown[size_t(y) * width + x] = 0xFF000000u | (uint32_t(XGetPixel(image, x, y)) & 0xFFFFFFu);
+    }
+  }
+  XDestroyImage(image);
+  return shown;
+}
+
+// The window at the given size, as SDL and the GL drawable see it (bounded wait).
+bool Resize(SDL_Window* window, int width, int height) {
+  SDL_SetWindowSize(window, width, height);
+  for (int i = 0; i < 200; ++i) {
+    SDL_PumpEvents();
+    int w = 0, h = 0, dw = 0, dh = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    SDL_GL_GetDrawableSize(window, &dw, &dh);
+    if (w == width && h == height && dw == width && dh == height) return true;
+    SDL_Delay(10);
+  }
+  return false;
+}
+
+// The pixels of the window that differ from the presented image, and the first of them.
+std::string Differences(const std::vector<uint32_t>& presented, const std::vector<uint32_t>& shown) {
+  if (presented.size() != shown.size()) return "sizes differ";
+  size_t differing = 0, first = 0;
+  for (size_t i = 0; i < shown.size(); ++i) {
+    if ((presented[i] | 0xFF000000u) == shown[i]) continue;
+    if (differing++ == 0) first = i;
+  }
+  if (differing == 0) return {};
+  char line[160];
+  snprintf(line, sizeof line, "%zu pixels differ, the first at x %zu y %zu: presented %08x, shown %08x",
+           differing, first % kWidth, first / kWidth, presented[first], shown[first]);
+  return line;
+}
+
+// Under the software driver on an X server, a window of the back buffer's size gets its frames
+// read back, without a swap, and shows every level of every channel where the presented image
+// has it; resized to another size it gets the driver's scaled pass with bars, and back at the
+// back buffer's size read-back frames again, of the new size's framebuffer. VELMORA_PRESENT=gl
+// keeps the driver's pass on the same window, showing the same pixels.
+TEST(ShownOnAnXWindow, ASoftwareDriverPutsReadBackFramesOnAWindowOfTheBackBufferSize) {
+  PrivateXServer server;
+  const std::string display = server.Start(1280, 1024);
+  if (display.empty()) GTEST_SKIP() << "no Xvfb to show a window on";
+  X11Video video(display);
+  ASSERT_TRUE(video.Up()) << SDL_GetError();
+  velmora::testing::FixtureFolder folder("shown_x11");
+  std::vector<uint32_t> texels(size_t(kWidth) * kHeight);
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const uint32_t r = uint32_t(x) & 255, g = uint32_t(y) & 255, b = uint32_t(x / 4 ^ y) & 255;
+      texels[size_t(y) * kWidth + x] = 0xFF000000u | r << 16 | g << 8 | b;
+    }
+  }
+  ASSERT_TRUE(velmora::testing::WritePng(folder.Path() / "data" / "levels.png", kWidth, kHeight,
+                                         texels));
+  velmora::testing::InFolder in(folder.Path());
+
+  for (const bool driverPass : {false, true}) {
+    SCOPED_TRACE(driverPass ? "VELMORA_PRESENT=gl" : "VELMORA_PRESENT not set");
+    if (driverPass) {
+      setenv("VELMORA_PRESENT", "gl", 1);
+    } else {
+      unsetenv("VELMORA_PRESENT");
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_Window* window = SDL_CreateWindow("Velmora", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    {
+      Renderer renderer;
+      gl::WindowDevice made = gl::CreateGlDevice(window, kWidth, kHeight);
+      ASSERT_NE(made.device, nullptr);
+      const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+      if (!gl::SoftwareRendererName(name ? name : "")) {
+        renderer.ReleaseAll();
+        SDL_DestroyWindow(window);
+        unsetenv("VELMORA_PRESENT");
+        GTEST_SKIP() << "a hardware driver (" << name << ") keeps its own pass";
+      }
+      // Frames put on the window without a swap do not wait for the display.
+      if (!driverPass) {
+        EXPECT_FALSE(made.swapWaitsForRetrace);
+      }
+      ASSERT_EQ(renderer.CreateDevice(std::move(made.device), kWidth, kHeight, false), 1);
+      int w = 0, h = 0;
+      const TextureId levels = renderer.LoadTexture("data\\levels.png", &w, &h, 0);
+      ASSERT_GE(levels, 0);
+      struct Step {
+        int width, height;
+        Colour tint;
+      };
+      std::vector<uint32_t> lastShown;
+      for (const Step step : {Step{kWidth, kHeight, 0xFFFFFFFFu}, Step{1280, 1024, 0xFFFFFFFFu},
+                              Step{kWidth, kHeight, 0xFF8040C0u}}) {
+        SCOPED_TRACE(std::to_string(step.width) + "x" + std::to_string(step.height));
+        ASSERT_TRUE(Resize(window, step.width, step.height));
+        renderer.BeginDraw();
+        renderer.ClearScreen(0xFF000000u);
+        renderer.BeginSprites();
+        renderer.DrawSprite(levels, kLayoutScreen, {0, 0, kWidth, kHeight}, step.tint);
+        renderer.EndSprites();
+        renderer.EndDraw();
+        const int swaps = gSwaps, updates = gSurfaceUpdates;
+        renderer.PresentFrame(nullptr, nullptr);
+        const bool readBack = !driverPass && step.width == kWidth && step.height == kHeight;
+        // (The driver's pass may swap once more on a window that had read-back frames.)
+        if (readBack) {
+          EXPECT_EQ(gSwaps - swaps, 0);
+        } else {
+          EXPECT_GE(gSwaps - swaps, 1);
+        }
+        EXPECT_EQ(gSurfaceUpdates - updates, readBack ? 1 : 0);
+        const std::vector<uint32_t> shown = ReadXWindow(window, step.width, step.height);
+        ASSERT_EQ(shown.size(), size_t(step.width) * step.height);
+        if (step.width != kWidth) {
+          // 1280 x 960 of picture between bars of 32 rows.
+          const int middle = step.width / 2;
+          EXPECT_EQ(shown[size_t(31) * step.width + middle], 0xFF000000u);
+          EXPECT_EQ(shown[size_t(992) * step.width + middle], 0xFF000000u);
+          EXPECT_NE(shown[size_t(32 + 480) * step.width + middle + 1],
+                    shown[size_t(32 + 480) * step.width + middle - 200]);
+          continue;
+        }
+        std::vector<uint32_t> presented;
+        int width = 0, height = 0;
+        ASSERT_TRUE(gl::OffscreenGlDevice::ReadPresented(renderer.Device(), &presented, &width,
+                                                         &height));
+        EXPECT_EQ(Differences(presented, shown), "");
+        // The picture itself went through, not the last one's.
+        EXPECT_NE(shown[0], shown[size_t(kHeight / 2) * kWidth + kWidth / 2]);
+        EXPECT_NE(shown, lastShown);
+        lastShown = shown;
+      }
+      renderer.ReleaseAll();
+    }
+    SDL_DestroyWindow(window);
+  }
+  unsetenv("VELMORA_PRESENT");
 }
 
 }  // namespace
