@@ -10,6 +10,8 @@
 // desktop-sized window). A half of the presented image that a frame does not cover keeps its
 // last contents, which is what the versus split relies on. In both, the swap is asked to wait
 // for the vertical retrace; whether the driver granted it is reported, for the loop's pacing.
+// Under a software driver on X11 a window of the back buffer's size takes its frames read back
+// instead, with no swap (gl_window_present.h); its frames then never wait for the retrace.
 #pragma once
 
 #include <cstdint>
@@ -30,7 +32,8 @@ struct WindowDevice {
   // Null (with one line on stderr saying why) when no GL 3.3 core context can be made on the
   // window. The window must outlive the device.
   std::unique_ptr<render::GpuDevice> device;
-  // The driver granted vsync: a present's swap waits for the display's next retrace.
+  // The driver granted vsync: a present's swap waits for the display's next retrace (never
+  // where frames may go on the window read back, without a swap).
   bool swapWaitsForRetrace = false;
 };
 WindowDevice CreateGlDevice(SDL_Window* window, int backBufferWidth, int backBufferHeight,

@@ -271,10 +271,10 @@ class PrivateXServer {
     int ends[2];
     if (pipe(ends) != 0) return {};
     fcntl(ends[0], F_SETFD, FD_CLOEXEC);
-    std::vector<std::string> args = {"Xvfb",      "-displayfd",
-                                     std::to_string(ends[1]), "-screen",
-                                     "0",         std::to_string(width) + "x" + std::to_string(height) + "x24",
-                                     "-nolisten", "tcp"};
+    std::vector<std::string> args = {
+        "Xvfb",      "-displayfd", std::to_string(ends[1]),
+        "-screen",   "0",          std::to_string(width) + "x" + std::to_string(height) + "x24",
+        "-nolisten", "tcp"};
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
@@ -341,9 +341,8 @@ std::vector<uint32_t> ReadXWindow(SDL_Window* window, int width, int height) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return {};
-  XImage* image =
-      XGetImage(info.info.x11.display, info.info.x11.window, 0, 0, unsigned(width),
-                unsigned(height), AllPlanes, ZPixmap);
+  XImage* image = XGetImage(info.info.x11.display, info.info.x11.window, 0, 0, unsigned(width),
+                            unsigned(height), AllPlanes, ZPixmap);
   if (!image) return {};
   std::vector<uint32_t> shown(size_t(width) * height);
   for (int y = 0; y < height; ++y) {
@@ -370,7 +369,8 @@ bool Resize(SDL_Window* window, int width, int height) {
 }
 
 // The pixels of the window that differ from the presented image, and the first of them.
-std::string Differences(const std::vector<uint32_t>& presented, const std::vector<uint32_t>& shown) {
+std::string Differences(const std::vector<uint32_t>& presented,
+                        const std::vector<uint32_t>& shown) {
   if (presented.size() != shown.size()) return "sizes differ";
   size_t differing = 0, first = 0;
   for (size_t i = 0; i < shown.size(); ++i) {
@@ -379,8 +379,9 @@ std::string Differences(const std::vector<uint32_t>& presented, const std::vecto
   }
   if (differing == 0) return {};
   char line[160];
-  snprintf(line, sizeof line, "%zu pixels differ, the first at x %zu y %zu: presented %08x, shown %08x",
-           differing, first % kWidth, first / kWidth, presented[first], shown[first]);
+  snprintf(line, sizeof line,
+           "%zu pixels differ, the first at x %zu y %zu: presented %08x, shown %08x", differing,
+           first % kWidth, first / kWidth, presented[first], shown[first]);
   return line;
 }
 
@@ -403,8 +404,8 @@ TEST(ShownOnAnXWindow, ASoftwareDriverPutsReadBackFramesOnAWindowOfTheBackBuffer
       texels[size_t(y) * kWidth + x] = 0xFF000000u | r << 16 | g << 8 | b;
     }
   }
-  ASSERT_TRUE(velmora::testing::WritePng(folder.Path() / "data" / "levels.png", kWidth, kHeight,
-                                         texels));
+  ASSERT_TRUE(
+      velmora::testing::WritePng(folder.Path() / "data" / "levels.png", kWidth, kHeight, texels));
   velmora::testing::InFolder in(folder.Path());
 
   for (const bool driverPass : {false, true}) {
@@ -477,8 +478,8 @@ TEST(ShownOnAnXWindow, ASoftwareDriverPutsReadBackFramesOnAWindowOfTheBackBuffer
         }
         std::vector<uint32_t> presented;
         int width = 0, height = 0;
-        ASSERT_TRUE(gl::OffscreenGlDevice::ReadPresented(renderer.Device(), &presented, &width,
-                                                         &height));
+        ASSERT_TRUE(
+            gl::OffscreenGlDevice::ReadPresented(renderer.Device(), &presented, &width, &height));
         EXPECT_EQ(Differences(presented, shown), "");
         // The picture itself went through, not the last one's.
         EXPECT_NE(shown[0], shown[size_t(kHeight / 2) * kWidth + kWidth / 2]);
