@@ -253,17 +253,31 @@ bool Frame::ShowReadBack(SDL_Window* window) {
        surface->format->format != SDL_PIXELFORMAT_ARGB8888)) {
     return false;
   }
-  readBack_.resize(size_t(width_) * height_ * 4);
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, presentFramebuffer_);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
-  glReadPixels(0, 0, width_, height_, GL_BGRA, GL_UNSIGNED_BYTE, readBack_.data());
-  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
   // GL rows count from the bottom, the window's from the top.
   const size_t rowBytes = size_t(width_) * 4;
   auto* pixels = static_cast<uint8_t*>(surface->pixels);
-  for (int y = 0; y < height_; ++y) {
-    std::memcpy(pixels + size_t(y) * surface->pitch, &readBack_[size_t(height_ - 1 - y) * rowBytes],
-                rowBytes);
+  if (size_t(surface->pitch) == rowBytes) {
+    // Straight into the window's framebuffer, whose rows are then turned over in place: no
+    // second frame-sized copy is kept.
+    glReadPixels(0, 0, width_, height_, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+    readBack_.resize(rowBytes);
+    for (int top = 0, bottom = height_ - 1; top < bottom; ++top, --bottom) {
+      uint8_t* upper = pixels + size_t(top) * rowBytes;
+      uint8_t* lower = pixels + size_t(bottom) * rowBytes;
+      std::memcpy(readBack_.data(), upper, rowBytes);
+      std::memcpy(upper, lower, rowBytes);
+      std::memcpy(lower, readBack_.data(), rowBytes);
+    }
+  } else {
+    readBack_.resize(size_t(width_) * height_ * 4);
+    glReadPixels(0, 0, width_, height_, GL_BGRA, GL_UNSIGNED_BYTE, readBack_.data());
+    for (int y = 0; y < height_; ++y) {
+      std::memcpy(pixels + size_t(y) * surface->pitch,
+                  &readBack_[size_t(height_ - 1 - y) * rowBytes], rowBytes);
+    }
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   return SDL_UpdateWindowSurface(window) == 0;

@@ -108,7 +108,7 @@ class Frame {
   Colour clearColour_ = 0;
   bool readBackAllowed_ = false;
   bool readBackLast_ = false;  // the last image shown was read back
-  std::vector<uint8_t> readBack_;  // the presented image as read, bottom row first
+  std::vector<uint8_t> readBack_;  // a row while rows are turned over, or an image as read
 };
 
 }  // namespace velmora::render::gl
