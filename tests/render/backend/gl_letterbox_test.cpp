@@ -195,13 +195,8 @@ std::vector<uint32_t> ReadWindow() {
   return shown;
 }
 
-// Every level of every channel somewhere on the screen, through the game's own sprite drawing,
-// and the window's pixels read back against the presented image: the first frame (drawn onto
-// the window) and the next (blitted), each a picture of its own.
-TEST(ShownOnTheWindow, AWindowOfTheBackBufferSizeShowsThePresentedImageTexelForTexel) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-  velmora::testing::FixtureFolder folder("shown_1to1");
+// A picture with every level of every channel somewhere, as data/levels.png in folder.
+bool WriteLevelsPicture(const velmora::testing::FixtureFolder& folder) {
   std::vector<uint32_t> texels(size_t(kWidth) * kHeight);
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {
@@ -209,13 +204,28 @@ TEST(ShownOnTheWindow, AWindowOfTheBackBufferSizeShowsThePresentedImageTexelForT
       texels[size_t(y) * kWidth + x] = 0xFF000000u | r << 16 | g << 8 | b;
     }
   }
-  ASSERT_TRUE(velmora::testing::WritePng(folder.Path() / "data" / "levels.png", kWidth, kHeight,
-                                         texels));
-  velmora::testing::InFolder in(folder.Path());
+  return velmora::testing::WritePng(folder.Path() / "data" / "levels.png", kWidth, kHeight,
+                                    texels);
+}
+
+// The context the game's windows ask for.
+void AskForTheGamesContext() {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+}
+
+// Every level of every channel somewhere on the screen, through the game's own sprite drawing,
+// and the window's pixels read back against the presented image: the first frame (drawn onto
+// the window) and the next (blitted), each a picture of its own.
+TEST(ShownOnTheWindow, AWindowOfTheBackBufferSizeShowsThePresentedImageTexelForTexel) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  velmora::testing::FixtureFolder folder("shown_1to1");
+  ASSERT_TRUE(WriteLevelsPicture(folder));
+  velmora::testing::InFolder in(folder.Path());
+  AskForTheGamesContext();
   SDL_Window* window = SDL_CreateWindow("Velmora", 0, 0, kWidth, kHeight,
                                         SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
   ASSERT_NE(window, nullptr) << SDL_GetError();
@@ -397,15 +407,7 @@ TEST(ShownOnAnXWindow, ASoftwareDriverPutsReadBackFramesOnAWindowOfTheBackBuffer
   X11Video video(display);
   ASSERT_TRUE(video.Up()) << SDL_GetError();
   velmora::testing::FixtureFolder folder("shown_x11");
-  std::vector<uint32_t> texels(size_t(kWidth) * kHeight);
-  for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) {
-      const uint32_t r = uint32_t(x) & 255, g = uint32_t(y) & 255, b = uint32_t(x / 4 ^ y) & 255;
-      texels[size_t(y) * kWidth + x] = 0xFF000000u | r << 16 | g << 8 | b;
-    }
-  }
-  ASSERT_TRUE(
-      velmora::testing::WritePng(folder.Path() / "data" / "levels.png", kWidth, kHeight, texels));
+  ASSERT_TRUE(WriteLevelsPicture(folder));
   velmora::testing::InFolder in(folder.Path());
 
   for (const bool driverPass : {false, true}) {
@@ -415,10 +417,7 @@ TEST(ShownOnAnXWindow, ASoftwareDriverPutsReadBackFramesOnAWindowOfTheBackBuffer
     } else {
       unsetenv("VELMORA_PRESENT");
     }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    AskForTheGamesContext();
     SDL_Window* window = SDL_CreateWindow("Velmora", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL);
     ASSERT_NE(window, nullptr) << SDL_GetError();
     {
