@@ -50,7 +50,6 @@
 #include "replay/recorder.h"
 #include "rules/game_state.h"
 #include "rules/match_flow.h"
-#include "rules/match_lock.h"
 #include "rules/ranking.h"
 #include "rules/services.h"
 #include "shell/command_line.h"
@@ -144,7 +143,6 @@ std::unique_ptr<platform::SdlWindow> MakeWindow(bool fullscreen, float& scale,
     Fail(error);
     return nullptr;
   }
-  std::lock_guard<std::mutex> lock(rules::MatchLock());
   rules::gSettings.WindowScale = scale;
   return window;
 }
@@ -185,7 +183,6 @@ void StartNetPlay(const shell::RunOptions& options) {
                                                  : static_cast<uint16_t>(rules::gSettings.NetPort);
     menus::NetStartHost(port);
   } else if (options.join) {
-    std::lock_guard<std::mutex> lock(rules::MatchLock());
     menus::NetStartJoin(*options.join);
   }
 }
@@ -235,7 +232,7 @@ bool FinishStartUp() {
 // start-up cannot go on (no display, no window, no OpenGL context); the reason has been printed
 // and nothing is written.
 std::unique_ptr<platform::SdlWindow> StartUp(const shell::RunOptions& options, Pacing* pacing) {
-  platform::SeedRandom(platform::Now());
+  rules::gMatch.random.Seed(platform::Now());
   if (!shell::SetUpGamePlaces(VELMORA_INSTALLED_DATA)) return nullptr;
   // The pictures decode on other threads while the window and its GL driver are made, and the
   // driver's library loads on another while SDL's video starts.
@@ -300,7 +297,6 @@ std::unique_ptr<platform::SdlWindow> StartUp(const shell::RunOptions& options, P
 
   window->Show();
   {
-    std::lock_guard<std::mutex> lock(rules::MatchLock());
     menus::BackToTitle();
   }
   // A replay or an online session may draw a match at its first frame.
@@ -333,11 +329,9 @@ bool RunMessageLoop(platform::SdlWindow& window, const Pacing& pacing, bool star
   return true;
 }
 
-// The player threads are joined before anything is written, so the files hold a settled state.
 // The files' folders are made on the first save.
 void ShutDown() {
   menus::NetShutDown();
-  rules::StopMatchThreads();
   StopRecorder();
   // What the player chose of the display while playing is kept; --windowed and --fullscreen
   // alone are for their run only. The choice is the window's own record, still there when the
@@ -345,7 +339,6 @@ void ShutDown() {
   const platform::SdlWindow::DisplayChoice choice =
       gGameWindow ? gGameWindow->Choice() : platform::SdlWindow::DisplayChoice{};
   {
-    std::lock_guard<std::mutex> lock(rules::MatchLock());
     if (choice.toggled) rules::gSettings.Fullscreen = choice.fullscreen ? 1 : 0;
     if (choice.resized) {
       rules::gSettings.WindowScale = shell::WindowScaleFor(choice.windowWidth, choice.windowHeight);
@@ -399,7 +392,6 @@ int Run(const shell::RunOptions& options) {
     StopForgetting(&pacing);
     ReleaseServices();
   } else {
-    rules::StopMatchThreads();
     StopForgetting(&pacing);
     ReleaseServices();
     status = 1;

@@ -1,13 +1,17 @@
-// The computer player: its per-player record, the placement planner and the move driver.
+// The computer player: its per-board record, the placement planner and the move driver.
 //
-// Both run on the player's own thread with the match lock held (the planner also on the thread
-// that starts a match, before the player threads exist); gCpState is one of the records that lock
-// guards (match_lock.h). They read and write rules::gMatch
-// directly, take time from platform::Now() and draw from platform::Rand(); the computer player's
+// Both run inside the match's step (rules/match_flow.h) on the match they are given: they take
+// time from the match clock and draw from the match's random stream, and the driver says what it
+// does as the same commands a person's input becomes (rules/commands.h). The computer player's
 // moves play no sound.
 #pragma once
 
 #include <cstdint>
+
+namespace velmora::rules {
+struct MatchState;
+struct BoardCommands;
+}  // namespace velmora::rules
 
 namespace velmora::cp {
 
@@ -19,20 +23,17 @@ struct CpState {
   uint32_t lastOrbitAt = 0;
 };
 
-extern CpState gCpState[2];
-
 // Chooses the target columns for the player's current piece; clears targetReachedAt.
-void PlanPlacement(int player);
-// One driver step: orbit the camera, then move or turn the pair toward its target.
-void DriveCpPiece(int player);
+void PlanPlacement(rules::MatchState& match, int player);
+// One driver step: orbits the camera, chooses the move or turn toward the target (ChooseMove)
+// and holds the drop once the pair has waited in place one driver step.
+void DriveCpPiece(rules::MatchState& match, int player, rules::BoardCommands& out);
+// The move or turn of one driver step, at the pace of the level.
+void ChooseMove(rules::MatchState& match, int player, rules::BoardCommands& out);
 
 // Milliseconds between two driver steps of a computer player of level (1..5; other values are
 // taken as the nearest level): 1000 at level 1 down to 0 at level 5. The same time passes between
 // reaching the target and the drop.
 uint32_t StepInterval(int32_t level);
-
-// Puts both records back to their program-start values: the computer player's part of
-// platform::ResetProgramState, for a test that plans afresh on a board it has laid out.
-void ResetCpState();
 
 }  // namespace velmora::cp

@@ -44,14 +44,14 @@ int Touches(const Board& board, int x, int h, int z, int32_t colour) {
   return count;
 }
 
-int32_t Noise(int32_t level) {
+int32_t Noise(int32_t level, platform::RandomStream& random) {
   switch (level) {
     case 1:
-      return platform::Rand() % 100;
+      return random.Next() % 100;
     case 2:
-      return platform::Rand() % 50;
+      return random.Next() % 50;
     case 3:
-      return platform::Rand() % 30;
+      return random.Next() % 30;
     default:
       return 0;
   }
@@ -61,7 +61,7 @@ using Scores = PlacementScores;
 
 // Every candidate with room gets the noise of the level, drawn again for every empty cell of
 // block 0's column (the last draw stays), so the number of draws depends on the board.
-void AddNoise(const Board& board, int32_t level, Scores& scores) {
+void AddNoise(const Board& board, int32_t level, platform::RandomStream& random, Scores& scores) {
   bool noisy = level >= 1 && level <= 3;
   for (int x = 0; x < kBoardWidth; ++x) {
     for (int z = 0; z < kBoardDepth; ++z) {
@@ -69,7 +69,7 @@ void AddNoise(const Board& board, int32_t level, Scores& scores) {
         if (board.cells[x][h][z] != Empty) continue;
         for (int d = 0; d < kDirections; ++d) {
           bool room = OnFloor(x + kDx[d], z + kDz[d]);
-          scores[x][z][d] = room && noisy ? Noise(level) : 0;
+          scores[x][z][d] = room && noisy ? Noise(level, random) : 0;
         }
       }
     }
@@ -142,13 +142,13 @@ PlacementScores ContactScores(const Board& board, int32_t colour0, int32_t colou
   return scores;
 }
 
-void PlanPlacement(int player) {
-  const rules::PlayerState& ps = rules::gMatch.players[player];
-  CpState& state = gCpState[player];
+void PlanPlacement(rules::MatchState& match, int player) {
+  rules::PlayerState& ps = match.players[player];
+  CpState& state = ps.cp;
   state.targetReachedAt = 0;
 
   Scores scores{};
-  AddNoise(ps.board, rules::gMatch.opponent, scores);
+  AddNoise(ps.board, match.opponent, match.random, scores);
   AddContacts(ps.board, ps.piece.colour[0], ps.piece.colour[1], scores);
 
   int32_t best = 0;

@@ -1,7 +1,6 @@
 #include "menus/game_input.h"
 
 #include <cmath>
-#include <mutex>
 
 #include "menus/how_to_play.h"
 #include "menus/menu_keys.h"
@@ -12,12 +11,10 @@
 #include "platform/joystick.h"
 #include "platform/keys.h"
 #include "platform/program_state.h"
-#include "render/renderer.h"
-#include "rules/board.h"
+#include "rules/commands.h"
 #include "rules/game_state.h"
 #include "rules/joystick_owner.h"
 #include "rules/match_flow.h"
-#include "rules/match_lock.h"
 #include "rules/ranking.h"
 #include "rules/services.h"
 
@@ -31,9 +28,13 @@ int32_t lastCursorY = 0;
 
 namespace {
 
+// The commands taken since the last tick, for the next one.
+TickCommands gPending;
+
 const platform::ProgramStateReset kReset([] {
   lastCursorX = 0;
   lastCursorY = 0;
+  gPending = TickCommands{};
 });
 
 constexpr uint32_t kStartGuardMs = 2000;
@@ -66,55 +67,32 @@ int SteeringOwner(int dev) {
 
 int Sign(float a) { return a > 0.0f ? 1 : -1; }
 
-void PlayMove() { Sound().Play(gSounds.move, 0); }
-
-void SwapPair(PlayerState& player) {
-  Piece& piece = player.piece;
-  if (piece.landed[0] || piece.landed[1]) return;
-  PlayMove();
-  std::swap(piece.block[0], piece.block[1]);
+bool BindingHeld(int p, int32_t binding) {
+  const PlayerControls& controls = gSettings.players[p];
+  if (controls.UseJoystick == 0) return platform::KeyHeld(binding);
+  return (Joysticks().JoystickButton(JoystickOfPlayer(p), binding) & 0x80) != 0;
 }
 
-// Block 1 goes a quarter turn around the pivot, in board coordinates; refused against a wall or
-// an occupied cell, without any shift to make room.
-void TurnPair(PlayerState& player, bool clockwise) {
-  Piece& piece = player.piece;
-  if (piece.landed[0] || piece.landed[1]) return;
-  const PieceBlock& pivot = piece.block[0];
-  int rx = piece.block[1].x - pivot.x;
-  int rz = piece.block[1].z - pivot.z;
-  int nx = clockwise ? rz : -rz;
-  int nz = clockwise ? -rx : rx;
-  int x = pivot.x + nx;
-  int z = pivot.z + nz;
-  if (!CellFree(player.board, x, piece.block[1].height, z)) return;
-  PlayMove();
-  piece.block[1].x = x;
-  piece.block[1].z = z;
-}
-
-// Shifts the free blocks of the pair by (dx, dz) when every one of them has room.
-void MovePair(PlayerState& player, int dx, int dz) {
-  Piece& piece = player.piece;
-  bool anyFree = false;
-  for (int b = 0; b < 2; ++b) {
-    if (piece.landed[b]) continue;
-    anyFree = true;
-    const PieceBlock& block = piece.block[b];
-    if (!CellFree(player.board, block.x + dx, block.height, block.z + dz)) return;
+// What player p holds down: step-down and drop, and the camera keys of a keyboard player who
+// turns the view by keys.
+uint8_t HeldBits(int p) {
+  if (!HumanBoard(p)) return 0;
+  const PlayerControls& c = gSettings.players[p];
+  uint8_t held = 0;
+  if (BindingHeld(p, c.MoveDown)) held |= kHoldStepDown;
+  if (BindingHeld(p, c.MoveFall)) held |= kHoldDrop;
+  if (c.UseJoystick == 0 && c.CameraUseMouse == 0) {
+    if (platform::KeyHeld(c.CameraUp)) held |= kHoldCameraUp;
+    if (platform::KeyHeld(c.CameraDown)) held |= kHoldCameraDown;
+    if (platform::KeyHeld(c.CameraLeft)) held |= kHoldCameraLeft;
+    if (platform::KeyHeld(c.CameraRight)) held |= kHoldCameraRight;
   }
-  if (!anyFree) return;
-  PlayMove();
-  for (int b = 0; b < 2; ++b) {
-    if (piece.landed[b]) continue;
-    piece.block[b].x += dx;
-    piece.block[b].z += dz;
-  }
+  return held;
 }
 
 // Moves relative to the view: forward is the board axis closest to the view direction, left is
 // forward turned a quarter to the left.
-void MoveByView(PlayerState& player, int forwardSteps, int leftSteps) {
+Command MoveByView(const PlayerState& player, int forwardSteps, int leftSteps) {
   platform::Vec3 w = player.camera.target - player.camera.eye;
   int fx = 0, fz = 0;
   if (std::fabs(w.z) > std::fabs(w.x)) {
@@ -124,27 +102,32 @@ void MoveByView(PlayerState& player, int forwardSteps, int leftSteps) {
   }
   // Left is (-fz, fx); at an exact 45 degree view this keeps it across forward.
   int lx = -fz, lz = fx;
-  MovePair(player, fx * forwardSteps + lx * leftSteps, fz * forwardSteps + lz * leftSteps);
+  return Command::Move(fx * forwardSteps + lx * leftSteps, fz * forwardSteps + lz * leftSteps);
 }
 
-void ApplyKey(int p, int32_t key) {
+// The command a piece key of player p asks for, with the camera as it is now; false for a key
+// that is none of p's piece keys.
+bool CommandOfKey(int p, int32_t key, Command& out) {
   const PlayerControls& c = gSettings.players[p];
-  PlayerState& player = gMatch.players[p];
+  const PlayerState& player = gMatch.players[p];
   if (key == c.MoveSwap) {
-    SwapPair(player);
+    out = Command::Swap();
   } else if (key == c.MoveCW) {
-    TurnPair(player, true);
+    out = Command::Turn(true);
   } else if (key == c.MoveCCW) {
-    TurnPair(player, false);
+    out = Command::Turn(false);
   } else if (key == c.MoveForward) {
-    MoveByView(player, 1, 0);
+    out = MoveByView(player, 1, 0);
   } else if (key == c.MoveBack) {
-    MoveByView(player, -1, 0);
+    out = MoveByView(player, -1, 0);
   } else if (key == c.MoveLeft) {
-    MoveByView(player, 0, 1);
+    out = MoveByView(player, 0, 1);
   } else if (key == c.MoveRight) {
-    MoveByView(player, 0, -1);
+    out = MoveByView(player, 0, -1);
+  } else {
+    return false;
   }
+  return true;
 }
 
 void PieceControl(int32_t key, platform::LParam lParam) {
@@ -155,7 +138,8 @@ void PieceControl(int32_t key, platform::LParam lParam) {
     if (joystick != (gSettings.players[p].UseJoystick != 0)) continue;
     if (joystick && SteeringOwner(static_cast<int>(lParam & 1)) != p) continue;
     if (gMatch.players[p].jamaFalling) continue;
-    ApplyKey(p, key);
+    Command command;
+    if (CommandOfKey(p, key, command)) gPending.board[p].Push(command);
   }
 }
 
@@ -301,18 +285,18 @@ void JoystickCamera(platform::WParam dev, const platform::JoyState* state) {
 }  // namespace
 
 void TurnCamera(int p, float yaw, float pitch) {
-  Camera& camera = gMatch.players[p].camera;
-  platform::Vec3 v = camera.eye - camera.target;
-  platform::Vec3 axis =
-      platform::Vec3Normalize(platform::Vec3Cross(camera.target - camera.eye, gMatch.cameraUp));
-  platform::Mat4 turn = platform::MatrixMultiply(platform::MatrixRotationY(yaw),
-                                                 platform::MatrixRotationAxis(axis, pitch));
-  camera.eye = camera.target + platform::Vec3TransformCoord(v, turn);
-  render::gRenderer.SetCamera(camera.eye, camera.target, gMatch.cameraUp);
+  if (yaw == 0.0f && pitch == 0.0f) return;
+  gPending.board[p].Push(Command::Camera(yaw, pitch));
+}
+
+TickCommands NextTickCommands() {
+  TickCommands next = gPending;
+  gPending = TickCommands{};
+  for (int p = 0; p < 2; ++p) next.board[p].held = HeldBits(p);
+  return next;
 }
 
 int64_t HandleGameInput(uint32_t message, platform::WParam wParam, platform::LParam lParam) {
-  std::lock_guard<std::mutex> hold(MatchLock());
   uint32_t now = platform::Now();
   // The start guard keeps keys and sticks still held from the menus out of a new match; a lost
   // focus is no such leftover, and a player who turns away at once still finds the match paused.
@@ -334,7 +318,6 @@ int64_t HandleGameInput(uint32_t message, platform::WParam wParam, platform::LPa
     default:
       break;
   }
-  if (MatchWatcher* watcher = Watcher()) watcher->Shown(gMatch);
   return 0;
 }
 

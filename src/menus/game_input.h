@@ -3,13 +3,15 @@
 // ranking), the versus rematch, the end of the attract demo, and the mouse and joystick cameras.
 //
 // Called by the window procedure on the main thread for every message while the screen is
-// Playing. HandleGameInput takes the match lock itself (the player threads change the same pieces
-// and cameras between their sleeps), so the caller must not hold it.
+// Playing. Keys, buttons and the mouse become commands in board space (rules/commands.h), mapped
+// with each player's camera as it is when they arrive; the match applies them at its next tick,
+// which NextTickCommands hands them to.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/messages.h"
+#include "rules/commands.h"
 
 namespace velmora::menus {
 
@@ -24,9 +26,12 @@ int64_t HandleGameInput(uint32_t message, platform::WParam wParam, platform::LPa
 extern int32_t lastCursorX;
 extern int32_t lastCursorY;
 
-// Turns player p's camera about its target: yaw radians about the world y axis, then pitch radians
-// about the horizontal axis across the view, and hands the new view to the renderer. The caller
-// holds the match lock.
+// Asks for player p's camera to turn about its target at the next tick: yaw radians about the
+// world y axis, then pitch radians about the horizontal axis across the view.
 void TurnCamera(int p, float yaw, float pitch);
+
+// The commands of the next tick: those taken since the last call (which it forgets) and what each
+// person holds down now (step-down, drop, camera keys).
+rules::TickCommands NextTickCommands();
 
 }  // namespace velmora::menus

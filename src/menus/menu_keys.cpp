@@ -13,7 +13,6 @@
 #include "rules/game_state.h"
 #include "rules/joystick_owner.h"
 #include "rules/match_flow.h"
-#include "rules/match_lock.h"
 #include "rules/services.h"
 
 namespace velmora::menus {
@@ -201,7 +200,6 @@ int64_t MenuKeyDown(uint32_t message, platform::WParam wParam, platform::LParam 
     return 0;
   }
   if (message != platform::msg::KeyDown) return 0;
-  std::lock_guard<std::mutex> hold(rules::MatchLock());
   int32_t key = static_cast<int32_t>(wParam);
   bool fromJoystick = (lParam & platform::kJoystickFlag) != 0;
   int32_t screen = rules::gAppScreen.load();

@@ -14,7 +14,6 @@
 #include "render/resources.h"
 #include "rules/game_state.h"
 #include "rules/match_flow.h"
-#include "rules/match_lock.h"
 #include "rules/services.h"
 
 namespace velmora::menus {
@@ -79,14 +78,12 @@ void Open(std::unique_ptr<net::Transport> transport, bool host) {
 }
 
 void GoToScreen(int32_t screen, int32_t cursor) {
-  std::lock_guard lock(rules::MatchLock());
   rules::SetAppScreen(screen);
   gMenuCursor = cursor;
 }
 
 void BackToTitleWithMusic() {
   {
-    std::lock_guard lock(rules::MatchLock());
     BackToTitle();
   }
   rules::Sound().Play(rules::gSounds.menuMusic, 1);
@@ -131,7 +128,6 @@ void FollowSession() {
   const net::Phase phase = s.GetPhase();
   if (phase == net::Phase::Lobby && gNet.hosting && screen == rules::NetHost) {
     // The host chooses both jama rates and the game level on the local versus screens.
-    std::lock_guard lock(rules::MatchLock());
     gMatch.versus = 1;
     gMatch.opponent = 0;
     rules::SetAppScreen(rules::JamaRate);

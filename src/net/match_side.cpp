@@ -5,7 +5,6 @@
 #include "platform/clock.h"
 #include "rules/game_state.h"
 #include "rules/match_flow.h"
-#include "rules/match_lock.h"
 
 namespace velmora::net {
 
@@ -52,7 +51,6 @@ MatchSide::~MatchSide() {
 }
 
 void MatchSide::StartMatch(const MatchSettings& settings, bool host) {
-  std::lock_guard lock(rules::MatchLock());
   jama_.clear();
   topOut_.reset();
   frozen_ = false;
@@ -72,7 +70,6 @@ void MatchSide::StartMatch(const MatchSettings& settings, bool host) {
 }
 
 void MatchSide::Poll(LocalEvents& events, bool wantView) {
-  std::lock_guard lock(rules::MatchLock());
   events.jama.insert(events.jama.end(), jama_.begin(), jama_.end());
   jama_.clear();
   if (topOut_) events.topOut = topOut_;
@@ -89,21 +86,18 @@ void MatchSide::Poll(LocalEvents& events, bool wantView) {
 
 void MatchSide::ShowRemote(const rules::BoardView& view) {
   {
-    std::lock_guard lock(rules::MatchLock());
     rules::ShowView(view, platform::Now(), gMatch.players[1]);
   }
   for (int i = 0; i < view.effectCount; ++i) inner_->Play(SoundOf(view.effects[i]), 0);
 }
 
 void MatchSide::AddJama(int32_t amount) {
-  std::lock_guard lock(rules::MatchLock());
   if (frozen_ || gMatch.over != 0 || gMatch.awaitingResult != 0) return;
   int32_t& pending = gMatch.players[0].pendingJama;
   pending = std::min(pending + amount, rules::kMaxPendingJama);
 }
 
 std::optional<uint32_t> MatchSide::Freeze() {
-  std::lock_guard lock(rules::MatchLock());
   frozen_ = true;
   if (gMatch.over == 0) gMatch.awaitingResult = 1;
   std::optional<uint32_t> topOut = topOut_;
@@ -112,18 +106,14 @@ std::optional<uint32_t> MatchSide::Freeze() {
 }
 
 void MatchSide::EndMatch(int32_t winner) {
-  {
-    std::lock_guard lock(rules::MatchLock());
-    frozen_ = true;
-    rules::EndOnlineMatch(winner);
-  }
+  frozen_ = true;
+  rules::EndOnlineMatch(winner);
   // A resolution still under way on the winner's board stops here, so its last view is final.
-  rules::StopMatchThreads();
+  rules::StopMatch();
 }
 
 void MatchSide::Leave() {
-  rules::StopMatchThreads();
-  std::lock_guard lock(rules::MatchLock());
+  rules::StopMatch();
   frozen_ = true;
   gMatch.online = 0;
   gMatch.cpPlaysLocal = 0;

@@ -13,7 +13,6 @@
 #include "render/renderer.h"
 #include "render/resources.h"
 #include "rules/game_state.h"
-#include "rules/match_lock.h"
 #include "rules/ranking.h"
 
 namespace velmora::render {
@@ -26,7 +25,6 @@ const platform::ProgramStateReset kReset(ResetGameScene);
 // Everything a frame reads, taken in one go under the match lock so that the frame shows one
 // consistent moment of the match while the player threads go on.
 SceneRecords CopyRecords() {
-  std::lock_guard<std::mutex> lock(rules::MatchLock());
   const rules::MatchState& match = rules::gMatch;
   const int player = (!gFramePhase && match.versus != 0) ? 1 : 0;
   return RecordsOf(

@@ -3,11 +3,8 @@
 #include <algorithm>
 
 #include "cp/cp_state.h"
-#include "platform/clock.h"
-#include "platform/keys.h"
-#include "platform/random.h"
 #include "rules/board.h"
-#include "rules/joystick_owner.h"
+#include "rules/commands.h"
 #include "rules/resolve.h"
 #include "rules/services.h"
 
@@ -22,34 +19,17 @@ int32_t ColourCount(int32_t gameLevel) {
   return 6;
 }
 
-bool BindingHeld(int p, int32_t binding) {
-  const PlayerControls& controls = gSettings.players[p];
-  if (controls.UseJoystick == 0) return platform::KeyHeld(binding);
-  return (Joysticks().JoystickButton(JoystickOfPlayer(p), binding) & 0x80) != 0;
-}
-
-// The computer player's drop: once its pair has reached the planned place, it waits one driver
-// step of its level (cp::StepInterval) and drops.
-bool ComputerDrops(int p, uint32_t now) {
-  if (!ComputerPlays(p)) return false;
-  uint32_t reached = cp::gCpState[p].targetReachedAt;
-  if (reached == 0) return false;
-  return now - reached > cp::StepInterval(gMatch.opponent);
-}
-
 // Both blocks are stored: the next piece falls, the queue moves up and the board resolves.
-// False when the thread was asked to stop during the resolution.
+// False while the resolution waits.
 bool LockPiece(int p) {
   PlayerState& player = gMatch.players[p];
-  Sound().Play(gSounds.fall, 0);
+  gMatch.events.Push(Event{EventKind::Sound, static_cast<int8_t>(p), gSounds.fall, 0});
+  gMatch.events.Push(Event{EventKind::Locked, static_cast<int8_t>(p)});
   player.piece = player.queue[0];
-  player.piece.spawnTime = platform::Now();
+  player.piece.spawnTime = gMatch.now;
   for (int i = 0; i + 1 < kNextQueueLength; ++i) player.queue[i] = player.queue[i + 1];
   NewPiece(player.queue[kNextQueueLength - 1]);
-  if (!ResolveBoard(p)) return false;
-  if (gMatch.versus != 0 && gMatch.opponent > 0) cp::PlanPlacement(p);
-  player.lastLockTime = platform::Now();
-  return true;
+  return BeginResolution(p);
 }
 
 // Single play: after the first landing of a piece, player 0 may get random jama, more and more
@@ -58,14 +38,14 @@ void RollRandomJama() {
   PlayerState& player = gMatch.players[0];
   if (player.pendingJama != 0) return;
   int32_t level = std::clamp(player.level, 0, 19);
-  if (platform::Rand() % (24 - level) != 0) return;
-  player.pendingJama = platform::Rand() % ((18 * level + 18) / 20 + 3);
+  if (gMatch.random.Next() % (24 - level) != 0) return;
+  player.pendingJama = gMatch.random.Next() % ((18 * level + 18) / 20 + 3);
 }
 
 struct PassResult {
   bool lockedNow = false;
   bool mixed = false;
-  bool stopped = false;
+  bool resolving = false;
 };
 
 // One pass over the two blocks of the pair: lowers the free ones (when lower is set), lands the
@@ -91,7 +71,8 @@ PassResult PassOverBlocks(int p, bool lower, uint32_t now, bool& firstLanding) {
       continue;
     }
     result.lockedNow = true;
-    result.stopped = !LockPiece(p);
+    gMatch.run[p].firstLanding = firstLanding ? 1 : 0;
+    result.resolving = !LockPiece(p);
     break;
   }
   return result;
@@ -106,26 +87,24 @@ uint32_t FallInterval(int32_t level) {
 
 void NewPiece(Piece& piece) {
   int32_t colours = ColourCount(gMatch.gameLevel);
-  piece.spawnTime = platform::Now();
-  piece.colour[0] = platform::Rand() % colours + 1;
-  if (gMatch.gameLevel != Easy && platform::Rand() % 15 == 0) piece.colour[0] = All;
+  piece.spawnTime = gMatch.now;
+  piece.colour[0] = gMatch.random.Next() % colours + 1;
+  if (gMatch.gameLevel != Easy && gMatch.random.Next() % 15 == 0) piece.colour[0] = All;
   piece.block[0] = PieceBlock{0, kSpawnHeight, 1};
   piece.landed[0] = 0;
   piece.landed[1] = 0;
-  piece.colour[1] = platform::Rand() % colours + 1;
+  piece.colour[1] = gMatch.random.Next() % colours + 1;
   piece.block[1] = PieceBlock{piece.block[0].x + 1, kSpawnHeight, piece.block[0].z};
 }
 
-int32_t FallStep(int p) {
+FallResult FallStep(int p, uint8_t held, bool computerDrops) {
   PlayerState& player = gMatch.players[p];
-  const PlayerControls& controls = gSettings.players[p];
-  uint32_t now = platform::Now();
+  uint32_t now = gMatch.now;
   bool due = now - player.lastFallTime > FallInterval(player.level);
-  bool drop = (BindingHeld(p, controls.MoveFall) && now - player.lastLockTime > 200) ||
-              ComputerDrops(p, now);
-  bool down = BindingHeld(p, controls.MoveDown);
-  if (!due && !drop && !(down && now - player.lastFallTime > 200)) return kFallIdle;
-  if (now - player.piece.spawnTime <= 500) return kFallIdle;
+  bool drop = ((held & kHoldDrop) != 0 && now - player.lastLockTime > 200) || computerDrops;
+  bool down = (held & kHoldStepDown) != 0;
+  if (!due && !drop && !(down && now - player.lastFallTime > 200)) return FallResult::Idle;
+  if (now - player.piece.spawnTime <= 500) return FallResult::Idle;
 
   player.lastFallTime = now;
   bool lower = true;
@@ -133,7 +112,7 @@ int32_t FallStep(int p) {
   PassResult pass;
   for (;;) {
     pass = PassOverBlocks(p, lower, now, firstLanding);
-    if (pass.stopped) return kFallStopped;
+    if (pass.resolving) return FallResult::Resolving;
     if (drop && !pass.lockedNow) {
       lower = true;
     } else if (pass.mixed && !pass.lockedNow) {
@@ -142,11 +121,18 @@ int32_t FallStep(int p) {
       break;
     }
   }
-  if (!firstLanding) return pass.lockedNow ? kFallLocked : kFallIdle;
+  if (pass.lockedNow) return FallResult::Locked;
+  if (!firstLanding) return FallResult::Idle;
   if (gMatch.versus == 0) RollRandomJama();
-  if (pass.lockedNow) return kFallLocked;
-  Sound().Play(gSounds.fall, 0);
-  return kFallIdle;
+  gMatch.events.Push(Event{EventKind::Sound, static_cast<int8_t>(p), gSounds.fall, 0});
+  return FallResult::Idle;
+}
+
+void FinishLock(int p) {
+  PlayerState& player = gMatch.players[p];
+  if (gMatch.versus != 0 && gMatch.opponent > 0) cp::PlanPlacement(gMatch, p);
+  player.lastLockTime = gMatch.now;
+  if (gMatch.run[p].firstLanding != 0 && gMatch.versus == 0) RollRandomJama();
 }
 
 }  // namespace velmora::rules

@@ -1,7 +1,4 @@
 // Dealing new pairs, and the fall step that lowers, drops, lands and locks the falling pair.
-//
-// Both run with the match lock held: NewPiece on the thread that starts a match and in the fall
-// step; FallStep on the player's own thread, once per tick.
 #pragma once
 
 #include <cstdint>
@@ -10,11 +7,11 @@
 
 namespace velmora::rules {
 
-// What FallStep reports. kFallStopped: the thread was asked to stop during the resolution of a
-// lock; the caller must return at once without writing anything.
-constexpr int32_t kFallIdle = 0;
-constexpr int32_t kFallLocked = 1;
-constexpr int32_t kFallStopped = -1;
+enum class FallResult {
+  Idle,       // nothing locked
+  Locked,     // the pair locked and the board is settled: FinishLock completes the lock
+  Resolving,  // the pair locked and the resolution waits: its phases go on (resolve.h)
+};
 
 // Milliseconds between two normal fall steps at speed level (0..19): 1000 at 0, 98 at 19.
 uint32_t FallInterval(int32_t level);
@@ -23,9 +20,13 @@ uint32_t FallInterval(int32_t level);
 // (blocks at (0, 19, 1) and (1, 19, 1)); draws the random numbers in a fixed order.
 void NewPiece(Piece& piece);
 
-// One fall step of player p (0 or 1). Lowers the pair when its time is due, when the player
-// holds the down or drop key, or when the computer player drops; lands blocks one by one; at the
-// lock advances the queue and resolves the board (which sleeps with the lock released).
-int32_t FallStep(int p);
+// One fall step of player p (0 or 1). Lowers the pair when its time is due, when the player holds
+// step-down or drop (held, HeldBit), or when the computer player drops; lands blocks one by one;
+// at the lock advances the queue and starts the resolution of the board.
+FallResult FallStep(int p, uint8_t held, bool computerDrops);
+
+// What follows a lock once the board is settled: the computer player plans the new pair, the
+// lock's time is kept, and single play may roll random jama after a pair's first landing.
+void FinishLock(int p);
 
 }  // namespace velmora::rules

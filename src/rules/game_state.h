@@ -4,9 +4,10 @@
 // player 1 is "2P" or the computer player. A cell is addressed as (player, x, height, z): x and z
 // are the horizontal axes (0..2), height is vertical (0 floor .. 19 top).
 //
-// Threads: gMatch and gSettings are shared by the main thread and the match's threads and are
-// guarded by the match lock; match_lock.h says how and who takes it. gAppScreen is atomic.
-// platform::ResetProgramState puts all three back for a test.
+// The match is a value that steps: match_flow.h advances it one 5 ms tick at a time on the main
+// thread, and everything a rule waits for (the start delay, a deleting pass, a jama block, the
+// demo's restart) is a phase of its records with the tick it is due at. Nothing else touches it.
+// platform::ResetProgramState puts gMatch, gSettings and gAppScreen back for a test.
 #pragma once
 
 #include <array>
@@ -14,7 +15,10 @@
 #include <cstdint>
 #include <string>
 
+#include "cp/cp_state.h"
 #include "platform/d3dx_math.h"
+#include "platform/random.h"
+#include "rules/events.h"
 
 namespace velmora::rules {
 
@@ -117,6 +121,40 @@ struct PlayerState {
   uint32_t lastLockTime = 0;
   Camera camera;
   int32_t jamaRate = 3;
+  cp::CpState cp;  // the computer player's records for this board (used while it plays it)
+};
+
+// Where a board's run through its ticks stands: what its next due tick does. A board ticks every
+// 5 ms once its start delay has passed; a lock that resolves the board hands the tick over to the
+// resolution's phases until the board is settled, and the rest of that tick runs then.
+enum class BoardPhase : uint8_t {
+  Stopped,      // the board takes no ticks (no match, a board played elsewhere, or it has ended)
+  StartDelay,   // waiting out the 2000 ms at the start, looked at every 10 ms
+  Ticking,      // the 5 ms tick
+  DeletePass,   // a deleting pass shows its marked blocks for 700 ms, then they go
+  JamaBlock,    // a jama block has been placed; the next comes 50 ms later
+  JamaLanding,  // the dropped jama is still falling; looked at every 10 ms until it lands
+};
+
+// The records of a board's run: its phase, the tick it is due at, and what a resolution under way
+// carries from one of its phases to the next.
+struct BoardRun {
+  BoardPhase phase = BoardPhase::Stopped;
+  uint32_t due = 0;
+  // The fall step that locked the pair also landed its first block (single play rolls random jama
+  // once the resolution is over).
+  uint8_t firstLanding = 0;
+  // The resolution.
+  uint8_t firstDeletion = 1;
+  uint8_t anyDeleted = 0;
+  uint8_t kindSeen[9] = {};
+  int32_t passDeleted = 0;    // blocks of the deleting pass under way
+  CellArray<uint8_t> doomed{};  // cells of the deleting pass under way
+  // The jama drop.
+  uint8_t columnUsed[kBoardWidth][kBoardDepth] = {};
+  int32_t columnsCounted = 0;
+  uint8_t jamaPlaced = 0;
+  uint32_t lastJamaArrive = 0;
 };
 
 struct MatchState {
@@ -144,6 +182,17 @@ struct MatchState {
   uint8_t cpPlaysLocal = 0;
   // Online: board 0 has topped out and waits until both machines agree on the winner.
   uint8_t awaitingResult = 0;
+  // The match clock: the game time of the next tick. Every time stamp of the rules is taken
+  // from it, so a match plays the same whatever the real time between its ticks.
+  uint32_t now = 0;
+  // The pieces', jama's and computer players' random numbers.
+  platform::RandomStream random;
+  BoardRun run[2];
+  // The attract demo: the next demo match starts at demoRestartDue.
+  uint8_t demoRestartPending = 0;
+  uint32_t demoRestartDue = 0;
+  // What happened in the step under way (or in the call that started or ended the match).
+  EventList events;
 };
 
 // One player's controls, with their config.ini key names. For a keyboard player (UseJoystick 0)

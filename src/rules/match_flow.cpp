@@ -1,74 +1,28 @@
 #include "rules/match_flow.h"
 
-#include <utility>
-#include <vector>
-
 #include "cp/cp_state.h"
 #include "platform/clock.h"
 #include "platform/d3dx_math.h"
 #include "platform/keys.h"
-#include "platform/random.h"
 #include "rules/fall_step.h"
 #include "rules/game_state.h"
-#include "rules/match_lock.h"
+#include "rules/resolve.h"
 #include "rules/services.h"
 
 namespace velmora::rules {
 
 namespace {
 
-// The threads of the match on screen. Guarded by gThreadsMutex, which is only ever held for a
-// moment (never across a sleep or a join) and may be taken with or without the match lock.
-struct MatchThreads {
-  platform::Thread players[2];
-  platform::Thread demoRestart;
-  std::vector<platform::Thread> retired;  // ended or cancelled, not yet joined
-};
-std::mutex gThreadsMutex;
-MatchThreads gThreads;
-
-// Set on the demo restart thread, which starts a match itself and must not join itself.
-thread_local bool tIsDemoRestart = false;
-
 constexpr uint32_t kStartDelay = 2000;
-constexpr uint32_t kTickSleep = 5;
-constexpr uint32_t kStartDelaySleep = 10;
+constexpr uint32_t kStartDelayLook = 10;
 constexpr uint32_t kAttractIdle = 10000;
 constexpr uint32_t kDemoRestartDelay = 2000;
 constexpr uint32_t kVersusLevelPeriod = 20000;
 
 bool OnScreen(int32_t screen) { return gAppScreen.load() == screen; }
 
-// Takes every thread of the match (except the calling demo restart thread) out of the table and
-// asks each to stop. The caller joins them once no lock is held.
-std::vector<platform::Thread> TakeMatchThreads(bool includeDemoRestart) {
-  std::lock_guard guard(gThreadsMutex);
-  std::vector<platform::Thread> taken = std::move(gThreads.retired);
-  gThreads.retired.clear();
-  for (platform::Thread& t : gThreads.players) taken.push_back(std::move(t));
-  if (includeDemoRestart) taken.push_back(std::move(gThreads.demoRestart));
-  for (platform::Thread& t : taken) t.RequestStop();
-  return taken;
-}
-
-// Called with gThreadsMutex held.
-void CancelMatchThreadsLocked() {
-  for (platform::Thread& t : gThreads.players) t.RequestStop();
-  gThreads.demoRestart.RequestStop();
-}
-
-// The demo restart thread's way back to the match screen: a key that ended the demo cancels this
-// thread under the same mutex, so the screen never flips back to a demo after that key.
-bool ReturnToDemoScreen() {
-  std::lock_guard guard(gThreadsMutex);
-  if (platform::Clock::StopRequested()) return false;
-  gAppScreen.store(Playing);
-  return true;
-}
-
-void JoinAll(std::vector<platform::Thread>& threads) {
-  for (platform::Thread& t : threads) t.Join();
-}
+// The tick at or after `due` has come: `due` is not later than the match clock.
+bool Due(uint32_t due) { return static_cast<int32_t>(gMatch.now - due) >= 0; }
 
 void ResetPlayer(int p, uint32_t now) {
   PlayerState& player = gMatch.players[p];
@@ -88,30 +42,20 @@ void ResetPlayer(int p, uint32_t now) {
   player.arriveTime = {};
   // A resolution cut short when its match was left leaves its marks behind.
   player.deleteMark = {};
-  cp::PlanPlacement(p);
+  cp::PlanPlacement(gMatch, p);
 }
 
-void PlayerThread(int p);
-void DemoRestartThread();
-
-// Camera turns by the camera keys, for a keyboard player in camera-keys mode.
-void TurnCameraByKeys(int p) {
+// Camera turns by the camera keys held (a keyboard player in camera-keys mode).
+void TurnCameraByKeys(int p, uint8_t held) {
   const PlayerControls& controls = gSettings.players[p];
-  if (controls.CameraUseMouse != 0 || controls.UseJoystick != 0) return;
   float step = controls.CameraSpeed * 0.01f / 5.0f;
   float pitch = 0.0f, yaw = 0.0f;
-  if (platform::KeyHeld(controls.CameraUp)) pitch = step;
-  if (platform::KeyHeld(controls.CameraDown)) pitch = -step;
-  if (platform::KeyHeld(controls.CameraLeft)) yaw = -step;
-  if (platform::KeyHeld(controls.CameraRight)) yaw = step;
-  if (pitch == 0.0f && yaw == 0.0f) return;  // both rotations would be the identity
-  Camera& camera = gMatch.players[p].camera;
-  platform::Vec3 v = camera.eye - camera.target;
-  platform::Vec3 axis(v.z, 0.0f, -v.x);
-  platform::Mat4 m = platform::MatrixMultiply(platform::MatrixRotationAxis(axis, pitch),
-                                              platform::MatrixRotationY(yaw));
-  v = platform::Vec3TransformCoord(v, m);
-  camera.eye = camera.target + v;
+  if ((held & kHoldCameraUp) != 0) pitch = step;
+  if ((held & kHoldCameraDown) != 0) pitch = -step;
+  if ((held & kHoldCameraLeft) != 0) yaw = -step;
+  if ((held & kHoldCameraRight) != 0) yaw = step;
+  if (pitch == 0.0f && yaw == 0.0f) return;
+  TurnView(gMatch.players[p].camera, yaw, pitch, gMatch.cameraUp);
 }
 
 // True when any cell at height From or above holds a block. It runs twice per tick and board, so
@@ -130,34 +74,44 @@ bool BoardTopsOut(int p) { return AnyBlockFrom<kSpawnHeight>(gMatch.players[p].b
 // The music speeds up while a board has a block at height 16 or above.
 bool BoardRunsHigh(int p) { return AnyBlockFrom<16>(gMatch.players[p].board); }
 
+void PlaySound(SoundId id, int32_t asMusic) {
+  gMatch.events.Push(Event{EventKind::Sound, -1, id, asMusic});
+}
+
+void SetTempo(float factor) {
+  Event e{EventKind::Tempo};
+  e.tempo = factor;
+  gMatch.events.Push(e);
+}
+
 // The end of the music and the game-over sound of a match that has ended.
 void PlayGameOver() {
   gMatch.tempoRaised = 0;
-  Sound().SetTempo(1.0f);
-  Sound().Play(-1, 1);
-  Sound().Play(gSounds.gameOver, 0);
+  SetTempo(1.0f);
+  PlaySound(-1, 1);
+  PlaySound(gSounds.gameOver, 0);
 }
 
 void TopOut(int p) {
+  gMatch.events.Push(Event{EventKind::ToppedOut, static_cast<int8_t>(p)});
   if (gMatch.online != 0) {
     // The other machine may have topped out too; the session settles who won.
     gMatch.awaitingResult = 1;
-    if (Link() != nullptr) Link()->ToppedOut(platform::Now() - gMatch.matchStartTime);
+    if (Link() != nullptr) Link()->ToppedOut(gMatch.now - gMatch.matchStartTime);
     return;
   }
   gMatch.over = 1;
-  gMatch.overTime = platform::Now();
+  gMatch.overTime = gMatch.now;
   // Only a key pressed after the end leaves the game-over screen.
   platform::MarkHeldKeysStale();
   if (gMatch.versus != 0) gMatch.winner = 1 - p;
   if (gMatch.demoStart != 0) {
     gMatch.winner = 1 - p;
-    // A thread cancelled meanwhile (the demo left, or shutdown) starts nothing that nobody would
-    // join; the cancellation takes the same mutex.
-    std::lock_guard guard(gThreadsMutex);
-    if (platform::Clock::StopRequested()) return;
-    gThreads.retired.push_back(std::move(gThreads.demoRestart));
-    gThreads.demoRestart = platform::GameClock().Start(DemoRestartThread);
+    // The other board may top out as well before the next demo match: the first restart stands.
+    if (gMatch.demoRestartPending == 0) {
+      gMatch.demoRestartPending = 1;
+      gMatch.demoRestartDue = gMatch.now + kDemoRestartDelay;
+    }
     return;
   }
   PlayGameOver();
@@ -168,10 +122,10 @@ void UpdateTempo() {
   bool calm = !BoardRunsHigh(0) && !BoardRunsHigh(1);
   if (calm && gMatch.tempoRaised != 0) {
     gMatch.tempoRaised = 0;
-    Sound().SetTempo(1.0f);
+    SetTempo(1.0f);
   } else if (!calm && gMatch.over == 0 && gMatch.tempoRaised == 0) {
     gMatch.tempoRaised = 1;
-    Sound().SetTempo(1.5f);
+    SetTempo(1.5f);
   }
 }
 
@@ -180,7 +134,7 @@ void RaiseLevelByTime() {
   if (gMatch.versus == 0) return;
   PlayerState& first = gMatch.players[0];
   if (first.level >= 19) return;
-  uint32_t now = platform::Now();
+  uint32_t now = gMatch.now;
   uint32_t due = static_cast<uint32_t>(first.level + 1) * kVersusLevelPeriod;
   if (now - gMatch.matchStartTime <= due) return;
   // Online, the opponent's machine raises its own board's level; its frames show it here.
@@ -190,55 +144,99 @@ void RaiseLevelByTime() {
   }
 }
 
-// On the title screen: after more than 10 s without input, a computer-against-computer demo.
-void RunAttractTimer() {
-  if (platform::Now() - gMatch.titleIdleStart <= kAttractIdle) return;
-  gMatch.versus = 1;
-  SetAppScreen(Playing);
-  gMatch.opponent = platform::Rand() % 5 + 1;
-  StartMatch();
-  gMatch.demoStart = platform::Now();
+// What is left of a tick once the board is settled: the top-out, the tempo, the versus level.
+void FinishTick(int p) {
+  if (BoardTopsOut(p)) TopOut(p);
+  UpdateTempo();
+  RaiseLevelByTime();
 }
 
-// The worker thread of board p: waits out the start delay, then ticks every 5 ms until the
-// match ends or its screen is left.
-void PlayerThread(int p) {
-  std::unique_lock lock(MatchLock());
-  while (platform::Now() - gMatch.matchStartTime < kStartDelay) {
-    if (!SleepReleasingMatchLock(kStartDelaySleep)) return;
+// The rest of a tick whose fall step locked the pair, once the resolution is over.
+void FinishLockedTick(int p) {
+  FinishLock(p);
+  FinishTick(p);
+}
+
+// One tick of board p while it plays: the camera keys, the computer player, the fall step, then
+// the rest of the tick. False when a lock has started a resolution that waits: its phases carry
+// the tick on.
+bool TickBoard(int p, uint8_t held) {
+  PlayerState& player = gMatch.players[p];
+  if (gMatch.over != 0 || gMatch.paused != 0 || !OnScreen(Playing) || player.jamaFalling != 0 ||
+      gMatch.awaitingResult != 0) {
+    return true;
   }
-  while (gMatch.over == 0 && gMatch.awaitingResult == 0 && OnScreen(Playing)) {
-    PlayerTick(p);
-    if (platform::Clock::StopRequested()) return;
-    if (!SleepReleasingMatchLock(kTickSleep)) return;
+  TurnCameraByKeys(p, held);
+  bool computerDrops = false;
+  if (ComputerPlays(p)) {
+    BoardCommands chosen;
+    cp::DriveCpPiece(gMatch, p, chosen);
+    for (int i = 0; i < chosen.count; ++i)
+      ApplyCommand(player, chosen.commands[i], gMatch.cameraUp);
+    computerDrops = (chosen.held & kHoldDrop) != 0;
+  }
+  FallResult fall = FallStep(p, held, computerDrops);
+  if (fall == FallResult::Resolving) return false;
+  if (fall == FallResult::Locked) FinishLock(p);
+  FinishTick(p);
+  return true;
+}
+
+// Runs board p's phases that are due at this tick.
+void RunBoard(int p, uint8_t held) {
+  BoardRun& run = gMatch.run[p];
+  while (run.phase != BoardPhase::Stopped && Due(run.due)) {
+    switch (run.phase) {
+      case BoardPhase::StartDelay:
+        if (gMatch.now - gMatch.matchStartTime < kStartDelay) {
+          run.due = gMatch.now + kStartDelayLook;
+          return;
+        }
+        run.phase = BoardPhase::Ticking;
+        break;  // the first tick comes at once
+      case BoardPhase::Ticking:
+        if (gMatch.over != 0 || gMatch.awaitingResult != 0 || !OnScreen(Playing)) {
+          run.phase = BoardPhase::Stopped;
+          return;
+        }
+        if (!TickBoard(p, held)) return;
+        run.due = gMatch.now + kTickMs;
+        return;
+      case BoardPhase::DeletePass:
+      case BoardPhase::JamaBlock:
+      case BoardPhase::JamaLanding:
+        if (!ContinueResolution(p)) return;
+        FinishLockedTick(p);
+        run.phase = BoardPhase::Ticking;
+        run.due = gMatch.now + kTickMs;
+        return;
+      case BoardPhase::Stopped:
+        return;
+    }
   }
 }
 
-// Started by the top-out of a demo match: the next demo match 2 s later, unless a key has
-// ended the demo meanwhile (that cancels this thread).
-void DemoRestartThread() {
-  tIsDemoRestart = true;
-  std::unique_lock lock(MatchLock());
-  if (!SleepReleasingMatchLock(kDemoRestartDelay)) return;
-  gMatch.opponent = platform::Rand() % 5 + 1;
-  if (!ReturnToDemoScreen()) return;
-  StartMatch();
-  if (platform::Clock::StopRequested()) return;
-  gMatch.demoStart = platform::Now();
+void StartDemoMatch(uint32_t now) {
+  gMatch.opponent = gMatch.random.Next() % 5 + 1;
+  StartMatchAt(now);
+  gMatch.demoStart = now;
+}
+
+void DispatchNow() {
+  PlayEvents(gMatch.events);
+  gMatch.events.Clear();
 }
 
 }  // namespace
 
 void StartMatch() {
-  // The previous match's threads are asked to stop and joined with the match lock released, so
-  // that a thread waiting for the lock can see its stop request and end.
-  std::vector<platform::Thread> old = TakeMatchThreads(!tIsDemoRestart);
-  MatchLock().unlock();
-  JoinAll(old);
-  MatchLock().lock();
-  if (platform::Clock::StopRequested()) return;
+  gMatch.events.Clear();
+  StartMatchAt(platform::Now());
+  DispatchNow();
+}
 
-  uint32_t now = platform::Now();
+void StartMatchAt(uint32_t now) {
+  gMatch.now = now;
   gMatch.players[0].board = Board{};
   gMatch.players[1].board = Board{};
   ResetPlayer(0, now);
@@ -250,47 +248,84 @@ void StartMatch() {
   gMatch.score = 0;
   gMatch.demoStart = 0;
   gMatch.awaitingResult = 0;
-  gMatch.matchStartTime = platform::Now();
-  {
-    // A stop request that arrived since the check above (shutdown, or a key ending the demo
-    // whose restart thread runs this) is seen here under the mutex the cancellation takes.
-    std::lock_guard guard(gThreadsMutex);
-    if (platform::Clock::StopRequested()) return;
-    gThreads.players[0] = platform::GameClock().Start([] { PlayerThread(0); });
-    if (gMatch.versus != 0 && gMatch.online == 0)
-      gThreads.players[1] = platform::GameClock().Start([] { PlayerThread(1); });
+  gMatch.demoRestartPending = 0;
+  gMatch.matchStartTime = now;
+  // Board 1 of an online match is played on the other machine; its frames show it here.
+  const bool second = gMatch.versus != 0 && gMatch.online == 0;
+  for (int p = 0; p < 2; ++p) {
+    gMatch.run[p] = BoardRun{};
+    if (p == 0 || second) {
+      gMatch.run[p].phase = BoardPhase::StartDelay;
+      gMatch.run[p].due = now;
+    }
   }
   if (MatchWatcher* watcher = Watcher()) watcher->MatchStarted(gMatch);
-  Sound().Play(-1, 1);
-  Sound().Play(gSounds.playMusic, 1);
+  PlaySound(-1, 1);
+  PlaySound(gSounds.playMusic, 1);
 }
 
-void PlayerTick(int p) {
-  if (OnScreen(Title)) {
-    if (p == 0) RunAttractTimer();
-    // The demo's own threads tick it once its start delay has passed.
-    return;
+const EventList& StepMatch(const TickCommands& commands) {
+  gMatch.events.Clear();
+  for (int p = 0; p < 2; ++p) {
+    PlayerState& player = gMatch.players[p];
+    const BoardCommands& given = commands.board[p];
+    if (player.jamaFalling != 0) continue;
+    for (int i = 0; i < given.count; ++i) {
+      const Command& command = given.commands[i];
+      if (ApplyCommand(player, command, gMatch.cameraUp)) {
+        // A person's move sounds; the computer player's are silent.
+        PlaySound(gSounds.move, 0);
+      }
+    }
   }
-  PlayerState& player = gMatch.players[p];
-  if (gMatch.over != 0 || gMatch.paused != 0 || !OnScreen(Playing) || player.jamaFalling != 0 ||
-      gMatch.awaitingResult != 0) {
-    return;
+  for (int p = 0; p < 2; ++p) RunBoard(p, commands.board[p].held);
+  if (gMatch.demoRestartPending != 0 && Due(gMatch.demoRestartDue)) {
+    gMatch.demoRestartPending = 0;
+    gAppScreen.store(Playing);
+    StartDemoMatch(gMatch.now);
   }
-  TurnCameraByKeys(p);
-  if (ComputerPlays(p)) {
-    cp::DriveCpPiece(p);
+  gMatch.now += kTickMs;
+  return gMatch.events;
+}
+
+bool MatchTickDue(uint32_t clockNow) { return static_cast<int32_t>(clockNow - gMatch.now) > 0; }
+
+void SkipToClock(uint32_t clockNow) { gMatch.now = clockNow; }
+
+void PlayEvents(const EventList& events) {
+  for (const Event& e : events) {
+    if (e.kind == EventKind::Sound) {
+      Sound().Play(e.value, e.asMusic);
+    } else if (e.kind == EventKind::Tempo) {
+      Sound().SetTempo(e.tempo);
+    }
   }
-  if (FallStep(p) == kFallStopped) return;
-  if (BoardTopsOut(p)) TopOut(p);
-  UpdateTempo();
-  RaiseLevelByTime();
+}
+
+void ShowToWatcher() {
+  if (MatchWatcher* watcher = Watcher()) watcher->Shown(gMatch);
+}
+
+void RunTitleTimer(uint32_t now) {
+  if (!OnScreen(Title)) return;
+  if (now - gMatch.titleIdleStart <= kAttractIdle) return;
+  gMatch.versus = 1;
+  SetAppScreen(Playing);
+  gMatch.events.Clear();
+  StartDemoMatch(now);
+  DispatchNow();
+}
+
+void StopMatch() {
+  gMatch.run[0].phase = BoardPhase::Stopped;
+  gMatch.run[1].phase = BoardPhase::Stopped;
+  gMatch.demoRestartPending = 0;
 }
 
 void SetAppScreen(int32_t screen) {
-  std::lock_guard guard(gThreadsMutex);
   int32_t before = gAppScreen.exchange(screen);
   if (before == Playing && screen != Playing) {
-    CancelMatchThreadsLocked();
+    StopMatch();
     if (MatchWatcher* watcher = Watcher()) watcher->MatchLeft();
   }
 }
@@ -299,16 +334,12 @@ void EndOnlineMatch(int32_t winner) {
   if (gMatch.over != 0) return;
   gMatch.over = 1;
   gMatch.awaitingResult = 0;
-  gMatch.overTime = platform::Now();
+  gMatch.overTime = gMatch.now;
   gMatch.winner = winner;
+  gMatch.events.Clear();
   PlayGameOver();
-  // Board 0's thread may have ended with its top-out: the watcher sees the end here.
-  if (MatchWatcher* watcher = Watcher()) watcher->Shown(gMatch);
-}
-
-void StopMatchThreads() {
-  std::vector<platform::Thread> all = TakeMatchThreads(true);
-  JoinAll(all);
+  DispatchNow();
+  ShowToWatcher();
 }
 
 }  // namespace velmora::rules

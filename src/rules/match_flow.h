@@ -1,38 +1,79 @@
-// The flow of a match: starting it, the player threads and their 5 ms tick, the attract demo.
+// The flow of a match as a value that steps: starting it, one 5 ms tick of both boards, the
+// attract demo, and the driver that runs the ticks a stretch of game time asks for.
+//
+// Everything here runs on the main thread (or velmora-sim's one thread) on rules::gMatch. No
+// call sleeps, waits, takes a lock or starts a thread: what the rules wait for is a phase with
+// the tick it is due at (game_state.h, BoardRun).
 #pragma once
 
 #include <cstdint>
 
+#include "rules/commands.h"
+#include "rules/events.h"
+
 namespace velmora::rules {
 
-// Resets the match records and starts the player threads. The caller holds the match lock and
-// has set versus, gameLevel, opponent and the screen to Playing. Threads of an earlier match are
-// cancelled and joined first (without waiting out their sleeps), and while they are joined the
-// caller's lock is released: one of them may be waiting for it to see its stop request. So another
-// thread may take the lock and change the records during the call (on the demo's restart thread,
-// the main thread handling a key); the caller reads them again afterwards rather than trusting
-// what it read before. The lock is held again on return, also when the calling thread has been
-// asked to stop meanwhile (shutdown, or a key that ended the demo whose restart thread calls
-// this); then no thread is started.
+constexpr uint32_t kTickMs = 5;
+// The most ticks one RunDueSteps call runs (one second of play); time beyond it is let go, as
+// after a stall the match goes on from the present instead of racing to catch up.
+constexpr int kMaxCatchUpSteps = 200;
+
+// Resets the match records for a new match of the versus, gameLevel and opponent already set, at
+// game time now (the game clock's when not given), and starts its music. The boards that play on
+// this machine run from their 2000 ms start delay.
 void StartMatch();
+void StartMatchAt(uint32_t now);
 
-// One step of player p: the attract trigger (on Title), camera keys, the computer player, the
-// fall step, top-out, music tempo and the versus level timer. Called with the match lock held,
-// every 5 ms by p's thread and by the main loop with p = 0 on every idle pass of the title screen
-// (where it only runs the attract timer: after more than 10000 ms without title input it starts
-// a computer-against-computer demo, whose own threads then tick it).
-void PlayerTick(int p);
+// One tick at gMatch.now: the commands of each board are applied (a board whose jama is falling
+// takes none), then every board and the demo's restart whose phase is due runs, board 0 first;
+// then the match clock moves on by one tick. Returns the tick's events (kept until the next step).
+const EventList& StepMatch(const TickCommands& commands);
 
-// Every change of the screen state goes through here, from any thread, with or without the match
-// lock. Leaving Playing cancels the match's threads (the player threads and the demo restart
-// thread); it does not wait for them, and a cancelled thread writes nothing more.
+// The main loop's driver: runs every tick whose time is before clockNow (at most
+// kMaxCatchUpSteps), taking each tick's commands from next(), and plays each tick's sounds
+// through the sound player. The watcher sees the match after each tick. Returns the ticks run.
+template <typename NextCommands>
+int RunDueSteps(uint32_t clockNow, NextCommands&& next);
+
+// Hands one tick's events to the sound player.
+void PlayEvents(const EventList& events);
+// After a tick: the watcher (the replay recorder) sees the match.
+void ShowToWatcher();
+
+// On the title screen: after more than 10000 ms without title input, a computer-against-computer
+// demo starts. Called on every pass of the main loop while the title is shown.
+void RunTitleTimer(uint32_t now);
+
+// Every change of the screen state goes through here. Leaving Playing stops the match where it
+// stands (its boards take no more ticks, a pending demo restart is dropped) and tells the watcher.
 void SetAppScreen(int32_t screen);
 
+// Stops the match where it stands: its boards take no more ticks and a pending demo restart is
+// dropped (an online match whose result is settled, a session left).
+void StopMatch();
+
 // Online versus: ends the match on this machine once both machines agree on the winner (0 this
-// machine's board, 1 the opponent's). Called by the main thread with the match lock held.
+// machine's board, 1 the opponent's).
 void EndOnlineMatch(int32_t winner);
 
-// Cancels and joins every thread of the match. Called without the match lock (shutdown, tests).
-void StopMatchThreads();
+// --- implementation of the template
+
+bool MatchTickDue(uint32_t clockNow);
+void SkipToClock(uint32_t clockNow);
+
+template <typename NextCommands>
+int RunDueSteps(uint32_t clockNow, NextCommands&& next) {
+  int steps = 0;
+  while (MatchTickDue(clockNow)) {
+    if (steps == kMaxCatchUpSteps) {
+      SkipToClock(clockNow);
+      break;
+    }
+    PlayEvents(StepMatch(next()));
+    ShowToWatcher();
+    ++steps;
+  }
+  return steps;
+}
 
 }  // namespace velmora::rules

@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/clock.h"
-#include "platform/random.h"
 #include "rules/board.h"
-#include "rules/match_lock.h"
 #include "rules/services.h"
 
 namespace velmora::rules {
@@ -164,7 +161,7 @@ void ScorePass(int p, int32_t n, uint32_t gain) {
     player.deleteAccum -= 20;
     if (gMatch.versus == 0 && player.level < 19) {
       player.level += 1;
-      player.levelUpTime = platform::Now();
+      player.levelUpTime = gMatch.now;
     }
   }
 }
@@ -191,49 +188,155 @@ void FloodGroup(int32_t kind, int x, int height, int z, int32_t& counter, VisitB
   Flood(kind, x, height, z, counter, visit, gMatch.players[p].board, trail);
 }
 
-bool ResolveBoard(int p) {
+namespace {
+
+// The search at the top of each round of the resolution: marks this round's deletion and waits
+// 700 ms with it shown, or, with nothing to delete, lets the board settle and ends.
+bool SearchRound(int p);
+bool EndResolution(int p);
+bool DropNextJama(int p);
+bool WaitForJamaLanding(int p);
+
+bool Wait(int p, BoardPhase phase, uint32_t ms) {
+  gMatch.run[p].phase = phase;
+  gMatch.run[p].due = gMatch.now + ms;
+  return false;
+}
+
+bool SearchRound(int p) {
   PlayerState& player = gMatch.players[p];
-  int32_t level = std::clamp(gMatch.gameLevel, 0, kGameLevelCount - 1);
-  int32_t minSize = MinGroupSize(level);
-  bool firstDeletion = true;
-  bool anyDeleted = false;
-  bool kindSeen[9] = {};
+  BoardRun& run = gMatch.run[p];
+  int32_t minSize = MinGroupSize(std::clamp(gMatch.gameLevel, 0, kGameLevelCount - 1));
   VisitBytes visit;
-  CellArray<uint8_t> doomed;
-  do {
+  for (;;) {
     player.deleteMark = {};
     visit = {};
-    if (!SearchGroups(p, visit, minSize)) continue;
-    if (firstDeletion) {
-      player.chainCount = 0;
-      player.chainDeleted = 0;
-      firstDeletion = false;
+    if (SearchGroups(p, visit, minSize)) {
+      if (run.firstDeletion != 0) {
+        player.chainCount = 0;
+        player.chainDeleted = 0;
+        run.firstDeletion = 0;
+      }
+      run.anyDeleted = 1;
+      int32_t n = MarkDeletion(p, visit, run.doomed);
+      run.passDeleted = n;
+      player.chainCount += 1;
+      player.chainDeleted += n;
+      player.lastDeleteTime = gMatch.now;
+      gMatch.events.Push(Event{EventKind::Sound, static_cast<int8_t>(p), gSounds.del, 0});
+      gMatch.events.Push(
+          Event{EventKind::DeletePass, static_cast<int8_t>(p), n, 0, player.chainCount});
+      return Wait(p, BoardPhase::DeletePass, 700);
     }
-    anyDeleted = true;
-    int32_t n = MarkDeletion(p, visit, doomed);
-    player.chainCount += 1;
-    player.chainDeleted += n;
-    player.lastDeleteTime = platform::Now();
-    Sound().Play(gSounds.del, 0);
-    if (!SleepReleasingMatchLock(700)) return false;
-    ForEachCell([&](int x, int h, int z) {
-      if (doomed[x][h][z] == 0) return;
-      int32_t kind = player.board.cells[x][h][z];
-      if (kind >= Red && kind <= Jama) kindSeen[kind] = true;
-      player.board.cells[x][h][z] = Empty;
-    });
-    int32_t kinds = static_cast<int32_t>(std::count(kindSeen + 1, kindSeen + 9, true));
-    ScorePass(p, n, PassPoints(n, player.chainCount, kinds));
-  } while (CollapseBoard(p));
+    if (!CollapseBoard(p)) return EndResolution(p);
+  }
+}
+
+// The marked blocks of the pass go and score; the board collapses and is searched again.
+bool FinishDeletePass(int p) {
+  PlayerState& player = gMatch.players[p];
+  BoardRun& run = gMatch.run[p];
+  ForEachCell([&](int x, int h, int z) {
+    if (run.doomed[x][h][z] == 0) return;
+    int32_t kind = player.board.cells[x][h][z];
+    if (kind >= Red && kind <= Jama) run.kindSeen[kind] = 1;
+    player.board.cells[x][h][z] = Empty;
+  });
+  int32_t kinds = static_cast<int32_t>(std::count(run.kindSeen + 1, run.kindSeen + 9, 1));
+  ScorePass(p, run.passDeleted, PassPoints(run.passDeleted, player.chainCount, kinds));
+  if (CollapseBoard(p)) return SearchRound(p);
+  return EndResolution(p);
+}
+
+bool EndResolution(int p) {
+  PlayerState& player = gMatch.players[p];
+  BoardRun& run = gMatch.run[p];
   player.deleteMark = {};
-  if (!anyDeleted && player.pendingJama > 0) return DropJama(p);
+  if (run.anyDeleted != 0 || player.pendingJama <= 0) return true;
+  // The waiting jama drops onto a board that deleted nothing.
+  player.jamaFalling = 1;
+  for (auto& row : run.columnUsed) std::fill(std::begin(row), std::end(row), uint8_t{0});
+  run.columnsCounted = 0;
+  run.jamaPlaced = 0;
+  run.lastJamaArrive = 0;
+  return DropNextJama(p);
+}
+
+// Every column is used once before any gets a second block.
+void CountColumn(BoardRun& run) {
+  ++run.columnsCounted;
+  if (run.columnsCounted == kBoardWidth * kBoardDepth) {
+    run.columnsCounted = 0;
+    for (auto& row : run.columnUsed) std::fill(std::begin(row), std::end(row), uint8_t{0});
+  }
+}
+
+bool DropNextJama(int p) {
+  PlayerState& player = gMatch.players[p];
+  BoardRun& run = gMatch.run[p];
+  Board& board = player.board;
+  while (player.pendingJama > 0) {
+    int x = 0, z = 0;
+    do {
+      x = gMatch.random.Next() % kBoardWidth;
+      z = gMatch.random.Next() % kBoardDepth;
+    } while (run.columnUsed[x][z] != 0);
+    int h = LowestEmpty(board, x, z);
+    if (h < kBoardHeight) {
+      player.pendingJama -= 1;
+      board.cells[x][h][z] = Jama;
+      run.columnUsed[x][z] = 1;
+      run.lastJamaArrive = gMatch.now + static_cast<uint32_t>(kSpawnHeight - h) * 50u;
+      player.arriveTime[x][h][z] = run.lastJamaArrive;
+      run.jamaPlaced = 1;
+      gMatch.events.Push(Event{EventKind::Sound, static_cast<int8_t>(p), gSounds.jama, 0});
+      gMatch.events.Push(Event{EventKind::JamaDropped, static_cast<int8_t>(p), 1});
+      return Wait(p, BoardPhase::JamaBlock, 50);
+    }
+    if (!BoardHasEmptyCell(board)) break;
+    run.columnUsed[x][z] = 1;
+    CountColumn(run);
+  }
+  return WaitForJamaLanding(p);
+}
+
+bool WaitForJamaLanding(int p) {
+  BoardRun& run = gMatch.run[p];
+  if (run.jamaPlaced != 0 && static_cast<int32_t>(run.lastJamaArrive - gMatch.now) > 0)
+    return Wait(p, BoardPhase::JamaLanding, 10);
+  gMatch.players[p].jamaFalling = 0;
   return true;
+}
+
+}  // namespace
+
+bool BeginResolution(int p) {
+  BoardRun& run = gMatch.run[p];
+  run.firstDeletion = 1;
+  run.anyDeleted = 0;
+  std::fill(std::begin(run.kindSeen), std::end(run.kindSeen), uint8_t{0});
+  return SearchRound(p);
+}
+
+bool ContinueResolution(int p) {
+  BoardRun& run = gMatch.run[p];
+  switch (run.phase) {
+    case BoardPhase::DeletePass:
+      return FinishDeletePass(p);
+    case BoardPhase::JamaBlock:
+      CountColumn(run);
+      return DropNextJama(p);
+    case BoardPhase::JamaLanding:
+      return WaitForJamaLanding(p);
+    default:
+      return true;
+  }
 }
 
 bool CollapseBoard(int p) {
   PlayerState& player = gMatch.players[p];
   Board& board = player.board;
-  uint32_t now = platform::Now();
+  uint32_t now = gMatch.now;
   bool moved = false;
   for (int x = 0; x < kBoardWidth; ++x) {
     for (int h = 0; h < kBoardHeight - 1; ++h) {
@@ -277,54 +380,13 @@ void GenerateJama(int p) {
       amount = 0;
     }
   }
+  if (amount > 0 && (gMatch.online != 0 || gMatch.versus != 0))
+    gMatch.events.Push(Event{EventKind::JamaSent, static_cast<int8_t>(p), amount});
   if (gMatch.online != 0) {
     if (amount > 0 && Link() != nullptr) Link()->SendJama(amount);
   } else if (gMatch.versus != 0) {
     gMatch.players[1 - p].pendingJama += amount;
   }
-}
-
-bool DropJama(int t) {
-  PlayerState& player = gMatch.players[t];
-  Board& board = player.board;
-  player.jamaFalling = 1;
-  bool used[kBoardWidth][kBoardDepth] = {};
-  int counted = 0;
-  bool placed = false;
-  uint32_t lastArrive = 0;
-  while (player.pendingJama > 0) {
-    int x = 0, z = 0;
-    do {
-      x = platform::Rand() % kBoardWidth;
-      z = platform::Rand() % kBoardDepth;
-    } while (used[x][z]);
-    int h = LowestEmpty(board, x, z);
-    if (h < kBoardHeight) {
-      player.pendingJama -= 1;
-      board.cells[x][h][z] = Jama;
-      used[x][z] = true;
-      lastArrive = platform::Now() + static_cast<uint32_t>(kSpawnHeight - h) * 50u;
-      player.arriveTime[x][h][z] = lastArrive;
-      placed = true;
-      Sound().Play(gSounds.jama, 0);
-      ++counted;
-      if (!SleepReleasingMatchLock(50)) return false;
-    } else if (BoardHasEmptyCell(board)) {
-      used[x][z] = true;
-      ++counted;
-    } else {
-      break;
-    }
-    if (counted == kBoardWidth * kBoardDepth) {
-      counted = 0;
-      for (auto& row : used) std::fill(std::begin(row), std::end(row), false);
-    }
-  }
-  while (placed && static_cast<int32_t>(lastArrive - platform::Now()) > 0) {
-    if (!SleepReleasingMatchLock(10)) return false;
-  }
-  player.jamaFalling = 0;
-  return true;
 }
 
 }  // namespace velmora::rules

@@ -1,10 +1,9 @@
 // Resolution of a board after a lock: group deletion with chains, points, jama generation and
 // the jama drop.
 //
-// All of it runs on the resolving player's thread with the match lock held; the sleeps (700 ms
-// per deleting pass, 50 ms per jama block, the wait for the last block's fall) release the lock
-// so that the main thread can draw and take input meanwhile. The functions that sleep return
-// false when the thread was asked to stop; nothing has been written after that sleep.
+// The resolution runs in the board's ticks: each wait (700 ms per deleting pass, 50 ms per jama
+// block, the looks every 10 ms until the last jama block has landed) is a phase of the board's run
+// (game_state.h, BoardRun), due at the tick it ends, and the match goes on meanwhile.
 #pragma once
 
 #include <cstdint>
@@ -30,8 +29,11 @@ uint32_t PassPoints(int32_t n, int32_t chain, int32_t kinds);
 // Floods the group of kind from (x, height, z) on player p's board, counting its members.
 void FloodGroup(int32_t kind, int x, int height, int z, int32_t& counter, VisitBytes& visit, int p);
 
-// The whole resolution of p's board. False when the thread was asked to stop meanwhile.
-bool ResolveBoard(int p);
+// Starts the resolution of p's board after a lock and runs it until its first wait (false; the
+// board's phase is the wait) or its end (true).
+bool BeginResolution(int p);
+// Goes on with the resolution whose wait is over, to its next wait (false) or its end (true).
+bool ContinueResolution(int p);
 
 // Lets blocks fall into empty cells below them; true when anything moved.
 bool CollapseBoard(int p);
@@ -39,8 +41,7 @@ bool CollapseBoard(int p);
 // Turns p's attackPoints into jama: cancels p's own pending jama, and in versus sends the rest.
 void GenerateJama(int p);
 
-// Drops t's pendingJama onto t's board, spread over all nine columns before any column gets a
-// second block. False when the thread was asked to stop meanwhile.
-bool DropJama(int t);
+// A resolution that deleted nothing drops the board's pendingJama onto it, one block every 50 ms,
+// spread over all nine columns before any column gets a second block.
 
 }  // namespace velmora::rules

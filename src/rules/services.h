@@ -6,11 +6,12 @@
 
 #include <cstdint>
 
+#include "rules/events.h"
+
 namespace velmora::rules {
 
 struct MatchState;
 
-using SoundId = int32_t;  // index into the sound player's table; -1 = no sound
 
 // The ids start-up obtains for the game's eleven sounds, in load order; -1 until loaded.
 struct SoundIds {

@@ -1,8 +1,8 @@
 #include "shell/idle_pass.h"
 
-#include <mutex>
-
+#include "menus/game_input.h"
 #include "menus/how_to_play.h"
+#include "platform/clock.h"
 #include "menus/menu_screens.h"
 #include "menus/net_play.h"
 #include "menus/rank_in.h"
@@ -10,7 +10,6 @@
 #include "render/game_scene.h"
 #include "rules/game_state.h"
 #include "rules/match_flow.h"
-#include "rules/match_lock.h"
 #include "shell/input_devices.h"
 #include "shell/window_proc.h"
 
@@ -22,6 +21,8 @@ void IdlePass() {
   menus::NetUpdate();
   switch (rules::gAppScreen.load()) {
     case rules::Playing:
+      // The match plays the ticks that time has brought since the last pass, then is drawn.
+      rules::RunDueSteps(platform::Now(), menus::NextTickCommands);
       if (menus::HowToPlayOverPause()) {
         menus::DrawHowToPlayScreen();
       } else {
@@ -38,12 +39,9 @@ void IdlePass() {
       menus::DrawMenuScreen();
       break;
   }
-  // Read again: the poll or the frame may have left the title. On the title this tick only runs
-  // the attract timer, which starts the demonstration once the title has been idle long enough.
-  if (rules::gAppScreen.load() == rules::Title) {
-    std::lock_guard<std::mutex> lock(rules::MatchLock());
-    rules::PlayerTick(0);
-  }
+  // Read again: the poll or the frame may have left the title. The attract timer starts the
+  // demonstration once the title has been idle long enough.
+  rules::RunTitleTimer(platform::Now());
 }
 
 }  // namespace velmora::shell

@@ -11,7 +11,6 @@
 
 #include "platform/atomic_file.h"
 #include "platform/log_line.h"
-#include "rules/match_lock.h"
 
 namespace velmora::shell {
 
@@ -242,7 +241,6 @@ bool LoadSettings(const std::string& path) {
                       why.c_str());
   }
   if (read != platform::ReadResult::kRead) return false;
-  std::lock_guard<std::mutex> lock(rules::MatchLock());
   ReadSettings(text, rules::gSettings);
   return !text.empty();
 }
@@ -274,7 +272,6 @@ std::string FormatSettings(const rules::Settings& settings) {
 bool SaveSettings(const std::string& path) {
   std::string text;
   {
-    std::lock_guard<std::mutex> lock(rules::MatchLock());
     text = FormatSettings(rules::gSettings);
   }
   return platform::WriteFileAtomically(path, text);

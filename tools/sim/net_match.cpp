@@ -12,12 +12,10 @@
 #include "net/session.h"
 #include "platform/clock.h"
 #include "platform/program_state.h"
-#include "platform/random.h"
 #include "platform/real_clock.h"
 #include "rules/board_wire.h"
 #include "rules/game_state.h"
 #include "rules/match_flow.h"
-#include "rules/match_lock.h"
 
 namespace velmora::tools {
 
@@ -45,11 +43,8 @@ uint64_t Hash(const rules::BoardView& v) {
 std::string MatchLine(const NetOptions& o, const net::Session& s, uint32_t seconds10) {
   const net::SessionStats& st = s.Stats();
   uint64_t local = 0, shown = 0;
-  {
-    std::lock_guard lock(rules::MatchLock());
-    local = Hash(rules::CaptureView(rules::gMatch.players[0], platform::Now()));
-    shown = Hash(rules::CaptureView(rules::gMatch.players[1], platform::Now()));
-  }
+  local = Hash(rules::CaptureView(rules::gMatch.players[0], platform::Now()));
+  shown = Hash(rules::CaptureView(rules::gMatch.players[1], platform::Now()));
   const char* winner = s.Winner() < 0 ? "none" : (s.Winner() == 0) == o.host ? "host" : "guest";
   const double secs = seconds10 > 0 ? seconds10 / 10.0 : 0.1;
   char line[400];
@@ -94,11 +89,8 @@ std::string RunNetMatch(const NetOptions& o, int& status) {
 
   std::unique_ptr<platform::RealClock> clock = std::make_unique<platform::RealClock>(o.speed);
   platform::SetGameClock(clock.get());
-  {
-    std::lock_guard lock(rules::MatchLock());
-    platform::ResetProgramState();
-    platform::SeedRandom(o.seed);
-  }
+  platform::ResetProgramState();
+  rules::gMatch.random.Seed(o.seed);
   std::string out;
   {
     net::MatchSide side(o.level);
@@ -113,6 +105,9 @@ std::string RunNetMatch(const NetOptions& o, int& status) {
     while (net::SessionClockMs() - begin < o.limitMs) {
       const uint32_t now = net::SessionClockMs();
       session.Update(now);
+      // The match plays its ticks on this thread, as the game's main loop does.
+      if (rules::gAppScreen.load() == rules::Playing)
+        rules::RunDueSteps(platform::Now(), [] { return rules::TickCommands{}; });
       const net::Phase phase = session.GetPhase();
       // A match both sides have finished gets its line, even when the session ended with it.
       const bool settled = phase != net::Phase::Playing && session.BothFinished();

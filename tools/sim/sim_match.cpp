@@ -3,17 +3,10 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
-#include <mutex>
 
-#include "cp/cp_state.h"
-#include "platform/clock.h"
-#include "platform/cpu_pin.h"
 #include "platform/program_state.h"
-#include "platform/random.h"
-#include "platform/sim_clock.h"
 #include "rules/game_state.h"
 #include "rules/match_flow.h"
-#include "rules/match_lock.h"
 
 namespace velmora::tools {
 
@@ -30,20 +23,21 @@ struct Watch {
   uint32_t lastDeleteTime = 0;
 };
 
+// The time the match starts at, as the game clock would show it a while after start-up.
+constexpr uint32_t kMatchStart = 100000;
+
 void StartDemoMatch(const SimOptions& options) {
-  std::unique_lock lock(rules::MatchLock());
   platform::ResetProgramState();
-  platform::SeedRandom(options.seed);
+  rules::gMatch.random.Seed(options.seed);
   rules::gMatch.versus = 1;
   rules::gMatch.gameLevel = std::clamp(options.gameLevel, 0, rules::kGameLevelCount - 1);
   rules::gMatch.opponent = std::clamp(options.level, 1, 5);
   rules::SetAppScreen(rules::Playing);
-  rules::StartMatch();
-  rules::gMatch.demoStart = platform::Now();
+  rules::StartMatchAt(kMatchStart);
+  rules::gMatch.demoStart = kMatchStart;
 }
 
-// Records the locks and deleting passes that happened since the last look. Called with the
-// match lock held.
+// Records the locks and deleting passes that happened since the last look.
 void Look(Watch (&watch)[2], SimResult& result) {
   for (int p = 0; p < 2; ++p) {
     const rules::PlayerState& player = rules::gMatch.players[p];
@@ -67,39 +61,32 @@ void Look(Watch (&watch)[2], SimResult& result) {
 SimResult RunSimMatch(const SimOptions& options) {
   SimResult result;
   result.options = options;
-  const platform::CpuPin pin(options.oneCpu);
-  platform::SimClock clock;
-  platform::SetGameClock(&clock);
   StartDemoMatch(options);
 
   Watch watch[2];
-  uint32_t start = 0;
-  {
-    std::lock_guard lock(rules::MatchLock());
-    start = rules::gMatch.matchStartTime;
-    for (int p = 0; p < 2; ++p) {
-      watch[p].spawnTime = rules::gMatch.players[p].piece.spawnTime;
-      watch[p].lastDeleteTime = rules::gMatch.players[p].lastDeleteTime;
-    }
+  const uint32_t start = rules::gMatch.matchStartTime;
+  for (int p = 0; p < 2; ++p) {
+    watch[p].spawnTime = rules::gMatch.players[p].piece.spawnTime;
+    watch[p].lastDeleteTime = rules::gMatch.players[p].lastDeleteTime;
   }
+  const rules::TickCommands none;
   for (;;) {
-    clock.Advance(kWatchInterval);
-    std::lock_guard lock(rules::MatchLock());
+    // The steps run back to back; every kWatchInterval of match time the runner looks, before
+    // the tick of that moment.
+    for (uint32_t t = 0; t < kWatchInterval; t += rules::kTickMs) rules::StepMatch(none);
+    const uint32_t now = rules::gMatch.now;
     Look(watch, result);
     if (rules::gMatch.over != 0) {
       result.winner = rules::gMatch.winner;
       result.lengthMs = rules::gMatch.overTime - start;
       break;
     }
-    if (platform::Now() - start >= options.limitMs) {
-      result.lengthMs = platform::Now() - start;
+    if (now - start >= options.limitMs) {
+      result.lengthMs = now - start;
       break;
     }
   }
-  // The top-out has started the demo's restart thread; leaving the match screen cancels it.
   rules::SetAppScreen(rules::Title);
-  rules::StopMatchThreads();
-  platform::SetGameClock(nullptr);
   return result;
 }
 

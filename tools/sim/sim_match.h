@@ -2,9 +2,9 @@
 // and the benchmarks.
 //
 // A match is set up as the attract demo sets one up (versus, both boards played by computer
-// players of one level, demoStart set) after seeding the random generator, and runs with the
-// game's own player threads until a board tops out. The same seed, level and game level always
-// play the same match.
+// players of one level, demoStart set) after seeding the match's random stream, and its steps run
+// back to back, with no clock at all, until a board tops out. The same seed, level and game level
+// always play the same match.
 #pragma once
 
 #include <cstdint>
@@ -18,10 +18,6 @@ struct SimOptions {
   int32_t gameLevel = 1;  // 0 EASY .. 4 MANIA
   // A match still running after this much simulated time is stopped without a winner.
   uint32_t limitMs = 4u * 60u * 60u * 1000u;
-  // Only one thread of a simulated match runs at a time, so keeping them all on the CPU the
-  // caller runs on makes every hand-off a local wake-up instead of one across CPUs (about twice
-  // as fast). The caller's own CPU set is restored afterwards.
-  bool oneCpu = true;
 };
 
 struct SimPlayerStats {
@@ -39,8 +35,7 @@ struct SimResult {
   SimPlayerStats players[2];
 };
 
-// Plays one match. The calling thread must not belong to a simulated clock already; the game's
-// clock is the real one again when this returns, and the program records keep the last match.
+// Plays one match. The program records keep the last match.
 SimResult RunSimMatch(const SimOptions& options);
 
 // One line for the result, the same for the same match on every run.

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <vector>
 
+#include "menus/game_input.h"
 #include "menus/menu_keys.h"
 #include "platform/keys.h"
 #include "platform/messages.h"
@@ -16,6 +17,7 @@
 #include "platform/sim_clock.h"
 #include "rules/game_state.h"
 #include "rules/match_flow.h"
+#include "rules/support/run_ticks.h"
 #include "rules/services.h"
 
 namespace velmora::testing {
@@ -110,7 +112,6 @@ class GameFixture : public ::testing::Test {
   }
 
   void TearDown() override {
-    rules::StopMatchThreads();
     rules::SetSound(nullptr);
     rules::gSounds = {};
     platform::ResetProgramState();
@@ -120,6 +121,10 @@ class GameFixture : public ::testing::Test {
   static constexpr platform::LParam Joystick(int device) {
     return platform::kJoystickFlag | device;
   }
+
+  // Moves the clock on by ms, playing the match's ticks on the way with the commands the in-game
+  // input has taken (as the main loop does).
+  void Run(uint32_t ms) { RunTicksUntil(clock_, clock_.Now() + ms, menus::NextTickCommands); }
 
   platform::SimClock clock_;
   RecordingSound sound_;

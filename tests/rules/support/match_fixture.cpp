@@ -3,9 +3,8 @@
 #include "cp/cp_state.h"
 #include "platform/keys.h"
 #include "platform/program_state.h"
-#include "platform/random.h"
 #include "rules/match_flow.h"
-#include "rules/match_lock.h"
+#include "rules/support/run_ticks.h"
 
 namespace velmora::testing {
 
@@ -77,7 +76,7 @@ SoundIds TestSoundIds() {
 MatchTest::MatchTest() {
   platform::SetGameClock(&clock_);
   platform::ResetProgramState();
-  platform::SeedRandom(12345);
+  gMatch.random.Seed(12345);
   ids_ = TestSoundIds();
   gSounds = ids_;
   SetSound(&sound_);
@@ -85,7 +84,6 @@ MatchTest::MatchTest() {
 }
 
 MatchTest::~MatchTest() {
-  StopMatchThreads();
   SetSound(nullptr);
   SetJoysticks(nullptr);
   gSounds = SoundIds{};
@@ -93,10 +91,24 @@ MatchTest::~MatchTest() {
   platform::SetGameClock(nullptr);
 }
 
-void MatchTest::Locked(const std::function<void()>& f) {
-  std::lock_guard guard(MatchLock());
-  f();
+void MatchTest::Locked(const std::function<void()>& f) { f(); }
+
+void MatchTest::Run(uint32_t ms) { RunUntil(clock_.Now() + ms); }
+
+void MatchTest::RunUntil(uint32_t t) {
+  RunTicksUntil(clock_, t, [this] {
+    TickCommands given = next_;
+    for (BoardCommands& b : next_.board) b.count = 0;
+    return given;
+  });
 }
+
+void MatchTest::Hold(int p, uint8_t bit, bool held) {
+  uint8_t& bits = next_.board[p].held;
+  bits = held ? static_cast<uint8_t>(bits | bit) : static_cast<uint8_t>(bits & ~bit);
+}
+
+void MatchTest::Give(int p, const Command& command) { next_.board[p].Push(command); }
 
 void MatchTest::PutBlocks(int p, const std::vector<Placed>& blocks) {
   Locked([&] {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/sim_clock.h"
+#include "rules/commands.h"
 #include "rules/game_state.h"
 #include "rules/services.h"
 
@@ -67,8 +68,18 @@ class MatchTest : public ::testing::Test {
   MatchTest();
   ~MatchTest() override;
 
-  // Runs f with the match lock held, as the main thread does for an in-game message.
+  // Runs f (the match has no lock: everything runs on the test's thread).
   void Locked(const std::function<void()>& f);
+  // Moves the game clock on by ms (or to t), running every match tick whose time passes on the
+  // way, as the main loop does: the clock shows each tick's time while it runs, the tick's sounds
+  // go to the sound player and the watcher sees the match after it. The ticks run while the
+  // screen is Playing; the tick of the moment the clock stops at has not run yet.
+  void Run(uint32_t ms);
+  void RunUntil(uint32_t t);
+  // What each board is given for the next ticks: held bits (kept until changed) and commands
+  // (for the next tick only).
+  void Hold(int p, uint8_t bit, bool held);
+  void Give(int p, const rules::Command& command);
   // Puts blocks on player p's board (under the lock).
   void PutBlocks(int p, const std::vector<Placed>& blocks);
   // Number of cells of player p's board that hold kind.
@@ -78,6 +89,7 @@ class MatchTest : public ::testing::Test {
   void SetPair(int p, int height, int x0, int z0, int x1, int z1, int32_t c0, int32_t c1);
 
   platform::SimClock clock_{100000};
+  rules::TickCommands next_;
   RecordingSound sound_;
   ScriptedJoysticks joysticks_;
   rules::SoundIds ids_;

@@ -1,0 +1,47 @@
+// What a match step tells the rest of the game: the sounds and tempo changes of that tick, and
+// the moments worth knowing of (a lock, a deleting pass, jama sent and dropped, a top-out). The
+// step appends them to the match's list; whoever drives the steps hands them on (the sound player
+// plays the sounds) before the next step clears the list.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace velmora::rules {
+
+using SoundId = int32_t;  // index into the sound player's table; -1 = no sound
+
+enum class EventKind : uint8_t {
+  Sound,      // id played as an effect (asMusic 0) or as the looping music (asMusic 1; -1 stops it)
+  Tempo,      // the music's tempo factor
+  Locked,     // board's pair locked
+  DeletePass, // board's deleting pass: value blocks go, at chain step chain
+  JamaSent,   // board sent value jama to the other board (or over the network)
+  JamaDropped,// value jama blocks fell on board
+  ToppedOut,  // board topped out
+};
+
+struct Event {
+  EventKind kind = EventKind::Sound;
+  int8_t board = -1;
+  int32_t value = 0;  // Sound: the sound id; JamaSent, JamaDropped, DeletePass: the count
+  int32_t asMusic = 0;
+  int32_t chain = 0;
+  float tempo = 1.0f;
+};
+
+struct EventList {
+  static constexpr int kCapacity = 64;
+  std::array<Event, kCapacity> events{};
+  int count = 0;
+
+  // A tick has a few events; a list that is full keeps its first ones.
+  void Push(const Event& e) {
+    if (count < kCapacity) events[count++] = e;
+  }
+  void Clear() { count = 0; }
+  const Event* begin() const { return events.data(); }
+  const Event* end() const { return events.data() + count; }
+};
+
+}  // namespace velmora::rules
