@@ -1,15 +1,16 @@
 # The layers of the game, lowest first: the one place their order is written. Each line names a
-# static library, its level and the folders under src/ it is built from. A library links the
-# libraries of the levels below its own, never one above, and a file may include headers of its
-# own library and of lower levels only (the `layers` test checks every #include against this
-# table). Whoever includes this file defines velmora_layer(NAME LEVEL FOLDER...) first.
+# static library, its level and the folders under src/ it is built from. A layer may use only the
+# layers below its own level (listed before it here), never one above it (listed after it): a
+# library links the lower levels' libraries, and a file includes headers of its own library and of
+# lower levels only (the `layers` test checks every #include against this table). Whoever includes this file defines velmora_layer(NAME LEVEL FOLDER...) first.
 #
-#   base     what the game needs of the machine: clock, threads, random, keys, messages, maths,
+#   base     what the game needs of the machine: clock, random, keys, messages, maths,
 #            files, the MIDI reader and sequencer, the interfaces of the back ends
-#   game     the match records and rules, the computer player, the ranking and score.dat, and
-#            the online session (its messages, the agreement on the winner) with no socket
+#   game     the match that steps (records, rules, commands, events), the computer player, the
+#            ranking and score.dat, and the online session (its messages, the agreement on the
+#            winner) with no socket
 #   render   the Renderer, its resources, the in-game scene, the GpuDevice seam
-#   screens  menus, options, rank-in, and the in-game input that turns keys into moves
+#   screens  menus, options, rank-in, and the in-game input that turns keys into commands
 #   shell    settings, sound player, input devices, the idle pass and the window procedure: the
 #            game as a program, speaking to the machine only through base's interfaces
 #   sdl      the SDL window, audio, joysticks, icon, and the image, mesh and font loaders

@@ -62,7 +62,7 @@ void PlayCancel() { rules::Sound().Play(rules::gSounds.cancel, 0); }
 // Closes the session and everything it holds; the match records stay for the screen.
 void Close() {
   gNet.session.reset();
-  gNet.side.reset();  // stops and joins the match's threads, hands the rules back their services
+  gNet.side.reset();  // stops the match, hands the rules back their services
   gNet.transport.reset();
   gNet.start.reset();
   gNet.leave = gNet.rematch = false;

@@ -2,9 +2,8 @@
 // guest with this machine's addresses and port, the address entry, the wait for the host's
 // choices), the session's run on every idle pass, and what the in-game keys mean online.
 //
-// Main thread only. The key handlers run under the match lock and only note what the player
-// asked; NetUpdate, called without the lock on every idle pass, does it (making or closing the
-// connection, starting and leaving matches), since leaving a match joins its threads.
+// Main thread only. The key handlers only note what the player asked; NetUpdate, called on every
+// idle pass, does it (making or closing the connection, starting and leaving matches).
 #pragma once
 
 #include <cstdint>
@@ -28,11 +27,10 @@ struct NetBackend {
 };
 void SetNetBackend(NetBackend backend);
 
-// Runs the session, once per idle pass, without the match lock.
+// Runs the session, once per idle pass.
 void NetUpdate();
 
-// The keys of the NetMode, NetHost, NetJoin and NetLobby screens (from MenuKeyDown, under the
-// match lock).
+// The keys of the NetMode, NetHost, NetJoin and NetLobby screens (from MenuKeyDown).
 void NetScreenKey(int32_t key);
 // Draws the current net screen (between the menu background and the frame's end).
 void DrawNetScreen();

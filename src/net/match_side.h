@@ -1,11 +1,11 @@
-// The session's hold on this machine's match: the program-wide match records, their lock and
-// the rules' services.
+// The session's hold on this machine's match: the program-wide match records and the rules'
+// services.
 //
 // While it exists it is the rules' MatchLink (jama and top-outs of board 0 are queued here
 // instead of reaching board 1) and it stands between the rules and the installed sound player,
 // noting the effects board 0 plays so that the opponent hears them too. Made and destroyed by
-// the main thread with no match running; its calls come from the session's thread, and the
-// link's from board 0's thread with the match lock held.
+// the main thread with no match running; every call comes on the main thread, the link's from
+// board 0's ticks.
 #pragma once
 
 #include <mutex>
@@ -34,7 +34,7 @@ class MatchSide final : public GameSide, public rules::MatchLink, public rules::
   void EndMatch(int32_t winner) override;
   void Leave() override;
 
-  // MatchLink, under the match lock
+  // MatchLink, from board 0's ticks
   void SendJama(int32_t amount) override;
   void ToppedOut(uint32_t matchMs) override;
 
@@ -46,7 +46,7 @@ class MatchSide final : public GameSide, public rules::MatchLink, public rules::
  private:
   rules::SoundSink* inner_;  // the sound player installed before this
   int32_t cpLevel_;
-  // Guarded by the match lock.
+  // Main thread only.
   std::vector<int32_t> jama_;
   std::optional<uint32_t> topOut_;
   bool frozen_ = false;

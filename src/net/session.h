@@ -62,7 +62,7 @@ class GameSide {
   // Starts a match of this machine's board (host: as 1P with the host's rate).
   virtual void StartMatch(const MatchSettings& settings, bool host) = 0;
   // Takes what the board did since the last call; its view too when wantView. Called on every
-  // update of a match, so it must be cheap (the match lock for a copy of one board).
+  // update of a match, so it must be cheap (a copy of one board).
   virtual void Poll(LocalEvents& events, bool wantView) = 0;
   // Shows the opponent's board as the view says and plays its effects.
   virtual void ShowRemote(const rules::BoardView& view) = 0;

@@ -1,8 +1,8 @@
 // The audio engine under the SoundPlayer: segments (a Standard MIDI File or a WAV file) that play
 // either as the one looping music or as effects over it and over each other.
 //
-// The SoundPlayer is the only caller and serialises every call with its own lock, from the main
-// thread or a player thread; an engine never calls back into the game. The real engine renders
+// The SoundPlayer is the only caller, on the main thread; an engine never calls back into the
+// game. The real engine renders
 // on the audio device's own thread (see platform/backend/sdl_audio.h); a recording engine in the
 // tests writes down what it was asked.
 #pragma once

@@ -22,8 +22,7 @@ namespace {
 bool gFramePhase = false;
 const platform::ProgramStateReset kReset(ResetGameScene);
 
-// Everything a frame reads, taken in one go under the match lock so that the frame shows one
-// consistent moment of the match while the player threads go on.
+// Everything a frame reads, taken in one go so that the frame shows one moment of the match.
 SceneRecords CopyRecords() {
   const rules::MatchState& match = rules::gMatch;
   const int player = (!gFramePhase && match.versus != 0) ? 1 : 0;

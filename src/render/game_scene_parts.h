@@ -1,5 +1,5 @@
 // The pieces of one in-game frame (game_scene.cpp puts them together). Each draws from a copy
-// of the match records taken under the match lock, so none of them touches shared state.
+// of the match records taken at the start of the frame, so none of them touches the match.
 #pragma once
 
 #include <cstdint>

@@ -3,8 +3,8 @@
 //
 // It watches the match (rules::MatchWatcher) and sits in front of the sound player
 // (rules::SoundSink, forwarding every call), so it sees each moment the players can see and each
-// effect, music and tempo change. Those calls come with the match lock held, from the player
-// threads and the main thread; each copies the board view into a queue and returns (a few
+// effect, music and tempo change. Those calls come on the main thread, after each match tick and
+// each in-game input; each copies the board view into a queue and returns (a few
 // microseconds). A writer thread of the recorder's own encodes the queue into the record stream
 // and, when the match ends, compresses it and writes the file, then removes the oldest files
 // beyond the newest 50 (kept files are never removed). A folder that cannot be made or written,

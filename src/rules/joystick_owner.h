@@ -2,8 +2,7 @@
 // 0 is 1P's when 1P plays with a joystick, else 2P's; device 1 is 2P's, and only when both players
 // play with joysticks. The in-game input, the menus and the fall step all ask here.
 //
-// Reads rules::gSettings: the caller holds the match lock (or is the main thread, which alone
-// writes the settings).
+// Reads rules::gSettings, on the main thread.
 #pragma once
 
 #include <cstdint>

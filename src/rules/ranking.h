@@ -3,7 +3,7 @@
 //
 // Main thread only: start-up loads, shutdown saves, the in-game input offers a single-mode score
 // when a game ends, the rank-in screen edits the new entry's name, the screens read entries
-// directly. The player threads never touch the table.
+// directly.
 //
 // score.dat holds exactly 50 records in level-major order (EASY's ten entries first), each the
 // score as "%d" text, one line-feed byte and the whole 256-byte name field; no header, no

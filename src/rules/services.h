@@ -29,8 +29,8 @@ struct SoundIds {
 };
 extern SoundIds gSounds;
 
-// What the game asks of the sound player. Called from the main thread and the player threads
-// (with the match lock held); an implementation takes its own lock and never the match lock.
+// What the game asks of the sound player, on the main thread: the menus directly, the match
+// through the events of its ticks (match_flow.h, PlayEvents).
 class SoundSink {
  public:
   virtual ~SoundSink() = default;
@@ -45,8 +45,7 @@ class SoundSink {
 };
 
 // What the game asks of the joysticks: the byte of a button from the last poll, bit 0x80 set while
-// pressed; 0 for a device that is not there or a button outside 0..127. Read by player threads
-// while the main thread polls.
+// pressed; 0 for a device that is not there or a button outside 0..127.
 class JoystickSource {
  public:
   virtual ~JoystickSource() = default;
@@ -58,8 +57,7 @@ class JoystickSource {
 };
 
 // The other end of an online match (gMatch.online): where this machine's board sends its jama
-// and its top-out. Called by board 0's thread with the match lock held; an implementation only
-// queues, it never blocks.
+// and its top-out. Called from board 0's ticks; an implementation only queues, it never blocks.
 class MatchLink {
  public:
   virtual ~MatchLink() = default;
@@ -70,11 +68,10 @@ class MatchLink {
 };
 
 // What the match tells a watcher (the replay recorder) about the moments the players can see.
-// Every call is made with the match lock held: MatchStarted at the end of StartMatch (before its
-// music starts), Shown whenever a player thread is about to release the lock for a sleep, after
-// the main thread has handled an in-game message and when an online match ends, MatchLeft when the
-// screen leaves Playing (that call may come without the match lock). An implementation copies what
-// it needs and hands any slow work to a thread of its own.
+// Every call comes on the main thread: MatchStarted at the end of StartMatch (before its music
+// starts), Shown after every tick of the match and when an online match ends, MatchLeft when the
+// screen leaves Playing. An implementation copies what it needs and hands any slow work to a
+// thread of its own.
 class MatchWatcher {
  public:
   virtual ~MatchWatcher() = default;

@@ -5,7 +5,7 @@
 // not have.
 //
 // Main thread only: start-up loads it into rules::gSettings before the window is made, shutdown
-// writes it back after the player threads have been joined. Lines are written with LF ends and
+// writes it back. Lines are written with LF ends and
 // read with LF or CR LF. Reading is strictly sequential, like the formatted input the file was
 // designed for: each key must come where the previous value's trailing white space ended, spelled
 // exactly, and a line that does not match stops all later fields, which keep their defaults.
@@ -37,7 +37,7 @@ constexpr int kMinWindowHeight = 240;
 // areaWidth x areaHeight (none known when either is 0 or less), but never below the smallest.
 float FitWindowScale(float scale, int areaWidth, int areaHeight);
 
-// Reads config.ini into rules::gSettings (under the match lock). A missing file keeps every
+// Reads config.ini into rules::gSettings. A missing file keeps every
 // value as it is. True when a file with settings in it was read: a missing or empty one (as
 // `./velmora.sh play` makes in run/ before the first start) means the player starts afresh.
 bool LoadSettings(const std::string& path = kSettingsFile);

@@ -1,9 +1,8 @@
 // The game's one sound player: the looping music (one at a time) and the effects (overlapping),
 // looked up by the ids that start-up obtains.
 //
-// Called from the main thread (start-up, menus, in-game keys) and from the player threads (with
-// the match lock held), so it has its own lock, always taken after the match lock and never
-// before; it never calls back into the game. It sits on a platform::AudioEngine: the shell hands
+// Called on the main thread (start-up, menus, and the events of each match tick); it never calls
+// back into the game. It sits on a platform::AudioEngine: the shell hands
 // it the real engine (platform/backend/sdl_audio.h), tests a recording one.
 #pragma once
 
@@ -51,7 +50,7 @@ class SoundPlayer final : public rules::SoundSink {
   // The music and effects levels (0..10, clamped), at once; kept for an engine opened later.
   void SetLevels(int32_t music, int32_t effects) override;
   // Stops every sound, forgets every id and closes the engine. Called once at program end,
-  // after the player threads are joined; Open may follow again.
+  // Open may follow again.
   void Release();
 
   // For tests and diagnostics.
