@@ -26,8 +26,8 @@ int64_t HandleGameInput(uint32_t message, platform::WParam wParam, platform::LPa
 extern int32_t lastCursorX;
 extern int32_t lastCursorY;
 
-// Asks for player p's camera to turn about its target at the next tick: yaw radians about the
-// world y axis, then pitch radians about the horizontal axis across the view.
+// Asks for player p's camera to turn about its target at the next tick (rules::TurnView): pitch
+// radians about the horizontal axis across the view, then yaw radians about the world y axis.
 void TurnCamera(int p, float yaw, float pitch);
 
 // The commands of the next tick: those taken since the last call (which it forgets) and what each

@@ -16,6 +16,7 @@
 #include "render/renderer.h"
 #include "render/resources.h"
 #include "replay/replay_track.h"
+#include "rules/commands.h"
 #include "rules/game_state.h"
 #include "rules/match_flow.h"
 #include "rules/services.h"
@@ -47,21 +48,13 @@ struct Watching {
 };
 std::unique_ptr<Watching> gWatch;
 
-rules::SoundId SoundOfSlot(uint32_t slot) {
-  const rules::SoundIds& s = rules::gSounds;
-  const rules::SoundId ids[] = {s.menuMusic, s.playMusic, s.gameOver, s.rankInMusic,
-                                s.cancel,    s.enter,     s.cursor,   s.move,
-                                s.fall,      s.del,       s.jama};
-  return slot >= 1 && slot <= std::size(ids) ? ids[slot - 1] : -1;
-}
-
 uint32_t Position() { return static_cast<uint32_t>(gWatch->position); }
 
 void SetMusic(uint32_t slot) {
   if (slot == gWatch->musicSlot) return;
   gWatch->musicSlot = slot;
   rules::Sound().Play(-1, 1);
-  if (slot != 0) rules::Sound().Play(SoundOfSlot(slot), 1);
+  if (slot != 0) rules::Sound().Play(rules::SoundOfSlot(slot), 1);
 }
 
 // After a seek, a pause or a restart: the music the match had at the position, at its tempo.
@@ -79,7 +72,7 @@ void PlaySounds(uint32_t from, uint32_t to) {
     } else if (e.asMusic) {
       SetMusic(e.slot);
     } else {
-      rules::Sound().Play(SoundOfSlot(e.slot), 0);
+      rules::Sound().Play(rules::SoundOfSlot(e.slot), 0);
     }
   }
 }
@@ -118,11 +111,7 @@ void TurnByKeys(uint32_t ms) {
 
 void TurnCamera(rules::Camera& camera) {
   if (gWatch->yaw == 0.0f && gWatch->pitch == 0.0f) return;
-  platform::Vec3 v = camera.eye - camera.target;
-  const platform::Vec3 axis(v.z, 0.0f, -v.x);
-  const platform::Mat4 m = platform::MatrixMultiply(
-      platform::MatrixRotationAxis(axis, gWatch->pitch), platform::MatrixRotationY(gWatch->yaw));
-  camera.eye = camera.target + platform::Vec3TransformCoord(v, m);
+  rules::TurnView(camera, gWatch->yaw, gWatch->pitch, platform::Vec3(0.0f, 1.0f, 0.0f));
 }
 
 std::string Clock(uint32_t ms) {

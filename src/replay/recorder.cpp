@@ -41,20 +41,6 @@ const char* ModeWord(Mode mode) {
   return "match";
 }
 
-// The slot of a sound id in SoundIds order, counted from 1; 0 for "no sound" (-1) and for an
-// id the game never loaded.
-uint32_t SlotOf(rules::SoundId id) {
-  const rules::SoundIds& s = rules::gSounds;
-  const rules::SoundId ids[] = {s.menuMusic, s.playMusic, s.gameOver, s.rankInMusic,
-                                s.cancel,    s.enter,     s.cursor,   s.move,
-                                s.fall,      s.del,       s.jama};
-  if (id < 0) return 0;
-  for (uint32_t i = 0; i < std::size(ids); ++i) {
-    if (ids[i] == id) return i + 1;
-  }
-  return 0;
-}
-
 // Whether two boards show the same in the scene: the fields the board frames carry, compared
 // as they are (the camera left out when withCamera is false).
 bool SameDrawn(const rules::PlayerState& a, const rules::PlayerState& b, bool withCamera) {
@@ -242,7 +228,7 @@ void Recorder::FinishLocked(uint32_t length, const rules::MatchState* match) {
 int32_t Recorder::Play(rules::SoundId id, int32_t asMusic) {
   {
     std::lock_guard lock(mutex_);
-    const uint32_t slot = SlotOf(id);
+    const uint32_t slot = rules::SlotOfSound(id);
     if (active_ && (slot != 0 || (id < 0 && asMusic != 0))) {
       lastTime_ = std::max(lastTime_, platform::Now() - start_);
       Item sound{ItemKind::Sound, lastTime_, slot};

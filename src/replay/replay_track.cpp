@@ -4,11 +4,13 @@
 #include <bit>
 #include <span>
 
+#include "rules/services.h"
+
 namespace velmora::replay {
 
 namespace {
 
-constexpr uint32_t kSoundSlots = 11;
+using rules::kSoundSlots;
 
 bool ReadByte(std::string_view bytes, size_t* pos, uint8_t* value) {
   if (*pos >= bytes.size()) return false;

@@ -73,10 +73,11 @@ PieceBlock TurnTarget(const Piece& piece, bool clockwise) { return TurnedBlock(p
 void TurnView(Camera& camera, float yaw, float pitch, const platform::Vec3& up) {
   platform::Vec3 v = camera.eye - camera.target;
   platform::Mat4 turn = platform::MatrixRotationY(yaw);
-  // A turn about the vertical alone needs no horizontal axis (and a view straight down has none).
+  // The pitch comes first, about the axis across the view as it is; then the yaw. A turn about
+  // the vertical alone needs no such axis (and a view straight down has none).
   if (pitch != 0.0f) {
     platform::Vec3 axis = platform::Vec3Normalize(platform::Vec3Cross(-v, up));
-    turn = platform::MatrixMultiply(turn, platform::MatrixRotationAxis(axis, pitch));
+    turn = platform::MatrixMultiply(platform::MatrixRotationAxis(axis, pitch), turn);
   }
   camera.eye = camera.target + platform::Vec3TransformCoord(v, turn);
 }

@@ -81,8 +81,8 @@ bool CommandAllowed(const PlayerState& player, const Command& command);
 // Where a quarter turn would put block 1.
 PieceBlock TurnTarget(const Piece& piece, bool clockwise);
 
-// The view's turn: the eye goes round the target by yaw about the vertical and by pitch about
-// the horizontal axis across the view.
+// The view's turn, the one camera rule of the match and the replays: the eye goes round the
+// target by pitch about the horizontal axis across the view, then by yaw about the vertical.
 void TurnView(Camera& camera, float yaw, float pitch, const platform::Vec3& up);
 
 }  // namespace velmora::rules

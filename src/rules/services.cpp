@@ -1,5 +1,6 @@
 #include "rules/services.h"
 
+#include <array>
 #include <atomic>
 
 #include "platform/program_state.h"
@@ -29,6 +30,27 @@ std::atomic<MatchLink*> gLink{nullptr};
 const JoystickSource* gJoystickSource = nullptr;
 MatchWatcher* gWatcher = nullptr;
 }  // namespace
+
+namespace {
+std::array<SoundId, kSoundSlots> SlotTable() {
+  const SoundIds& s = gSounds;
+  return {s.menuMusic, s.playMusic, s.gameOver, s.rankInMusic, s.cancel, s.enter,
+          s.cursor,    s.move,      s.fall,     s.del,         s.jama};
+}
+}  // namespace
+
+uint32_t SlotOfSound(SoundId id) {
+  if (id < 0) return 0;
+  const std::array<SoundId, kSoundSlots> ids = SlotTable();
+  for (uint32_t i = 0; i < kSoundSlots; ++i) {
+    if (ids[i] == id) return i + 1;
+  }
+  return 0;
+}
+
+SoundId SoundOfSlot(uint32_t slot) {
+  return slot >= 1 && slot <= kSoundSlots ? SlotTable()[slot - 1] : -1;
+}
 
 SoundSink& Sound() { return gSoundSink ? *gSoundSink : gSilence; }
 void SetSound(SoundSink* sink) { gSoundSink = sink; }

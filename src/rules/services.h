@@ -29,6 +29,13 @@ struct SoundIds {
 };
 extern SoundIds gSounds;
 
+// The eleven sounds as numbered slots, in SoundIds order counted from 1, as replay files keep
+// them. The slot of a sound id: 0 for "no sound" (-1) and for an id the game never loaded.
+constexpr uint32_t kSoundSlots = 11;
+uint32_t SlotOfSound(SoundId id);
+// The sound id of a slot 1..kSoundSlots; -1 for any other.
+SoundId SoundOfSlot(uint32_t slot);
+
 // What the game asks of the sound player, on the main thread: the menus directly, the match
 // through the events of its ticks (match_flow.h, PlayEvents).
 class SoundSink {
