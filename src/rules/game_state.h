@@ -191,6 +191,9 @@ struct MatchState {
   // The attract demo: the next demo match starts at demoRestartDue.
   uint8_t demoRestartPending = 0;
   uint32_t demoRestartDue = 0;
+  // Commands of a person that moved a pair or turned it, since the program started (the
+  // input-to-picture log counts the frames that show one).
+  uint32_t movesApplied = 0;
   // What happened in the step under way (or in the call that started or ended the match).
   EventList events;
 };

@@ -274,7 +274,8 @@ const EventList& StepMatch(const TickCommands& commands) {
       const Command& command = given.commands[i];
       if (ApplyCommand(player, command, gMatch.cameraUp)) {
         // A person's move sounds; the computer player's are silent.
-        PlaySound(gSounds.move, 0);
+        gMatch.events.Push(Event{EventKind::Sound, static_cast<int8_t>(p), gSounds.move, 0});
+        ++gMatch.movesApplied;
       }
     }
   }
