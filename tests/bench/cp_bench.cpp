@@ -1,11 +1,10 @@
-// The computer player's costs: one plan on a half-full board, and one whole demo match on the
-// simulated clock (its figure "x real time" is simulated ms per wall ms).
+// The computer player's costs: one plan on a half-full board, and one whole demo match stepped
+// back to back (its figure "x real time" is simulated ms per wall ms).
 
 #include <benchmark/benchmark.h>
 
 #include "cp/cp_state.h"
 #include "platform/program_state.h"
-#include "platform/random.h"
 #include "rules/game_state.h"
 #include "sim/sim_match.h"
 
@@ -32,10 +31,10 @@ void BM_PlanPlacement(benchmark::State& state) {
   FillHalfBoard(player.board);
   player.piece.colour[0] = rules::Red;
   player.piece.colour[1] = rules::Blue;
-  platform::SeedRandom(1);
+  rules::gMatch.random.Seed(1);
   for (auto _ : state) {
-    velmora::cp::PlanPlacement(1);
-    benchmark::DoNotOptimize(velmora::cp::gCpState[1].column0);
+    velmora::cp::PlanPlacement(rules::gMatch, 1);
+    benchmark::DoNotOptimize(player.cp.column0);
   }
 }
 BENCHMARK(BM_PlanPlacement)->ArgName("level")->DenseRange(1, 5, 2);

@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "net/enet/enet_transport.h"
@@ -16,25 +15,22 @@
 #include "platform/real_clock.h"
 #include "rules/board_wire.h"
 #include "rules/game_state.h"
-#include "rules/match_lock.h"
 
 namespace {
 
 using namespace velmora;
 
-// The match side of the game without its threads: board p is captured and board 1 - p shows
-// what arrives, under the match lock, as the game's own side does.
+// The match side of the game without its match steps: board p is captured and board 1 - p shows
+// what arrives, as the game's own side does.
 class BoardSide final : public net::GameSide {
  public:
   explicit BoardSide(int p) : p_(p) {}
   void StartMatch(const net::MatchSettings&, bool) override {}
   void Poll(net::LocalEvents& events, bool wantView) override {
     if (!wantView) return;
-    std::lock_guard lock(rules::MatchLock());
     events.view = rules::CaptureView(rules::gMatch.players[p_], net::SessionClockMs());
   }
   void ShowRemote(const rules::BoardView& view) override {
-    std::lock_guard lock(rules::MatchLock());
     rules::ShowView(view, net::SessionClockMs(), rules::gMatch.players[1 - p_]);
     shown = view;
   }
@@ -95,7 +91,6 @@ void BM_NetFrameMainThread(benchmark::State& state) {
   uint64_t sent = pair.host->Stats().bytesSent;
   for (auto _ : state) {
     {
-      std::lock_guard lock(rules::MatchLock());
       rules::PlayerState& p = rules::gMatch.players[0];
       p.piece.block[0].x = p.piece.block[1].x = frame % 2;
       if (frame % 10 == 0) p.board.cells[2][18][frame / 10 % 3] ^= rules::Red;
@@ -120,10 +115,7 @@ void BM_NetDropToDisplay(benchmark::State& state) {
   for (auto _ : state) {
     kind = kind == rules::Red ? rules::Blue : rules::Red;
     const auto begin = std::chrono::steady_clock::now();
-    {
-      std::lock_guard lock(rules::MatchLock());
-      rules::gMatch.players[0].board.cells[1][17][1] = kind;
-    }
+    rules::gMatch.players[0].board.cells[1][17][1] = kind;
     for (int i = 0; i < 100000 && pair.guestSide.shown.cells[1][17][1] != kind; ++i) pair.Update();
     state.SetIterationTime(
         std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());

@@ -1,4 +1,4 @@
-// What replays cost: the recorder's share of a player tick, the size of a recorded versus match
+// What replays cost: the recorder's share of a match tick, the size of a recorded versus match
 // per minute, and opening a long replay and seeking to its end.
 
 #include <benchmark/benchmark.h>
@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <sstream>
 
 #include "platform/atomic_file.h"
@@ -15,7 +14,6 @@
 #include "replay/recorder.h"
 #include "replay/replay_track.h"
 #include "rules/game_state.h"
-#include "rules/match_lock.h"
 #include "rules/services.h"
 #include "sim/sim_match.h"
 
@@ -55,8 +53,8 @@ std::string RecordMatch(const tools::SimOptions& options, const std::string& fol
   return written.empty() ? std::string() : written.back();
 }
 
-// The recorder's work in one player tick: the watcher call made as the thread lets the match lock
-// go, on a board mid-match whose falling pair moves and whose camera turns every tick (the worst
+// The recorder's work in one match tick: the watcher call made after each tick, on a board
+// mid-match whose falling pair moves and whose camera turns every tick (the worst
 // case: every call queues a view). Run with the recorder's writer thread draining the queue.
 void BM_RecordTick(benchmark::State& state) {
   const bool changing = state.range(0) != 0;
@@ -103,6 +101,10 @@ void BM_ReplayBytesPerMinute(benchmark::State& state) {
       options.level = level;
       uint32_t length = 0;
       const std::string file = RecordMatch(options, folder, &length);
+      if (file.empty()) {
+        fs::remove_all(folder);
+        return state.SkipWithError("the simulated match was not recorded");
+      }
       bytes += static_cast<double>(fs::file_size(file));
       minutes += length / 60000.0;
     }
@@ -121,7 +123,12 @@ void BM_OpenAndSeekToEnd(benchmark::State& state) {
   options.gameLevel = rules::Easy;
   uint32_t length = 0;
   const std::string folder = BenchFolder("long");
-  const std::string bytes = ReadAll(RecordMatch(options, folder, &length));
+  const std::string file = RecordMatch(options, folder, &length);
+  if (file.empty()) {
+    fs::remove_all(folder);
+    return state.SkipWithError("the simulated match was not recorded");
+  }
+  const std::string bytes = ReadAll(file);
   fs::remove_all(folder);
   for (auto _ : state) {
     replay::Track track;

@@ -1,15 +1,13 @@
-// The computer player inside the player tick: planner, driver and the fall step's drop together,
-// ticked every 5 ms on the simulated clock by the test itself.
+// The computer player inside the match's tick: planner, driver and the fall step's drop together,
+// 2P's board stepped every 5 ms by the test itself.
 
 #include <gtest/gtest.h>
 
-#include <mutex>
-
 #include "cp/cp_state.h"
 #include "cp/support/cp_fixture.h"
+#include "rules/commands.h"
 #include "rules/fall_step.h"
 #include "rules/match_flow.h"
-#include "rules/match_lock.h"
 
 namespace velmora::cp {
 namespace {
@@ -27,6 +25,9 @@ class CpPlayTest : public CpTest {
     rules::gMatch.matchStartTime = clock_.Now() - 3000;
     rules::gMatch.cameraDistance = 60.0f;
     Player().lastFallTime = clock_.Now();
+    // Only 2P's board plays, from its 5 ms tick at once.
+    rules::gMatch.run[1].phase = rules::BoardPhase::Ticking;
+    rules::gMatch.run[1].due = rules::gMatch.now;
   }
 
   int Blocks() {
@@ -37,14 +38,14 @@ class CpPlayTest : public CpTest {
     return n;
   }
 
-  // Ticks 2P every 5 ms until its pair has locked; returns the time that took.
+  // Steps the match (2P's board) every 5 ms until its pair has locked; returns the time that
+  // took.
   uint32_t TickUntilLocked(uint32_t limitMs) {
-    std::unique_lock lock(rules::MatchLock());
     uint32_t start = clock_.Now();
     int before = Blocks();
     while (Blocks() < before + 2 && clock_.Now() - start < limitMs) {
-      rules::PlayerTick(1);
-      clock_.Advance(5);
+      rules::StepMatch(rules::TickCommands{});
+      clock_.Set(rules::gMatch.now);
     }
     return clock_.Now() - start;
   }
@@ -57,8 +58,8 @@ TEST_F(CpPlayTest, TheStrongestLevelPutsThePairWhereItPlannedAtOnce) {
   SetPair({0, 19, 1}, {1, 19, 1}, Red, Green);
   Player().piece.spawnTime = clock_.Now() - 600;
   rules::gMatch.opponent = 5;
-  PlanPlacement(1);
-  CpState plan = gCpState[1];
+  PlanPlacement(rules::gMatch, 1);
+  CpState plan = Cp(1);
   uint32_t took = TickUntilLocked(5000);
   EXPECT_LT(took, 100u) << "level 5 drops as soon as the pair is in place";
   EXPECT_EQ(Blocks(), 4);
@@ -72,8 +73,8 @@ TEST_F(CpPlayTest, TheWeakestLevelAtTheFastestSpeedLandsBeforeItGetsThere) {
   Player().level = 19;  // one level per 98 ms: the pair is down in about 2 s
   SetPair({0, 19, 1}, {1, 19, 1}, Red, Green);
   Player().piece.spawnTime = clock_.Now() - 600;
-  gCpState[1].column0[0] = 2, gCpState[1].column0[1] = 2;
-  gCpState[1].column1[0] = 2, gCpState[1].column1[1] = 1;
+  Cp(1).column0[0] = 2, Cp(1).column0[1] = 2;
+  Cp(1).column1[0] = 2, Cp(1).column1[1] = 1;
   uint32_t took = TickUntilLocked(10000);
   EXPECT_EQ(Blocks(), 2);
   EXPECT_GT(took, 1800u) << "it came down at the falling pace, not dropped";
@@ -88,19 +89,19 @@ TEST_F(CpPlayTest, AfterTheLockThePlannerHasPlannedTheNextPair) {
   Player().queue[0].colour[1] = Red;
   Player().queue[0].block[0] = {0, 19, 1};
   Player().queue[0].block[1] = {1, 19, 1};
-  PlanPlacement(1);
-  gCpState[1].targetReachedAt = 0;
+  PlanPlacement(rules::gMatch, 1);
+  Cp(1).targetReachedAt = 0;
   TickUntilLocked(5000);
   // The first pair went to the empty board's first lowest columns.
   ASSERT_EQ(Cell(0, 0, 0), Red);
   ASSERT_EQ(Cell(1, 0, 0), Green);
   // The lock planned the next pair, green then red: green block 0 in (1, 1) beside the green
   // block, red block 1 in (0, 1) beside the red one.
-  EXPECT_EQ(gCpState[1].targetReachedAt, 0u);
-  EXPECT_EQ(gCpState[1].column0[0], 1);
-  EXPECT_EQ(gCpState[1].column0[1], 1);
-  EXPECT_EQ(gCpState[1].column1[0], 0);
-  EXPECT_EQ(gCpState[1].column1[1], 1);
+  EXPECT_EQ(Cp(1).targetReachedAt, 0u);
+  EXPECT_EQ(Cp(1).column0[0], 1);
+  EXPECT_EQ(Cp(1).column0[1], 1);
+  EXPECT_EQ(Cp(1).column1[0], 0);
+  EXPECT_EQ(Cp(1).column1[1], 1);
 }
 
 }  // namespace

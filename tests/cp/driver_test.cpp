@@ -6,6 +6,7 @@
 #include "cp/cp_state.h"
 #include "cp/planner.h"
 #include "cp/support/cp_fixture.h"
+#include "rules/commands.h"
 #include "platform/d3dx_math.h"
 #include "platform/program_state.h"
 
@@ -26,8 +27,8 @@ class DriverTest : public CpTest {
     rules::gMatch.cameraDistance = std::sqrt(3627.0f);
   }
   void Target(int x0, int z0, int x1, int z1) {
-    gCpState[1].column0[0] = x0, gCpState[1].column0[1] = z0;
-    gCpState[1].column1[0] = x1, gCpState[1].column1[1] = z1;
+    Cp(1).column0[0] = x0, Cp(1).column0[1] = z0;
+    Cp(1).column1[0] = x1, Cp(1).column1[1] = z1;
   }
   void ExpectPair(PieceBlock b0, PieceBlock b1, const char* name) {
     const rules::Piece& piece = Player().piece;
@@ -38,10 +39,19 @@ class DriverTest : public CpTest {
     EXPECT_EQ(piece.block[1].height, b1.height) << name;
     EXPECT_EQ(piece.block[1].z, b1.z) << name;
   }
+  // One driver call at the match clock's time, its commands applied to the pair as the match
+  // applies them; returns what it asked for.
+  rules::BoardCommands Drive() {
+    rules::BoardCommands out;
+    DriveCpPiece(rules::gMatch, 1, out);
+    for (int i = 0; i < out.count; ++i)
+      rules::ApplyCommand(Player(), out.commands[i], rules::gMatch.cameraUp);
+    return out;
+  }
   // One driver call at least a step interval after the last one.
-  void Step() {
-    clock_.Advance(1000);
-    DriveCpPiece(1);
+  rules::BoardCommands Step() {
+    Advance(1000);
+    return Drive();
   }
 };
 
@@ -154,9 +164,9 @@ TEST_F(DriverTest, OneStepTable) {
     uint32_t before = clock_.Now();
     Step();
     ExpectPair(c.want0, c.want1, c.name);
-    EXPECT_EQ(gCpState[1].targetReachedAt != 0, c.reached) << c.name;
+    EXPECT_EQ(Cp(1).targetReachedAt != 0, c.reached) << c.name;
     if (c.reached) {
-      EXPECT_GT(gCpState[1].targetReachedAt, before) << c.name;
+      EXPECT_GT(Cp(1).targetReachedAt, before) << c.name;
     }
   }
 }
@@ -169,29 +179,29 @@ TEST_F(DriverTest, TradedPlacesThenOneMoveReachTheTarget) {
   ExpectPair({2, 5, 1}, {1, 5, 1}, "exchange");
   Step();
   ExpectPair({1, 5, 1}, {0, 5, 1}, "move x - 1");
-  EXPECT_EQ(gCpState[1].targetReachedAt, 0u);
+  EXPECT_EQ(Cp(1).targetReachedAt, 0u);
   Step();
-  EXPECT_EQ(gCpState[1].targetReachedAt, clock_.Now());
+  EXPECT_EQ(Cp(1).targetReachedAt, clock_.Now());
   uint32_t reached = clock_.Now();
   Step();
-  EXPECT_EQ(gCpState[1].targetReachedAt, reached) << "the first arrival is kept";
+  EXPECT_EQ(Cp(1).targetReachedAt, reached) << "the first arrival is kept";
 }
 
 TEST_F(DriverTest, TwoFreeSidesAreChosenByOneDraw) {
   int toA = 0, toB = 0;
   for (uint32_t seed = 1; seed <= 40; ++seed) {
-    ResetCpState();
+    Cp(0) = Cp(1) = CpState{};
     SetPair({1, 8, 1}, {2, 8, 1});
     Target(1, 1, 0, 1);
-    platform::SeedRandom(seed);
-    bool expectA = platform::Rand() % 2 == 0;
-    int32_t after = platform::Rand();
-    platform::SeedRandom(seed);
+    Random().Seed(seed);
+    bool expectA = Random().Next() % 2 == 0;
+    int32_t after = Random().Next();
+    Random().Seed(seed);
     Step();
     const PieceBlock& b1 = Player().piece.block[1];
     ASSERT_EQ(b1.x, 1);
     ASSERT_EQ(b1.z, expectA ? 0 : 2) << "seed " << seed;
-    EXPECT_EQ(platform::Rand(), after) << "one draw per turn";
+    EXPECT_EQ(Random().Next(), after) << "one draw per turn";
     (expectA ? toA : toB)++;
   }
   EXPECT_GT(toA, 0);
@@ -207,16 +217,16 @@ TEST_F(DriverTest, EveryPlacementIsReachedFromTheSpawnPlace) {
         int x1 = x + kDirectionDx[d], z1 = z + kDirectionDz[d];
         if (x1 < 0 || x1 > 2 || z1 < 0 || z1 > 2) continue;
         for (uint32_t seed : {1u, 2u, 3u}) {
-          platform::SeedRandom(seed);
-          ResetCpState();
+          Random().Seed(seed);
+          Cp(0) = Cp(1) = CpState{};
           SetPair({0, 19, 1}, {1, 19, 1});
           Target(x, z, x1, z1);
           int steps = 0;
-          while (gCpState[1].targetReachedAt == 0 && steps < 12) {
+          while (Cp(1).targetReachedAt == 0 && steps < 12) {
             Step();
             ++steps;
           }
-          ASSERT_NE(gCpState[1].targetReachedAt, 0u) << x << z << d << " seed " << seed;
+          ASSERT_NE(Cp(1).targetReachedAt, 0u) << x << z << d << " seed " << seed;
           ExpectPair({x, 19, z}, {x1, 19, z1}, "at the target");
           Step();
           ExpectPair({x, 19, z}, {x1, 19, z1}, "stays");
@@ -230,12 +240,41 @@ TEST_F(DriverTest, ALandedBlockStopsTheDriverButNotTheCamera) {
   SetPair({0, 3, 1}, {1, 4, 1});
   Player().piece.landed[0] = 1;
   Target(2, 2, 2, 1);
-  gCpState[1].lastStepAt = 77;
+  Cp(1).lastStepAt = 77;
   rules::Camera before = Player().camera;
-  Step();
+  rules::BoardCommands asked = Step();
   ExpectPair({0, 3, 1}, {1, 4, 1}, "landed");
-  EXPECT_EQ(gCpState[1].lastStepAt, 77u);
+  EXPECT_EQ(asked.count, 0) << "no command for a landed pair";
+  EXPECT_EQ(Cp(1).lastStepAt, 77u);
   EXPECT_NE(Player().camera.eye, before.eye);
+}
+
+// The drop is held once the pair has waited in its planned place for more than one driver step
+// of the level, and never before the pair is there.
+TEST_F(DriverTest, TheDropIsHeldOneStepIntervalAfterThePairIsInPlace) {
+  for (int level = 1; level <= 5; ++level) {
+    Cp(0) = Cp(1) = CpState{};
+    rules::gMatch.opponent = level;
+    SetPair({0, 19, 1}, {1, 19, 1});
+    Target(1, 1, 1, 2);
+    rules::BoardCommands asked = Step();
+    ASSERT_EQ(Cp(1).targetReachedAt, 0u) << "level " << level;
+    EXPECT_EQ(asked.held & rules::kHoldDrop, 0) << "level " << level << ": not in place yet";
+    // Two moves and a turn bring it there; the step after finds it in place.
+    for (int i = 0; i < 6 && Cp(1).targetReachedAt == 0; ++i) asked = Step();
+    ASSERT_NE(Cp(1).targetReachedAt, 0u) << "level " << level;
+    const uint32_t reached = Cp(1).targetReachedAt;
+    EXPECT_EQ(reached, rules::gMatch.now);
+    EXPECT_EQ(asked.held & rules::kHoldDrop, 0) << "level " << level << ": just arrived";
+    const uint32_t interval = StepInterval(level);
+    if (interval > 0) {
+      Advance(interval);
+      EXPECT_EQ(Drive().held & rules::kHoldDrop, 0) << "level " << level << ": one interval";
+    }
+    Advance(reached + interval + 1 - rules::gMatch.now);
+    EXPECT_NE(Drive().held & rules::kHoldDrop, 0) << "level " << level << ": past one interval";
+    ExpectPair({1, 19, 1}, {1, 19, 2}, "waiting in place");
+  }
 }
 
 // Ticks every 5 ms for three seconds and counts the steps the driver takes.
@@ -245,16 +284,16 @@ TEST_F(DriverTest, StepsComeAtThePaceOfTheLevel) {
     int steps;
   };
   for (Case c : {Case{1, 3}, Case{2, 4}, Case{3, 6}, Case{4, 12}, Case{5, 600}}) {
-    ResetCpState();
+    Cp(0) = Cp(1) = CpState{};
     rules::gMatch.opponent = c.level;
     SetPair({0, 19, 1}, {1, 19, 1});
     Target(2, 1, 2, 2);
     int steps = 0;
-    uint32_t lastStep = gCpState[1].lastStepAt;
+    uint32_t lastStep = Cp(1).lastStepAt;
     for (int tick = 0; tick < 600; ++tick) {
-      DriveCpPiece(1);
-      if (gCpState[1].lastStepAt != lastStep) ++steps, lastStep = gCpState[1].lastStepAt;
-      clock_.Advance(5);
+      Drive();
+      if (Cp(1).lastStepAt != lastStep) ++steps, lastStep = Cp(1).lastStepAt;
+      Advance(5);
     }
     EXPECT_EQ(steps, c.steps) << "level " << c.level;
     EXPECT_EQ(StepInterval(c.level), static_cast<uint32_t>((5 - c.level) * 250));
@@ -264,25 +303,25 @@ TEST_F(DriverTest, StepsComeAtThePaceOfTheLevel) {
 TEST_F(DriverTest, TheFirstCallOfAMatchTurnsTheCameraByAThousandthOfARadian) {
   rules::Camera& camera = Player().camera;
   camera = rules::Camera{};
-  gCpState[1].lastOrbitAt = clock_.Now() - 5000;
-  DriveCpPiece(1);
+  Cp(1).lastOrbitAt = clock_.Now() - 5000;
+  Drive();
   const double a = 0.001;
   const double vx = 1.0, vz = -49.0;  // eye - target = (1, 35, -49)
   EXPECT_NEAR(camera.eye.x, 2.0 + vx * std::cos(a) + vz * std::sin(a), 1e-4);
   EXPECT_NEAR(camera.eye.y, 55.0, 1e-4);
   EXPECT_NEAR(camera.eye.z, 2.0 - vx * std::sin(a) + vz * std::cos(a), 1e-4);
-  EXPECT_EQ(gCpState[1].lastOrbitAt, clock_.Now());
+  EXPECT_EQ(Cp(1).lastOrbitAt, clock_.Now());
 }
 
 TEST_F(DriverTest, TheCameraCirclesItsTargetAtOneFifteenthRadianPerSecond) {
   rules::Camera& camera = Player().camera;
   camera = rules::Camera{};
-  gCpState[1].lastOrbitAt = clock_.Now();
+  Cp(1).lastOrbitAt = clock_.Now();
   auto heading = [&] { return std::atan2(camera.eye.z - 2.0, camera.eye.x - 2.0); };
   double start = heading();
   for (int tick = 0; tick < 3000; ++tick) {  // 15 s of 5 ms ticks
-    clock_.Advance(5);
-    DriveCpPiece(1);
+    Advance(5);
+    Drive();
   }
   // A positive turn takes +x toward -z: the heading measured from +x toward +z falls by 1 rad.
   double turned = start - heading();
@@ -301,14 +340,14 @@ TEST_F(WrappingDriverTest, TheStepTimerRunsAcrossTheWrap) {
   rules::gMatch.opponent = 4;
   SetPair({0, 19, 1}, {1, 19, 1});
   Target(2, 1, 2, 2);
-  gCpState[1].lastStepAt = clock_.Now() - 100;
-  DriveCpPiece(1);
-  clock_.Advance(149);
+  Cp(1).lastStepAt = clock_.Now() - 100;
+  Drive();
+  Advance(149);
   ASSERT_LT(clock_.Now(), 1000u) << "the clock has wrapped";
-  DriveCpPiece(1);
+  Drive();
   ExpectPair({0, 19, 1}, {1, 19, 1}, "249 ms after the last step");
-  clock_.Advance(1);
-  DriveCpPiece(1);
+  Advance(1);
+  Drive();
   ExpectPair({1, 19, 1}, {2, 19, 1}, "250 ms after the last step");
 }
 

@@ -35,24 +35,24 @@ void ExpectChoice(const CpState& state, Columns want) {
 
 TEST_F(PlannerTest, EmptyBoardAtTheStrongLevelsFallsBackToTheFirstLowestColumns) {
   for (int level : {4, 5}) {
-    ResetCpState();
-    gCpState[1].targetReachedAt = 1234;
-    gCpState[1].column0[0] = 2;
+    Cp() = CpState{};
+    Cp(1).targetReachedAt = 1234;
+    Cp(1).column0[0] = 2;
     rules::gMatch.opponent = level;
-    PlanPlacement(1);
-    ExpectChoice(gCpState[1], {0, 0, 1, 0});
-    EXPECT_EQ(gCpState[1].targetReachedAt, 0u);
+    PlanPlacement(rules::gMatch, 1);
+    ExpectChoice(Cp(1), {0, 0, 1, 0});
+    EXPECT_EQ(Cp(1).targetReachedAt, 0u);
   }
 }
 
 TEST_F(PlannerTest, StrongLevelsDrawNoRandomNumbers) {
   for (int level : {4, 5}) {
-    platform::SeedRandom(77);
+    Random().Seed(77);
     rules::gMatch.opponent = level;
-    PlanPlacement(1);
-    int32_t next = platform::Rand();
-    platform::SeedRandom(77);
-    EXPECT_EQ(next, platform::Rand()) << "level " << level;
+    PlanPlacement(rules::gMatch, 1);
+    int32_t next = Random().Next();
+    Random().Seed(77);
+    EXPECT_EQ(next, Random().Next()) << "level " << level;
   }
 }
 
@@ -66,7 +66,7 @@ TEST_F(PlannerTest, EmptyBoardAtTheWeakLevelsChoosesTheLargestLastDraw) {
   };
   for (Case c : {Case{1, 100}, Case{2, 50}, Case{3, 30}}) {
     for (uint32_t seed = 1; seed <= 40; ++seed) {
-      platform::SeedRandom(seed);
+      Random().Seed(seed);
       int best = 0;
       Columns want{-1, -1, -1, -1};
       int draws = 0;
@@ -76,22 +76,22 @@ TEST_F(PlannerTest, EmptyBoardAtTheWeakLevelsChoosesTheLargestLastDraw) {
             for (int d = 0; d < 4; ++d) {
               int nx = x + kDirectionDx[d], nz = z + kDirectionDz[d];
               if (nx < 0 || nx > 2 || nz < 0 || nz > 2) continue;
-              int v = platform::Rand() % c.modulus;
+              int v = Random().Next() % c.modulus;
               ++draws;
               if (h == 19 && v > best) best = v, want = {x, z, nx, nz};
             }
           }
         }
       }
-      int32_t after = platform::Rand();
+      int32_t after = Random().Next();
       ASSERT_EQ(draws, 480);
       if (best == 0) continue;  // every last draw 0: the fallback's case, not this one's
 
       rules::gMatch.opponent = c.level;
-      platform::SeedRandom(seed);
-      PlanPlacement(1);
-      ExpectChoice(gCpState[1], want);
-      EXPECT_EQ(platform::Rand(), after) << "the planner drew a different number of times";
+      Random().Seed(seed);
+      PlanPlacement(rules::gMatch, 1);
+      ExpectChoice(Cp(1), want);
+      EXPECT_EQ(Random().Next(), after) << "the planner drew a different number of times";
     }
   }
 }
@@ -99,10 +99,10 @@ TEST_F(PlannerTest, EmptyBoardAtTheWeakLevelsChoosesTheLargestLastDraw) {
 TEST_F(PlannerTest, NoisyChoicesAlwaysKeepBlockOneBesideBlockZeroOnTheBoard) {
   std::array<int, 9> chosen{};
   for (uint32_t seed = 1; seed <= 300; ++seed) {
-    platform::SeedRandom(seed);
+    Random().Seed(seed);
     rules::gMatch.opponent = 1 + seed % 3;
-    PlanPlacement(1);
-    const CpState& s = gCpState[1];
+    PlanPlacement(rules::gMatch, 1);
+    const CpState& s = Cp(1);
     ASSERT_GE(s.column1[0], 0);
     ASSERT_LE(s.column1[0], 2);
     ASSERT_GE(s.column1[1], 0);
@@ -132,8 +132,8 @@ TEST_F(PlannerTest, BlockOneIsDrawnToItsColourAndWeighsByTheEmptyCellsOfBlockZer
   EXPECT_EQ(s[0][0][1], 0);
   EXPECT_EQ(s[0][0][3], 0);
 
-  PlanPlacement(1);
-  ExpectChoice(gCpState[1], {0, 0, 1, 0});
+  PlanPlacement(rules::gMatch, 1);
+  ExpectChoice(Cp(1), {0, 0, 1, 0});
 }
 
 TEST_F(PlannerTest, BlockZeroCountsItsColourAroundEveryEmptyCellOfItsColumn) {
@@ -143,8 +143,8 @@ TEST_F(PlannerTest, BlockZeroCountsItsColourAroundEveryEmptyCellOfItsColumn) {
   EXPECT_EQ(s[0][0][0], 0);
   EXPECT_EQ(s[0][1][2], 2);  // the two red blocks face two empty cells of column (0, 1)
   EXPECT_EQ(s[1][1][0], 0);  // the red blocks are below column (1, 1)'s empty cells, blue on top
-  PlanPlacement(1);
-  ExpectChoice(gCpState[1], {0, 1, 1, 1});
+  PlanPlacement(rules::gMatch, 1);
+  ExpectChoice(Cp(1), {0, 1, 1, 1});
 }
 
 TEST_F(PlannerTest, TheFirstCandidateToScoreWinsTies) {
@@ -153,8 +153,8 @@ TEST_F(PlannerTest, TheFirstCandidateToScoreWinsTies) {
   PlacementScores s = ContactScores(Player().board, Red, Green);
   EXPECT_EQ(s[0][1][0], 1);
   EXPECT_EQ(s[1][0][2], 1);  // later in order, same score
-  PlanPlacement(1);
-  ExpectChoice(gCpState[1], {0, 1, 1, 1});
+  PlanPlacement(rules::gMatch, 1);
+  ExpectChoice(Cp(1), {0, 1, 1, 1});
 }
 
 // A cell matches a colour when it holds it or the all-colour block; a pair whose block 0 is the
@@ -198,43 +198,43 @@ TEST_F(PlannerTest, FallbackTakesTheFirstStrictlyLowestColumnsAndPassesOverFullO
   for (int x = 0; x < 3; ++x)
     for (int z = 0; z < 3; ++z) FillColumn(x, z, landing[x][z], Jama);
   SetPair({0, 19, 1}, {1, 19, 1}, Red, Green);
-  PlanPlacement(1);
+  PlanPlacement(rules::gMatch, 1);
   // Block 0: (2, 2) is the first at level 0. Block 1 among its neighbours (1, 2) at 2 and
   // (2, 1) at 1; (3, 2) and (2, 3) are off the board.
-  ExpectChoice(gCpState[1], {2, 2, 2, 1});
+  ExpectChoice(Cp(1), {2, 2, 2, 1});
 
   // Without a level-0 column the first lowest wins: (1, 1) at 1 before (2, 1) at 1.
   FillColumn(2, 2, 5, Jama);
-  PlanPlacement(1);
+  PlanPlacement(rules::gMatch, 1);
   // Neighbours of (1, 1): (2, 1) at 1, (0, 1) at 4, (1, 2) at 2, (1, 0) at 2.
-  ExpectChoice(gCpState[1], {1, 1, 2, 1});
+  ExpectChoice(Cp(1), {1, 1, 2, 1});
 
   // The neighbour search passes over a full column and keeps the first strictly lower one.
   FillColumn(2, 1, 20, Jama);
-  PlanPlacement(1);
-  ExpectChoice(gCpState[1], {1, 1, 1, 2});
+  PlanPlacement(rules::gMatch, 1);
+  ExpectChoice(Cp(1), {1, 1, 1, 2});
 }
 
 TEST_F(PlannerTest, EveryColumnFullKeepsTheLastChoice) {
   for (int x = 0; x < 3; ++x)
     for (int z = 0; z < 3; ++z) FillColumn(x, z, 20, Jama);
-  gCpState[1].column0[0] = 2, gCpState[1].column0[1] = 1;
-  gCpState[1].column1[0] = 2, gCpState[1].column1[1] = 2;
-  gCpState[1].targetReachedAt = 5;
-  PlanPlacement(1);
-  ExpectChoice(gCpState[1], {2, 1, 2, 2});
-  EXPECT_EQ(gCpState[1].targetReachedAt, 0u);
+  Cp(1).column0[0] = 2, Cp(1).column0[1] = 1;
+  Cp(1).column1[0] = 2, Cp(1).column1[1] = 2;
+  Cp(1).targetReachedAt = 5;
+  PlanPlacement(rules::gMatch, 1);
+  ExpectChoice(Cp(1), {2, 1, 2, 2});
+  EXPECT_EQ(Cp(1).targetReachedAt, 0u);
 }
 
 TEST_F(PlannerTest, PlansOnlyForTheGivenPlayer) {
   Fill({{1, 0, 1, Green}}, 0);
   SetPair({0, 19, 1}, {1, 19, 1}, Red, Green, 0);
-  gCpState[1].column0[0] = 2;
-  gCpState[1].targetReachedAt = 9;
-  PlanPlacement(0);
-  ExpectChoice(gCpState[0], {0, 0, 1, 0});
-  EXPECT_EQ(gCpState[1].column0[0], 2);
-  EXPECT_EQ(gCpState[1].targetReachedAt, 9u);
+  Cp(1).column0[0] = 2;
+  Cp(1).targetReachedAt = 9;
+  PlanPlacement(rules::gMatch, 0);
+  ExpectChoice(Cp(0), {0, 0, 1, 0});
+  EXPECT_EQ(Cp(1).column0[0], 2);
+  EXPECT_EQ(Cp(1).targetReachedAt, 9u);
 }
 
 }  // namespace

@@ -4,13 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "cp/cp_state.h"
 #include "menus/game_input.h"
 #include "menus/menu_keys.h"
 #include "platform/cursor.h"
 #include "platform/keys.h"
 #include "platform/quit.h"
-#include "platform/random.h"
 #include "rules/game_state.h"
 #include "rules/ranking.h"
 #include "rules/services.h"
@@ -20,11 +18,11 @@ namespace {
 
 TEST(ProgramState, OneResetPutsBackTheRecordsOfEveryLayer) {
   platform::ResetProgramState();
-  const int32_t firstDraw = platform::Rand();
+  const int32_t firstDraw = rules::gMatch.random.Next();
   // Every record away from its start value.
   platform::SetKeyHeld('W', true);
   platform::PostQuitMessage(3);
-  platform::SeedRandom(99);
+  rules::gMatch.random.Seed(99);
   platform::SetCursorPos(300, 200);
   platform::ShowCursor(false);
   rules::gMatch.score = 1234;
@@ -34,18 +32,21 @@ TEST(ProgramState, OneResetPutsBackTheRecordsOfEveryLayer) {
   rules::gSounds.move = 7;
   rules::gRanking.score[0][0] = 500;
   rules::gRankInIndex = 2;
-  cp::gCpState[1].targetReachedAt = 77;
+  rules::gMatch.players[1].cp.targetReachedAt = 77;
+  rules::gMatch.now = 4321;
+  rules::gMatch.run[0].phase = rules::BoardPhase::DeletePass;
   menus::gMenuCursor = 3;
   menus::gOptionPlayer = 1;
   menus::gCaptureItem = menus::kSpeedItem;
   menus::lastCursorX = 40;
+  menus::TurnCamera(0, 0.25f, 0.0f);  // a command queued for the next tick
 
   platform::ResetProgramState();
 
   EXPECT_FALSE(platform::KeyHeld('W'));
   EXPECT_FALSE(platform::QuitRequested());
   EXPECT_EQ(platform::QuitExitCode(), 0);
-  EXPECT_EQ(platform::Rand(), firstDraw);
+  EXPECT_EQ(rules::gMatch.random.Next(), firstDraw);
   EXPECT_EQ(platform::GetCursorPos().x, 0);
   EXPECT_TRUE(platform::CursorVisible());
   EXPECT_EQ(rules::gMatch.score, 0u);
@@ -55,11 +56,16 @@ TEST(ProgramState, OneResetPutsBackTheRecordsOfEveryLayer) {
   EXPECT_EQ(rules::gSounds.move, -1);
   EXPECT_EQ(rules::gRanking.score[0][0], 0u);
   EXPECT_EQ(rules::gRankInIndex, -1);
-  EXPECT_EQ(cp::gCpState[1].targetReachedAt, 0u);
+  EXPECT_EQ(rules::gMatch.players[1].cp.targetReachedAt, 0u);
+  EXPECT_EQ(rules::gMatch.now, 0u);
+  EXPECT_EQ(rules::gMatch.run[0].phase, rules::BoardPhase::Stopped);
   EXPECT_EQ(menus::gMenuCursor, 0);
   EXPECT_EQ(menus::gOptionPlayer, 0);
   EXPECT_EQ(menus::gCaptureItem, menus::kNoCapture);
   EXPECT_EQ(menus::lastCursorX, 0);
+  const rules::TickCommands next = menus::NextTickCommands();
+  EXPECT_EQ(next.board[0].count, 0) << "the queued command went with the reset";
+  EXPECT_EQ(next.board[0].held, 0);
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 
 #include "platform/clock.h"
 #include "platform/sim_clock.h"
@@ -314,12 +313,6 @@ class SetClock final : public platform::Clock {
  public:
   uint32_t now = 0;
   uint32_t Now() const override { return now; }
-  bool Sleep(uint32_t) override { return true; }
-  platform::Thread Start(std::function<void()>) override { return {}; }
-
- private:
-  void RequestStop(platform::Thread::State&) override {}
-  void Join(platform::Thread::State&) override {}
 };
 
 // An online match is over only once both machines agree, seconds after the top-out it names, and

@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <optional>
 
+#include "platform/clock.h"
 #include "platform/program_state.h"
+#include "platform/sim_clock.h"
 #include "rules/game_state.h"
 #include "rules/match_flow.h"
+#include "rules/services.h"
 
 namespace velmora::tools {
 
@@ -61,7 +65,16 @@ void Look(Watch (&watch)[2], SimResult& result) {
 SimResult RunSimMatch(const SimOptions& options) {
   SimResult result;
   result.options = options;
+  // A recorded match (velmora-sim --record) is shown to the recorder after every tick, with the
+  // game clock following the match's as the main loop's does, and its sounds are played to it.
+  const bool watched = rules::Watcher() != nullptr;
+  std::optional<platform::SimClock> clock;
+  if (watched) {
+    clock.emplace(kMatchStart);
+    platform::SetGameClock(&*clock);
+  }
   StartDemoMatch(options);
+  if (watched) rules::PlayEvents(rules::gMatch.events);
 
   Watch watch[2];
   const uint32_t start = rules::gMatch.matchStartTime;
@@ -73,7 +86,16 @@ SimResult RunSimMatch(const SimOptions& options) {
   for (;;) {
     // The steps run back to back; every kWatchInterval of match time the runner looks, before
     // the tick of that moment.
-    for (uint32_t t = 0; t < kWatchInterval; t += rules::kTickMs) rules::StepMatch(none);
+    for (uint32_t t = 0; t < kWatchInterval; t += rules::kTickMs) {
+      if (!watched) {
+        rules::StepMatch(none);
+        continue;
+      }
+      clock->Set(rules::gMatch.now);
+      rules::PlayEvents(rules::StepMatch(none));
+      rules::ShowToWatcher();
+    }
+    if (watched) clock->Set(rules::gMatch.now);
     const uint32_t now = rules::gMatch.now;
     Look(watch, result);
     if (rules::gMatch.over != 0) {
@@ -87,6 +109,7 @@ SimResult RunSimMatch(const SimOptions& options) {
     }
   }
   rules::SetAppScreen(rules::Title);
+  if (watched) platform::SetGameClock(nullptr);
   return result;
 }
 

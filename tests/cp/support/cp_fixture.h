@@ -1,5 +1,5 @@
-// Shared set-up of the computer player's tests: fresh program records, a simulated clock, and a
-// few helpers to lay out boards and pairs.
+// Shared set-up of the computer player's tests: fresh program records, a simulated clock that the
+// match clock follows, and a few helpers to lay out boards and pairs.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -26,13 +26,22 @@ class CpTest : public ::testing::Test {
   void SetUp() override {
     platform::ResetProgramState();
     platform::SetGameClock(&clock_);
-    platform::SeedRandom(1);
+    rules::gMatch.random.Seed(1);
     rules::gMatch.versus = 1;
     rules::gMatch.opponent = 4;
+    rules::gMatch.now = clock_.Now();
   }
   void TearDown() override { platform::SetGameClock(nullptr); }
 
   rules::PlayerState& Player(int p = 1) { return rules::gMatch.players[p]; }
+  cp::CpState& Cp(int p = 1) { return rules::gMatch.players[p].cp; }
+  platform::RandomStream& Random() { return rules::gMatch.random; }
+
+  // Moves the game clock and the match clock on together (the computer player reads the match's).
+  void Advance(uint32_t ms) {
+    clock_.Advance(ms);
+    rules::gMatch.now = clock_.Now();
+  }
 
   void Fill(std::initializer_list<Cell> cells, int p = 1) {
     for (const Cell& c : cells) Player(p).board.cells[c.x][c.h][c.z] = c.kind;
