@@ -1,38 +1,56 @@
-// Figures of the rules: the idle 5 ms tick and one resolution of a full, mixed board.
+// Figures of the rules: a match step in which nothing happens, and one resolution of a full,
+// mixed board.
 #include <benchmark/benchmark.h>
 
-#include <mutex>
-
-#include "platform/keys.h"
 #include "platform/program_state.h"
-#include "platform/random.h"
 #include "platform/sim_clock.h"
+#include "rules/commands.h"
 #include "rules/game_state.h"
 #include "rules/match_flow.h"
-#include "rules/match_lock.h"
 #include "rules/resolve.h"
 
 namespace {
 
 using namespace velmora;
 
-// A tick of a single match in which nothing is due: the pair was just lowered, no key is held.
-void BM_PlayerTickIdle(benchmark::State& state) {
+// A step with nothing happening (a pair falling): a match of one board (single play) or of two
+// (versus, both played by people) in the middle of play, past its start delay, no key held. The
+// pairs hang in mid-air with their next fall step never due, so no step lowers, locks or resolves
+// anything: what is measured is the step itself, one 5 ms tick of every board.
+void BM_StepMatchNothingHappening(benchmark::State& state) {
+  const int boards = static_cast<int>(state.range(0));
   platform::SimClock clock;
   platform::SetGameClock(&clock);
   platform::ResetProgramState();
-  rules::gMatch.versus = 0;
-  rules::gAppScreen.store(rules::Playing);
-  rules::gMatch.players[0].lastFallTime = clock.Now();
-  rules::gMatch.players[0].piece.spawnTime = clock.Now();
-  {
-    std::lock_guard guard(rules::MatchLock());
-    for (auto _ : state) rules::PlayerTick(0);
+  rules::gMatch.random.Seed(1);
+  rules::gMatch.versus = boards == 2 ? 1 : 0;
+  rules::gMatch.opponent = 0;
+  rules::gMatch.gameLevel = rules::Normal;
+  rules::SetAppScreen(rules::Playing);
+  rules::StartMatchAt(clock.Now());
+  const rules::TickCommands none{};
+  // Past the start delay, into play.
+  while (rules::gMatch.now - rules::gMatch.matchStartTime < 2500) {
+    for (int p = 0; p < boards; ++p) rules::gMatch.players[p].lastFallTime = rules::gMatch.now;
+    rules::StepMatch(none);
   }
-  rules::gAppScreen.store(rules::Title);
+  for (int p = 0; p < boards; ++p) {
+    if (rules::gMatch.run[p].phase != rules::BoardPhase::Ticking) {
+      state.SkipWithError("the board is not in play");
+      return;
+    }
+  }
+  int64_t events = 0;
+  for (auto _ : state) {
+    for (int p = 0; p < boards; ++p) rules::gMatch.players[p].lastFallTime = rules::gMatch.now;
+    events += rules::StepMatch(none).count;
+  }
+  // A step with something in it would have left events (a fall sound, a lock, a tempo change).
+  if (events != 0) state.SkipWithError("a step had events: something happened");
+  rules::SetAppScreen(rules::Title);
   platform::SetGameClock(nullptr);
 }
-BENCHMARK(BM_PlayerTickIdle);
+BENCHMARK(BM_StepMatchNothingHappening)->Arg(1)->Arg(2)->ArgName("boards");
 
 // Fills the board with every kind, a repeatable mix that deletes over several chained passes.
 void FillMixedBoard(rules::Board& board, uint32_t seed) {
@@ -47,7 +65,8 @@ void FillMixedBoard(rules::Board& board, uint32_t seed) {
   }
 }
 
-// ResolveBoard on a full board; its 700 ms pauses pass on the simulated clock, so the time
+// One resolution of a full board, from BeginResolution through every ContinueResolution; each
+// 700 ms pass is skipped over by moving the match clock to the tick it is due at, so the time
 // measured is the computation. The "per_pass" counter is the time of one deleting pass.
 void BM_ResolveBoardFull(benchmark::State& state) {
   platform::SimClock clock;
@@ -55,22 +74,29 @@ void BM_ResolveBoardFull(benchmark::State& state) {
   platform::ResetProgramState();
   rules::gMatch.versus = 0;
   rules::gMatch.gameLevel = rules::Easy;
+  rules::gMatch.now = clock.Now();
   int64_t passes = 0;
   uint32_t seed = 1;
-  std::lock_guard guard(rules::MatchLock());
   for (auto _ : state) {
     state.PauseTiming();
     rules::PlayerState& player = rules::gMatch.players[0];
     FillMixedBoard(player.board, seed++);
     player.pendingJama = 0;
+    rules::gMatch.events.Clear();
     state.ResumeTiming();
-    rules::ResolveBoard(0);
+    bool done = rules::BeginResolution(0);
+    while (!done) {
+      rules::gMatch.now = rules::gMatch.run[0].due;
+      rules::gMatch.events.Clear();
+      done = rules::ContinueResolution(0);
+    }
     passes += player.chainCount;
   }
   state.counters["passes"] =
       benchmark::Counter(static_cast<double>(passes), benchmark::Counter::kAvgIterations);
   state.counters["per_pass"] = benchmark::Counter(
       static_cast<double>(passes), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  rules::gMatch.run[0] = rules::BoardRun{};
   platform::SetGameClock(nullptr);
 }
 BENCHMARK(BM_ResolveBoardFull);

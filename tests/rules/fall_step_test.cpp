@@ -5,9 +5,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/keys.h"
-#include "platform/random.h"
-#include "rules/match_lock.h"
+#include "rules/commands.h"
+#include "rules/joystick_owner.h"
+#include "rules/match_flow.h"
+#include "rules/resolve.h"
 #include "rules/support/match_fixture.h"
 
 namespace velmora::rules {
@@ -24,17 +25,42 @@ class FallStepTest : public MatchTest {
     gMatch.players[0].lastLockTime = clock_.Now() - 10000;
   }
 
-  int32_t Step(int p) {
-    int32_t r = 0;
-    Locked([&] { r = FallStep(p); });
+  // One fall step of p at the clock's time with what the player holds; a lock that settles the
+  // board is finished as the board's tick finishes it, and the step's sounds are played.
+  FallResult Step(int p, uint8_t held = 0) {
+    gMatch.now = clock_.Now();
+    gMatch.events.Clear();
+    FallResult r = FallStep(p, held, false);
+    if (r == FallResult::Locked) FinishLock(p);
+    PlayEvents(gMatch.events);
     return r;
   }
-  // Runs the fall step of p every 5 ms for ms milliseconds, as the player thread does.
-  void TickFor(int p, uint32_t ms) {
+  // Runs the fall step of p every 5 ms for ms milliseconds, as the board's ticks do.
+  void TickFor(int p, uint32_t ms, uint8_t held) {
     for (uint32_t t = 0; t < ms; t += 5) {
-      Step(p);
+      Step(p, held);
       clock_.Advance(5);
     }
+  }
+  // Puts board 0 into play at the clock's time, past its start delay, with the board and pairs
+  // of a fresh single match: its ticks then run from StepMatch.
+  void PlayFromNow() {
+    SetAppScreen(Playing);
+    StartMatchAt(clock_.Now());
+    gMatch.run[0].phase = BoardPhase::Ticking;
+    gMatch.run[0].due = gMatch.now;
+  }
+  // One tick of the match at the clock's time, with board 0 holding held; true when board 0's
+  // pair locked in it.
+  bool TickLocks(uint8_t held) {
+    clock_.Set(gMatch.now);
+    TickCommands commands;
+    commands.board[0].held = held;
+    const EventList& events = StepMatch(commands);
+    PlayEvents(events);
+    for (const Event& e : events)
+      if (e.kind == EventKind::Locked && e.board == 0) return true;
+    return false;
   }
   int Height(int p, int block) { return gMatch.players[p].piece.block[block].height; }
 };
@@ -64,50 +90,57 @@ TEST_F(FallStepTest, PairFallsOnFirstStepAfterMoreThanTheInterval) {
 }
 
 TEST_F(FallStepTest, NewPieceNeitherFallsNorDropsDuringItsFirst500Ms) {
-  platform::SetKeyHeld(gSettings.players[0].MoveFall, true);
   gMatch.players[0].lastFallTime = clock_.Now() - 5000;
   SetPair(0, 19, 0, 1, 1, 1, Red, Green);
   uint32_t spawn = clock_.Now();
   gMatch.players[0].piece.spawnTime = spawn;
   clock_.RunUntil(spawn + 500);
-  Step(0);
+  Step(0, kHoldDrop);
   EXPECT_EQ(Height(0, 0), 19);
   clock_.RunUntil(spawn + 501);
-  EXPECT_EQ(Step(0), kFallLocked);  // the held drop key takes it to the floor at once
+  EXPECT_EQ(Step(0, kHoldDrop), FallResult::Locked);  // the held drop takes it to the floor at once
   EXPECT_EQ(gMatch.players[0].board.cells[0][0][1], Red);
   EXPECT_EQ(gMatch.players[0].board.cells[1][0][1], Green);
 }
 
-// A held down key lowers the pair at most once per 200 ms, and not at all where the level's own
-// pace is faster; on a keyboard or on the player's joystick.
-TEST_F(FallStepTest, HeldDownKeyAddsAStepEvery200MsAtMost) {
+// A held step-down lowers the pair at most once per 200 ms, and not at all where the level's own
+// pace is faster. (Which key or joystick button holds it is the in-game input's business.)
+TEST_F(FallStepTest, HeldStepDownAddsAStepEvery200MsAtMost) {
   struct Case {
     int level;
-    bool joystick;
     bool held;
     int levelsIn1000Ms;
   };
   const Case cases[] = {
-      {0, false, false, 0},  // 1000 ms is not more than the interval
-      {0, false, true, 4},   // steps 205, 410, 615 and 820 ms after the last one
-      {0, true, true, 4},
-      {18, false, false, 6},  // every 150 ms (145 ms rounded up to the 5 ms tick)
-      {18, false, true, 6},
+      {0, false, 0},  // 1000 ms is not more than the interval
+      {0, true, 4},   // steps 205, 410, 615 and 820 ms after the last one
+      {18, false, 6},  // every 150 ms (145 ms rounded up to the 5 ms tick)
+      {18, true, 6},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "level " << c.level << " joystick " << c.joystick);
-    gSettings.players[0].UseJoystick = c.joystick ? 1 : 0;
-    gSettings.players[0].MoveDown = c.joystick ? 4 : platform::vk::LetterA + 23;
-    platform::ReleaseAllKeys();
-    joysticks_.Hold(0, 4, false);
-    if (c.held && c.joystick) joysticks_.Hold(0, 4, true);
-    if (c.held && !c.joystick) platform::SetKeyHeld(gSettings.players[0].MoveDown, true);
+    SCOPED_TRACE(::testing::Message() << "level " << c.level << " held " << c.held);
     gMatch.players[0].level = c.level;
     gMatch.players[0].lastFallTime = clock_.Now();
     SetPair(0, 15, 0, 1, 1, 1, Red, Green);
     clock_.Advance(5);
-    TickFor(0, 1000);
+    TickFor(0, 1000, c.held ? kHoldStepDown : 0);
     EXPECT_EQ(15 - Height(0, 0), c.levelsIn1000Ms);
+  }
+}
+
+// The held drop reaches player 1's pair as well as player 0's.
+TEST_F(FallStepTest, HeldDropLocksEitherPlayersPair) {
+  gMatch.versus = 1;
+  for (int p : {0, 1}) {
+    SCOPED_TRACE(p);
+    gMatch.players[p].lastFallTime = clock_.Now();
+    gMatch.players[p].lastLockTime = clock_.Now() - 10000;
+    gMatch.players[p].board = Board{};
+    SetPair(p, 19, 0, 1, 1, 1, Red, Green);
+    EXPECT_EQ(Step(p, 0), FallResult::Idle);
+    EXPECT_EQ(Height(p, 0), 19);
+    EXPECT_EQ(Step(p, kHoldDrop), FallResult::Locked);
+    EXPECT_EQ(gMatch.players[p].board.cells[0][0][1], Red);
   }
 }
 
@@ -115,18 +148,11 @@ TEST_F(FallStepTest, HeldDownKeyAddsAStepEvery200MsAtMost) {
 TEST_F(FallStepTest, SecondPlayerReadsTheJoystickLeftOverByTheFirst) {
   for (int firstUsesJoystick : {0, 1}) {
     SCOPED_TRACE(firstUsesJoystick);
-    gMatch.versus = 1;
     gSettings.players[0].UseJoystick = firstUsesJoystick;
     gSettings.players[1].UseJoystick = 1;
-    int device = firstUsesJoystick ? 1 : 0;
-    joysticks_.Hold(1 - device, gSettings.players[1].MoveFall, false);
-    joysticks_.Hold(device, gSettings.players[1].MoveFall, true);
-    gMatch.players[1].lastFallTime = clock_.Now();
-    gMatch.players[1].lastLockTime = clock_.Now() - 10000;
-    Locked([] { gMatch.players[1].board = Board{}; });
-    SetPair(1, 19, 0, 1, 1, 1, Red, Green);
-    EXPECT_EQ(Step(1), kFallLocked);
-    joysticks_.Hold(device, gSettings.players[1].MoveFall, false);
+    EXPECT_EQ(JoystickOfPlayer(0), 0);
+    EXPECT_EQ(JoystickOfPlayer(1), firstUsesJoystick ? 1 : 0);
+    EXPECT_EQ(JoystickOwner(firstUsesJoystick ? 1 : 0), 1);
   }
 }
 
@@ -146,27 +172,21 @@ TEST_F(FallStepTest, HeldDropWaitsForTheSpawnGuardAndTheLockGuard) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Locked([] {
-      gMatch.players[0].board = Board{};
-      gMatch.players[0].pendingJama = 0;
-      gMatch.players[0].lastLockTime = platform::Now() - 10000;
-    });
+    PlayFromNow();
+    gMatch.players[0].pendingJama = 0;
+    gMatch.players[0].lastLockTime = clock_.Now() - 10000;
     PutBlocks(0, c.board);
-    platform::SetKeyHeld(gSettings.players[0].MoveFall, true);
     SetPair(0, 19, 0, 1, 1, 1, Red, Red);
-    Locked([] {
-      for (Piece& next : gMatch.players[0].queue) next.colour[0] = next.colour[1] = Green;
-    });
+    for (Piece& next : gMatch.players[0].queue) next.colour[0] = next.colour[1] = Green;
     uint32_t lockAt = clock_.Now();
-    ASSERT_EQ(Step(0), kFallLocked);
+    ASSERT_TRUE(TickLocks(kHoldDrop));
     uint32_t secondLock = 0;
     for (int i = 0; i < 400 && secondLock == 0; ++i) {
-      clock_.Advance(5);
-      uint32_t now = clock_.Now();
-      if (Step(0) == kFallLocked) secondLock = now;
+      uint32_t now = gMatch.now;
+      if (TickLocks(kHoldDrop)) secondLock = now;
     }
     EXPECT_EQ(secondLock - lockAt, c.nextDropAfterLock);
-    platform::ReleaseAllKeys();
+    SetAppScreen(Title);
   }
 }
 
@@ -175,9 +195,9 @@ TEST_F(FallStepTest, HeldDropWaitsForTheSpawnGuardAndTheLockGuard) {
 TEST_F(FallStepTest, SplitLandingLocksWhenTheSecondBlockLands) {
   PutBlocks(0, {{0, 0, 1, Jama}, {0, 1, 1, Jama}, {0, 2, 1, Jama}});
   SetPair(0, 3, 0, 1, 1, 1, Red, Green);
-  Locked([] { gMatch.players[0].lastFallTime = platform::Now() - 2000; });
+  gMatch.players[0].lastFallTime = clock_.Now() - 2000;
   Piece next = gMatch.players[0].queue[0];
-  EXPECT_EQ(Step(0), kFallIdle);
+  EXPECT_EQ(Step(0), FallResult::Idle);
   EXPECT_EQ(gMatch.players[0].piece.landed[0], 1);
   EXPECT_EQ(gMatch.players[0].piece.landed[1], 0);
   EXPECT_EQ(gMatch.players[0].board.cells[0][3][1], Red);
@@ -193,7 +213,7 @@ TEST_F(FallStepTest, SplitLandingLocksWhenTheSecondBlockLands) {
   clock_.Advance(1001);
   Step(0);
   clock_.Advance(1001);
-  EXPECT_EQ(Step(0), kFallLocked);
+  EXPECT_EQ(Step(0), FallResult::Locked);
   EXPECT_EQ(gMatch.players[0].board.cells[1][0][1], Green);
   EXPECT_EQ(sound_.Effects(ids_.fall), 2);
   EXPECT_EQ(gMatch.players[0].piece.colour[0], next.colour[0]);
@@ -202,8 +222,8 @@ TEST_F(FallStepTest, SplitLandingLocksWhenTheSecondBlockLands) {
 
 TEST_F(FallStepTest, BothBlocksLandingTogetherLockWithOneSound) {
   SetPair(0, 0, 1, 0, 1, 1, Red, Green);
-  Locked([] { gMatch.players[0].lastFallTime = platform::Now() - 2000; });
-  EXPECT_EQ(Step(0), kFallLocked);
+  gMatch.players[0].lastFallTime = clock_.Now() - 2000;
+  EXPECT_EQ(Step(0), FallResult::Locked);
   EXPECT_EQ(sound_.Effects(ids_.fall), 1);
   EXPECT_EQ(gMatch.players[0].board.cells[1][0][0], Red);
   EXPECT_EQ(gMatch.players[0].board.cells[1][0][1], Green);
@@ -220,14 +240,14 @@ TEST_F(FallStepTest, LockShiftsTheQueueAndDealsTheLastEntry) {
   }
   gMatch.players[0].queue = before;
   SetPair(0, 0, 0, 0, 1, 0, Red, Green);
-  Locked([] { gMatch.players[0].lastFallTime = platform::Now() - 2000; });
-  platform::SeedRandom(777);
-  int32_t c0 = platform::Rand() % 5 + 1;
-  if (platform::Rand() % 15 == 0) c0 = All;
-  int32_t c1 = platform::Rand() % 5 + 1;
-  platform::SeedRandom(777);
+  gMatch.players[0].lastFallTime = clock_.Now() - 2000;
+  gMatch.random.Seed(777);
+  int32_t c0 = gMatch.random.Next() % 5 + 1;
+  if (gMatch.random.Next() % 15 == 0) c0 = All;
+  int32_t c1 = gMatch.random.Next() % 5 + 1;
+  gMatch.random.Seed(777);
 
-  ASSERT_EQ(Step(0), kFallLocked);
+  ASSERT_EQ(Step(0), FallResult::Locked);
   const PlayerState& player = gMatch.players[0];
   EXPECT_EQ(player.piece.colour[0], before[0].colour[0]);
   EXPECT_EQ(player.piece.colour[1], before[0].colour[1]);
@@ -284,22 +304,22 @@ TEST_F(FallStepTest, RandomJamaRollsOnlyWhileNoneIsPending) {
   // A seed whose first draw hits the 1 in 24 chance of level 0.
   uint32_t seed = 1;
   for (;; ++seed) {
-    platform::SeedRandom(seed);
-    if (platform::Rand() % 24 == 0 && platform::Rand() % 3 != 0) break;
+    gMatch.random.Seed(seed);
+    if (gMatch.random.Next() % 24 == 0 && gMatch.random.Next() % 3 != 0) break;
   }
-  platform::SeedRandom(seed);
-  platform::Rand();
-  int32_t amount = platform::Rand() % 3;
+  gMatch.random.Seed(seed);
+  gMatch.random.Next();
+  int32_t amount = gMatch.random.Next() % 3;
 
   for (int32_t pending : {0, 5}) {
     SCOPED_TRACE(pending);
-    Locked([] { gMatch.players[0].board = Board{}; });
+    gMatch.players[0].board = Board{};
     PutBlocks(0, {{0, 0, 1, Jama}, {0, 1, 1, Jama}});
     SetPair(0, 2, 0, 1, 1, 1, Red, Green);  // block 0 lands, block 1 falls on
     gMatch.players[0].pendingJama = pending;
     gMatch.players[0].lastFallTime = clock_.Now() - 2000;
-    platform::SeedRandom(seed);
-    EXPECT_EQ(Step(0), kFallIdle);
+    gMatch.random.Seed(seed);
+    EXPECT_EQ(Step(0), FallResult::Idle);
     EXPECT_EQ(gMatch.players[0].pendingJama, pending == 0 ? amount : pending);
   }
 }

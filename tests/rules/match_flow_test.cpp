@@ -7,9 +7,8 @@
 #include <vector>
 
 #include "platform/keys.h"
-#include "platform/random.h"
+#include "rules/commands.h"
 #include "rules/fall_step.h"
-#include "rules/match_lock.h"
 #include "rules/support/match_fixture.h"
 
 namespace velmora::rules {
@@ -19,41 +18,69 @@ using namespace velmora::testing;
 
 class MatchFlowTest : public MatchTest {
  protected:
-  // Starts a match the way the menus do: options set, screen Playing, lock held.
+  // Starts a match the way the menus do: options set, screen Playing.
   void Start(bool versus, int32_t opponent, int32_t level = Easy) {
-    Locked([&] {
-      gMatch.versus = versus ? 1 : 0;
-      gMatch.opponent = opponent;
-      gMatch.gameLevel = level;
-      SetAppScreen(Playing);
-      StartMatch();
-    });
+    gMatch.versus = versus ? 1 : 0;
+    gMatch.opponent = opponent;
+    gMatch.gameLevel = level;
+    SetAppScreen(Playing);
+    StartMatch();
   }
-  void Tick(int p) {
-    Locked([&] { PlayerTick(p); });
+  // One tick of board p alone at the clock's time, as its due tick in play runs it (whatever its
+  // start delay), with p holding held; the other board sits this tick out. The tick's sounds are
+  // played and the watcher is shown the match.
+  void Tick(int p, uint8_t held = 0) {
+    BoardRun other = gMatch.run[1 - p];
+    gMatch.run[1 - p].phase = BoardPhase::Stopped;
+    gMatch.now = clock_.Now();
+    gMatch.run[p].phase = BoardPhase::Ticking;
+    gMatch.run[p].due = gMatch.now;
+    TickCommands commands;
+    commands.board[p].held = held;
+    PlayEvents(StepMatch(commands));
+    ShowToWatcher();
+    if (gMatch.run[1 - p].phase == BoardPhase::Stopped) gMatch.run[1 - p] = other;
+  }
+  static bool Resolving(int p) {
+    BoardPhase phase = gMatch.run[p].phase;
+    return phase == BoardPhase::DeletePass || phase == BoardPhase::JamaBlock ||
+           phase == BoardPhase::JamaLanding;
+  }
+  // Runs the match's ticks until the resolution board p's last tick started is over (the rest of
+  // that tick runs then), the clock showing each tick's time; it is left at the last one's.
+  void Settle(int p) {
+    for (int i = 0; i < 2000 && Resolving(p); ++i) {
+      clock_.Set(gMatch.now);
+      PlayEvents(StepMatch(TickCommands{}));
+      ShowToWatcher();
+    }
+    ASSERT_FALSE(Resolving(p));
+  }
+  // Steps the match up to (not including) game time t whatever the screen, as a driver that kept
+  // stepping would: a match that was left must take no more ticks.
+  void StepUntil(uint32_t t) {
+    while (static_cast<int32_t>(t - gMatch.now) > 0) {
+      clock_.Set(gMatch.now);
+      PlayEvents(StepMatch(TickCommands{}));
+    }
+    clock_.RunUntil(t);
   }
   // Makes player p's next fall step land its pair: due, past the spawn guard.
   void MakeDue(int p) {
-    Locked([&] {
-      gMatch.players[p].lastFallTime = platform::Now() - 5000;
-      gMatch.players[p].piece.spawnTime = platform::Now() - 5000;
-    });
+    gMatch.players[p].lastFallTime = clock_.Now() - 5000;
+    gMatch.players[p].piece.spawnTime = clock_.Now() - 5000;
   }
   // Fills player p's board with jama up to and including height top.
   void FillWithJama(int p, int top) {
-    Locked([&] {
-      for (int x = 0; x < 3; ++x)
-        for (int h = 0; h <= top; ++h)
-          for (int z = 0; z < 3; ++z) gMatch.players[p].board.cells[x][h][z] = Jama;
-    });
+    for (int x = 0; x < 3; ++x)
+      for (int h = 0; h <= top; ++h)
+        for (int z = 0; z < 3; ++z) gMatch.players[p].board.cells[x][h][z] = Jama;
   }
   // A demo match as the attract timer starts it, with board 0 so full that its first landing
   // tops out at the first tick.
   uint32_t StartDemoThatTopsOut() {
-    Locked([] {
-      gMatch.titleIdleStart = platform::Now() - 10001;
-      PlayerTick(0);
-    });
+    gMatch.titleIdleStart = clock_.Now() - 10001;
+    RunTitleTimer(clock_.Now());
     EXPECT_EQ(gAppScreen.load(), Playing);
     FillWithJama(0, 18);
     return clock_.Now();
@@ -79,10 +106,11 @@ TEST_F(MatchFlowTest, StartMatchResetsTheMatchAndKeepsTheOptions) {
   gMatch.winner = 1;
   gMatch.score = 1234;
   gMatch.demoStart = 77;
-  platform::SeedRandom(4242);
+  gMatch.run[1].phase = BoardPhase::DeletePass;
+  gMatch.random.Seed(4242);
   std::vector<int32_t> draws;
-  for (int i = 0; i < 18; ++i) draws.push_back(platform::Rand());
-  platform::SeedRandom(4242);
+  for (int i = 0; i < 18; ++i) draws.push_back(gMatch.random.Next());
+  gMatch.random.Seed(4242);
 
   Start(false, 3, Hard);
   uint32_t now = clock_.Now();
@@ -107,6 +135,10 @@ TEST_F(MatchFlowTest, StartMatchResetsTheMatchAndKeepsTheOptions) {
   EXPECT_EQ(gMatch.score, 0u);
   EXPECT_EQ(gMatch.demoStart, 0u);
   EXPECT_EQ(gMatch.matchStartTime, now);
+  EXPECT_EQ(gMatch.now, now);
+  // Only board 0 plays a single match, from its start delay.
+  EXPECT_EQ(gMatch.run[0].phase, BoardPhase::StartDelay);
+  EXPECT_EQ(gMatch.run[1].phase, BoardPhase::Stopped);
   // The options survive.
   EXPECT_EQ(gMatch.versus, 0);
   EXPECT_EQ(gMatch.opponent, 3);
@@ -136,9 +168,9 @@ TEST_F(MatchFlowTest, StartMatchResetsTheMatchAndKeepsTheOptions) {
 TEST_F(MatchFlowTest, NoTickDuringTheFirst2000Ms) {
   Start(false, 0);
   uint32_t start = clock_.Now();
-  clock_.RunUntil(start + 2000);
+  RunUntil(start + 2000);
   EXPECT_EQ(gMatch.players[0].piece.block[0].height, kSpawnHeight);
-  clock_.RunUntil(start + 2001);
+  RunUntil(start + 2001);
   // The first tick at 2000 ms: due at once, the spawn guard long passed.
   EXPECT_EQ(gMatch.players[0].piece.block[0].height, kSpawnHeight - 1);
   EXPECT_EQ(gMatch.players[0].lastFallTime, start + 2000);
@@ -179,11 +211,12 @@ TEST_F(MatchFlowTest, TopOut) {
     PutBlocks(0, c.blocks);
     uint32_t lockAt = clock_.Now();
     SetPair(0, c.pairHeight, 0, 1, 1, 1, c.c0, c.c1);
-    Locked([&] { gMatch.players[0].pendingJama = c.pendingJama; });
+    gMatch.players[0].pendingJama = c.pendingJama;
     MakeDue(0);
     platform::ReleaseAllKeys();
     platform::SetKeyHeld(platform::vk::Space, true);  // the drop key, held through the lock
-    Tick(0);
+    Tick(0, kHoldDrop);
+    Settle(0);
     // A key held at the end belongs to the match: its repeats must not leave the end screen.
     EXPECT_EQ(platform::KeyStale(platform::vk::Space), c.over);
     EXPECT_FALSE(platform::KeyStale('A'));
@@ -197,7 +230,6 @@ TEST_F(MatchFlowTest, TopOut) {
       EXPECT_GE(gMatch.overTime, lockAt);
       EXPECT_EQ(sound_.Tempos(), std::vector<float>{1.0f});
     }
-    StopMatchThreads();
   }
 }
 
@@ -216,7 +248,7 @@ TEST_F(MatchFlowTest, VersusTopOutNamesTheOtherPlayerWinner) {
 // when both are lower again; never after the end, never in the demo.
 TEST_F(MatchFlowTest, TempoFollowsTheHighestBoard) {
   Start(true, 0);
-  Locked([] { gMatch.players[0].lastFallTime = platform::Now(); });  // keep the pair still
+  gMatch.players[0].lastFallTime = clock_.Now();  // keep the pair still
   sound_.Clear();
   PutBlocks(1, {{2, 16, 2, Jama}});
   Tick(0);
@@ -229,7 +261,7 @@ TEST_F(MatchFlowTest, TempoFollowsTheHighestBoard) {
   EXPECT_EQ(sound_.Tempos(), (std::vector<float>{1.5f, 1.0f}));
 
   sound_.Clear();
-  Locked([] { gMatch.demoStart = platform::Now(); });
+  gMatch.demoStart = clock_.Now();
   PutBlocks(0, {{0, 17, 0, Jama}});
   Tick(0);
   EXPECT_TRUE(sound_.Tempos().empty());
@@ -237,8 +269,7 @@ TEST_F(MatchFlowTest, TempoFollowsTheHighestBoard) {
 
 TEST_F(MatchFlowTest, VersusLevelRisesEvery20Seconds) {
   Start(true, 0);
-  uint32_t start = clock_.Now();
-  StopMatchThreads();  // this test ticks player 0 itself
+  uint32_t start = clock_.Now();  // this test ticks player 0 itself, at the times it chooses
   for (int level = 1; level <= 21; ++level) {
     SCOPED_TRACE(level);
     uint32_t deadline = start + static_cast<uint32_t>(level) * 20000;
@@ -259,7 +290,6 @@ TEST_F(MatchFlowTest, VersusLevelRisesEvery20Seconds) {
 
 TEST_F(MatchFlowTest, SingleLevelDoesNotRiseByTime) {
   Start(false, 0);
-  StopMatchThreads();
   clock_.Advance(60001);
   Tick(0);
   EXPECT_EQ(gMatch.players[0].level, 0);
@@ -270,27 +300,27 @@ TEST_F(MatchFlowTest, AttractDemoStartsAfterMoreThanTenIdleSeconds) {
   uint32_t idle = clock_.Now();
   gMatch.titleIdleStart = idle;
   clock_.RunUntil(idle + 10000);
-  Tick(0);
+  RunTitleTimer(clock_.Now());
   EXPECT_EQ(gAppScreen.load(), Title);
   clock_.RunUntil(idle + 10001);
-  platform::SeedRandom(99);
-  int32_t opponent = platform::Rand() % 5 + 1;
-  platform::SeedRandom(99);
-  Tick(0);
+  gMatch.random.Seed(99);
+  int32_t opponent = gMatch.random.Next() % 5 + 1;
+  gMatch.random.Seed(99);
+  RunTitleTimer(clock_.Now());
   EXPECT_EQ(gAppScreen.load(), Playing);
   EXPECT_EQ(gMatch.versus, 1);
   EXPECT_EQ(gMatch.opponent, opponent);
   EXPECT_EQ(gMatch.demoStart, idle + 10001);
   EXPECT_EQ(gMatch.matchStartTime, idle + 10001);
-  // The title's tick only starts the demo; the demo's own threads play it after the start delay.
+  // The title's timer only starts the demo; the demo's own ticks play it after the start delay.
   EXPECT_EQ(gMatch.players[0].camera.eye, platform::Vec3(3, 55, -47));
   EXPECT_EQ(gMatch.players[0].lastFallTime, 0u);
+  EXPECT_EQ(gMatch.run[0].phase, BoardPhase::StartDelay);
+  EXPECT_EQ(gMatch.run[1].phase, BoardPhase::StartDelay);
   // Both computer players play: after a few seconds both pairs have left the spawn height.
-  clock_.Advance(4000);
-  Locked([] {
-    for (const PlayerState& player : gMatch.players)
-      EXPECT_TRUE(player.piece.block[0].height < kSpawnHeight || player.queue[0].spawnTime != 0);
-  });
+  Run(4000);
+  for (const PlayerState& player : gMatch.players)
+    EXPECT_TRUE(player.piece.block[0].height < kSpawnHeight || player.queue[0].spawnTime != 0);
   EXPECT_EQ(gMatch.over, 0);
 }
 
@@ -299,14 +329,14 @@ TEST_F(MatchFlowTest, DemoRestartsTwoSecondsAfterItsTopOut) {
   for (int round = 0; round < 6; ++round) {
     SCOPED_TRACE(round);
     uint32_t start = StartDemoThatTopsOut();
-    clock_.RunUntil(start + 2001);
+    RunUntil(start + 2001);
     ASSERT_EQ(gMatch.over, 1);
     EXPECT_EQ(gMatch.overTime, start + 2000);
     EXPECT_EQ(gMatch.winner, 1);
     sound_.Clear();
-    clock_.RunUntil(start + 4000);
+    RunUntil(start + 4000);
     EXPECT_EQ(gMatch.over, 1);
-    clock_.RunUntil(start + 4001);
+    RunUntil(start + 4001);
     EXPECT_EQ(gMatch.over, 0);
     EXPECT_EQ(gAppScreen.load(), Playing);
     EXPECT_EQ(gMatch.versus, 1);
@@ -318,11 +348,7 @@ TEST_F(MatchFlowTest, DemoRestartsTwoSecondsAfterItsTopOut) {
     EXPECT_LE(gMatch.opponent, 5);
     opponents.insert(gMatch.opponent);
     EXPECT_EQ(sound_.Effects(ids_.gameOver), 0);  // the demo's end leaves the music alone
-    Locked([] {
-      gAppScreen.store(Title);
-      SetAppScreen(Title);
-    });
-    StopMatchThreads();
+    SetAppScreen(Title);
   }
   EXPECT_GT(opponents.size(), 1u);
 }
@@ -330,10 +356,12 @@ TEST_F(MatchFlowTest, DemoRestartsTwoSecondsAfterItsTopOut) {
 // A key that ends the demo during its pause between matches leaves the title on screen for good.
 TEST_F(MatchFlowTest, LeavingTheDemoBetweenMatchesKeepsTheTitle) {
   uint32_t start = StartDemoThatTopsOut();
-  clock_.RunUntil(start + 3000);
+  RunUntil(start + 3000);
   ASSERT_EQ(gMatch.over, 1);
-  Locked([] { SetAppScreen(Title); });  // as the in-game key handler does
-  clock_.RunUntil(start + 10000);
+  ASSERT_EQ(gMatch.demoRestartPending, 1);
+  SetAppScreen(Title);  // as the in-game key handler does
+  EXPECT_EQ(gMatch.demoRestartPending, 0);
+  StepUntil(start + 10000);
   EXPECT_EQ(gAppScreen.load(), Title);
   EXPECT_EQ(gMatch.matchStartTime, start);
   EXPECT_EQ(gMatch.over, 1);
@@ -346,19 +374,21 @@ TEST_F(MatchFlowTest, LeftResolutionNeverTouchesTheNextMatch) {
   uint32_t start = clock_.Now();
   PutBlocks(0, {{0, 0, 0, Red}, {1, 0, 0, Red}});
   SetPair(0, 0, 0, 1, 1, 1, Red, Red);  // lands at the first tick and makes a group of four
-  clock_.RunUntil(start + 2300);
+  RunUntil(start + 2300);
   ASSERT_EQ(gMatch.players[0].chainCount, 1);
   ASSERT_EQ(gMatch.players[0].deleteMark[0][0][0], 1);
-  Locked([] { SetAppScreen(Title); });
+  ASSERT_EQ(gMatch.run[0].phase, BoardPhase::DeletePass);
+  SetAppScreen(Title);
+  EXPECT_EQ(gMatch.run[0].phase, BoardPhase::Stopped);
   // Past the end of the pause: the left match's records stay as they were when it was left.
-  clock_.RunUntil(start + 3000);
+  StepUntil(start + 3000);
   EXPECT_EQ(CountKind(0, Red), 4);
   EXPECT_EQ(gMatch.score, 0u);
   EXPECT_EQ(gMatch.players[0].lastLockTime, 0u);
   Start(false, 0);
   uint32_t second = clock_.Now();
   PutBlocks(0, {{2, 0, 2, Blue}});
-  clock_.RunUntil(second + 1500);
+  RunUntil(second + 1500);
   const PlayerState& player = gMatch.players[0];
   EXPECT_EQ(player.chainCount, 0);
   EXPECT_EQ(player.chainDeleted, 0);
@@ -371,50 +401,47 @@ TEST_F(MatchFlowTest, LeftResolutionNeverTouchesTheNextMatch) {
   EXPECT_EQ(sound_.Effects(ids_.del), 1);  // only the old pass's
 }
 
-TEST_F(MatchFlowTest, LeavingPlayingStopsTheThreadsAtOnce) {
+TEST_F(MatchFlowTest, LeavingPlayingStopsTheBoardsAtOnce) {
   Start(true, 0);
   uint32_t start = clock_.Now();
-  clock_.RunUntil(start + 3000);
+  RunUntil(start + 3000);
+  ASSERT_EQ(gMatch.run[0].phase, BoardPhase::Ticking);
+  ASSERT_EQ(gMatch.run[1].phase, BoardPhase::Ticking);
   int height = gMatch.players[0].piece.block[0].height;
-  Locked([] { SetAppScreen(Options); });
-  clock_.RunUntil(start + 9000);
+  int otherHeight = gMatch.players[1].piece.block[0].height;
+  ASSERT_LT(height, kSpawnHeight);
+  SetAppScreen(Options);
+  EXPECT_EQ(gMatch.run[0].phase, BoardPhase::Stopped);
+  EXPECT_EQ(gMatch.run[1].phase, BoardPhase::Stopped);
+  StepUntil(start + 9000);
   EXPECT_EQ(gMatch.players[0].piece.block[0].height, height);
-  uint32_t joinAt = clock_.Now();
-  StopMatchThreads();
-  EXPECT_EQ(clock_.Now(), joinAt);
+  EXPECT_EQ(gMatch.players[1].piece.block[0].height, otherHeight);
+  EXPECT_EQ(gAppScreen.load(), Options);
 }
 
-// The camera keys turn the eye around the target every tick they are held.
+// The camera keys (held bits) turn the eye around the target every tick they are held.
 TEST_F(MatchFlowTest, CameraKeysTurnTheEyeAroundTheTarget) {
   struct Case {
     const char* name;
-    std::vector<int32_t> held;
-    int useMouse;
+    uint8_t held;
     float yawTurn;  // change of the horizontal angle of eye - target over 50 ticks
     int pitchSign;  // sign of the change of the eye's height; "up" tilts the view up, so the
                     // eye goes down
   };
-  const PlayerControls& keys = gSettings.players[0];
   const Case cases[] = {
-      {"right", {keys.CameraRight}, 0, -0.5f, 0},
-      {"left", {keys.CameraLeft}, 0, 0.5f, 0},
-      {"right wins over left", {keys.CameraLeft, keys.CameraRight}, 0, -0.5f, 0},
-      {"up", {keys.CameraUp}, 0, 0.0f, -1},
-      {"down wins over up", {keys.CameraUp, keys.CameraDown}, 0, 0.0f, 1},
-      {"mouse camera ignores the keys", {keys.CameraRight, keys.CameraUp}, 1, 0.0f, 0},
+      {"right", kHoldCameraRight, -0.5f, 0},
+      {"left", kHoldCameraLeft, 0.5f, 0},
+      {"right wins over left", kHoldCameraLeft | kHoldCameraRight, -0.5f, 0},
+      {"up", kHoldCameraUp, 0.0f, -1},
+      {"down wins over up", kHoldCameraUp | kHoldCameraDown, 0.0f, 1},
+      {"nothing held", 0, 0.0f, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    gSettings.players[0].CameraUseMouse = c.useMouse;
-    gSettings.players[0].MoveDown = 0;
-    gSettings.players[0].MoveFall = 0;
     Start(false, 0);
-    StopMatchThreads();
-    platform::ReleaseAllKeys();
-    for (int32_t key : c.held) platform::SetKeyHeld(key, true);
     const Camera& camera = gMatch.players[0].camera;
     platform::Vec3 before = camera.eye - camera.target;
-    for (int i = 0; i < 50; ++i) Tick(0);
+    for (int i = 0; i < 50; ++i) Tick(0, c.held);
     platform::Vec3 after = camera.eye - camera.target;
     float turned = std::atan2(after.z, after.x) - std::atan2(before.z, before.x);
     EXPECT_NEAR(turned, c.yawTurn, 1e-3);

@@ -1,15 +1,15 @@
-// Whole matches on their own threads: the attract demo played through several matches while this
-// thread reads the records as the scene does, and matches started and left on the real clock.
+// Whole matches stepped as the main loop steps them: the attract demo played through several
+// matches with the records read between the steps as the scene does, and matches started and
+// left on the real clock.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "cp/cp_state.h"
 #include "platform/program_state.h"
-#include "platform/random.h"
 #include "platform/real_clock.h"
+#include "rules/commands.h"
 #include "rules/match_flow.h"
-#include "rules/match_lock.h"
 #include "rules/support/match_fixture.h"
 
 namespace velmora::rules {
@@ -31,21 +31,17 @@ class MatchPlayTest : public MatchTest {
   // Lets the attract demo start and play for ms, copying the records every 16 ms like the scene
   // and checking that every copy is a consistent picture of a match.
   Outcome PlayDemo(uint32_t seed, uint32_t ms) {
-    StopMatchThreads();
     platform::ResetProgramState();
-    platform::SeedRandom(seed);
+    gMatch.random.Seed(seed);
     Outcome out;
-    Locked([] {
-      gMatch.titleIdleStart = platform::Now() - 10001;
-      PlayerTick(0);
-    });
+    gMatch.titleIdleStart = clock_.Now() - 10001;
+    RunTitleTimer(clock_.Now());
     uint32_t start = clock_.Now();
     uint32_t lastStart = gMatch.matchStartTime;
     bool wasOver = false;
     for (uint32_t t = 16; t <= ms; t += 16) {
-      clock_.RunUntil(start + t);
-      MatchState copy;
-      Locked([&] { copy = gMatch; });
+      RunUntil(start + t);
+      MatchState copy = gMatch;
       CheckPicture(copy);
       if (copy.over != 0 && !wasOver) ++out.matchesEnded;
       if (copy.matchStartTime != lastStart) {
@@ -57,7 +53,7 @@ class MatchPlayTest : public MatchTest {
         if (p.deleteMark != CellArray<uint8_t>{}) ++out.framesWithMarks;
       }
     }
-    StopMatchThreads();
+    SetAppScreen(Title);
     for (const PlayerState& p : gMatch.players) {
       for (const auto& plane : p.board.cells)
         for (const auto& row : plane) out.cells.insert(out.cells.end(), row.begin(), row.end());
@@ -102,22 +98,29 @@ TEST_F(MatchPlayTest, DemoPlaysTheSameEveryTimeAndStaysConsistent) {
   EXPECT_EQ(first, second);
 }
 
-// On the real clock a match's threads sit in their start delay; leaving and restarting must
-// cancel and join them at once (they never reach their first tick), with the lock taken by the
-// caller as the menus do.
+// On the real clock a match sits in its start delay; leaving it or starting the next one right
+// away stops its boards at once, and none of them ever reaches its first tick, whatever steps the
+// main loop runs meanwhile.
 TEST_F(MatchPlayTest, RealClockMatchesStartAndStopWithoutWaiting) {
   platform::RealClock real;
   platform::SetGameClock(&real);
+  auto none = [] { return TickCommands{}; };
   for (int i = 0; i < 20; ++i) {
-    Locked([&] {
-      gMatch.versus = i % 2;
-      gMatch.opponent = i % 6;
-      SetAppScreen(Playing);
-      StartMatch();
-      if (i % 3 == 0) SetAppScreen(Title);
-    });
+    SCOPED_TRACE(i);
+    gMatch.versus = i % 2;
+    gMatch.opponent = i % 6;
+    SetAppScreen(Playing);
+    StartMatch();
+    EXPECT_EQ(gMatch.run[0].phase, BoardPhase::StartDelay);
+    EXPECT_EQ(gMatch.run[1].phase, i % 2 != 0 ? BoardPhase::StartDelay : BoardPhase::Stopped);
+    RunDueSteps(platform::Now(), none);
+    if (i % 3 == 0) {
+      SetAppScreen(Title);
+      EXPECT_EQ(gMatch.run[0].phase, BoardPhase::Stopped);
+      EXPECT_EQ(gMatch.run[1].phase, BoardPhase::Stopped);
+    }
   }
-  StopMatchThreads();
+  RunDueSteps(platform::Now(), none);
   EXPECT_EQ(gMatch.players[0].lastFallTime, 0u);
   EXPECT_EQ(gMatch.players[1].lastFallTime, 0u);
   platform::SetGameClock(&clock_);

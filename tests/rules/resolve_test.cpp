@@ -2,13 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "platform/clock.h"
-#include "rules/match_lock.h"
+#include "rules/commands.h"
+#include "rules/match_flow.h"
 #include "rules/support/match_fixture.h"
 
 namespace velmora::rules {
@@ -21,16 +23,35 @@ class ResolveTest : public MatchTest {
   ResolveTest() {
     gMatch.versus = 0;
     gMatch.gameLevel = Easy;
+    gMatch.now = clock_.Now();
   }
-  bool Resolve(int p) {
-    bool finished = false;
-    Locked([&] { finished = ResolveBoard(p); });
-    return finished;
+  // Runs p's resolution from the clock's time to its end as the board's ticks run it: each wait
+  // runs out at the 5 ms tick it is due at, with the clock showing that tick's time, and the
+  // sounds of each step are played. beforeTick(elapsed) sees the match before every tick.
+  // Returns whether the resolution ended.
+  bool Resolve(int p, const std::function<void(uint32_t)>& beforeTick = {}) {
+    uint32_t start = clock_.Now();
+    gMatch.now = start;
+    gMatch.events.Clear();
+    bool done = BeginResolution(p);
+    PlayEvents(gMatch.events);
+    for (int ticks = 0; !done && ticks < 10000; ++ticks) {
+      gMatch.now += kTickMs;
+      clock_.Set(gMatch.now);
+      if (beforeTick) beforeTick(gMatch.now - start);
+      if (static_cast<int32_t>(gMatch.now - gMatch.run[p].due) < 0) continue;
+      gMatch.events.Clear();
+      done = ContinueResolution(p);
+      PlayEvents(gMatch.events);
+    }
+    return done;
   }
-  bool Drop(int p) {
-    bool finished = false;
-    Locked([&] { finished = DropJama(p); });
-    return finished;
+  // Steps the match (StepMatch) until game time t, the clock showing each tick's time.
+  void StepUntil(uint32_t t) {
+    while (static_cast<int32_t>(t - gMatch.now) > 0) {
+      clock_.Set(gMatch.now);
+      PlayEvents(StepMatch(TickCommands{}));
+    }
   }
 };
 
@@ -187,13 +208,9 @@ TEST_F(ResolveTest, ChainOfTwoPassesScoresBothWithChainAndVariety) {
 TEST_F(ResolveTest, MarksShowTheCellsDuringTheirPause) {
   PutBlocks(0, {{0, 0, 0, Red}, {1, 0, 0, Red}, {2, 0, 0, Red}, {2, 1, 0, Red}, {0, 0, 1, Jama}});
   CellArray<uint8_t> seen{};
-  platform::Thread watcher = clock_.Start([&] {
-    clock_.Sleep(350);
-    std::lock_guard guard(MatchLock());
-    seen = gMatch.players[0].deleteMark;
+  Resolve(0, [&](uint32_t elapsed) {
+    if (elapsed == 350) seen = gMatch.players[0].deleteMark;
   });
-  Resolve(0);
-  watcher.Join();
   CellArray<uint8_t> expected{};
   expected[0][0][0] = expected[1][0][0] = expected[2][0][0] = expected[2][1][0] = 1;
   expected[0][0][1] = 1;
@@ -315,13 +332,10 @@ TEST_F(ResolveTest, JamaShowerCoversAllNineColumnsFirst) {
   gMatch.players[0].pendingJama = 12;
   uint32_t start = clock_.Now();
   uint8_t fallingMidway = 0;
-  platform::Thread watcher = clock_.Start([&] {
-    clock_.Sleep(275);
-    std::lock_guard guard(MatchLock());
-    fallingMidway = gMatch.players[0].jamaFalling;
-  });
-  EXPECT_TRUE(Drop(0));
-  watcher.Join();
+  // Nothing to delete: the resolution drops the waiting jama.
+  EXPECT_TRUE(Resolve(0, [&](uint32_t elapsed) {
+    if (elapsed == 275) fallingMidway = gMatch.players[0].jamaFalling;
+  }));
   const PlayerState& player = gMatch.players[0];
   EXPECT_EQ(fallingMidway, 1);
   EXPECT_EQ(player.jamaFalling, 0);
@@ -346,46 +360,40 @@ TEST_F(ResolveTest, JamaShowerCoversAllNineColumnsFirst) {
 
 TEST_F(ResolveTest, JamaSentDuringADropFallsInTheSameDrop) {
   gMatch.players[0].pendingJama = 2;
-  platform::Thread sender = clock_.Start([&] {
-    clock_.Sleep(60);
-    std::lock_guard guard(MatchLock());
-    gMatch.players[0].pendingJama += 3;
-  });
-  EXPECT_TRUE(Drop(0));
-  sender.Join();
+  EXPECT_TRUE(Resolve(0, [&](uint32_t elapsed) {
+    if (elapsed == 60) gMatch.players[0].pendingJama += 3;
+  }));
   EXPECT_EQ(CountKind(0, Jama), 5);
   EXPECT_EQ(gMatch.players[0].pendingJama, 0);
 }
 
+// (A board of jama, which deletes nothing, so that the resolution goes on to the drop.)
 TEST_F(ResolveTest, FullBoardStopsTheDropAndKeepsTheRest) {
-  Locked([] {
-    for (auto& plane : gMatch.players[0].board.cells)
-      for (auto& row : plane) row.fill(Green);
-    gMatch.players[0].board.cells[2][19][2] = Empty;
-    gMatch.players[0].pendingJama = 3;
-  });
-  EXPECT_TRUE(Drop(0));
+  for (auto& plane : gMatch.players[0].board.cells)
+    for (auto& row : plane) row.fill(Jama);
+  gMatch.players[0].board.cells[2][19][2] = Empty;
+  gMatch.players[0].pendingJama = 3;
+  EXPECT_TRUE(Resolve(0));
   EXPECT_EQ(gMatch.players[0].board.cells[2][19][2], Jama);
+  EXPECT_EQ(CountKind(0, Jama), kCellCount);
   EXPECT_EQ(gMatch.players[0].pendingJama, 2);
   EXPECT_EQ(gMatch.players[0].jamaFalling, 0);
   EXPECT_EQ(sound_.Effects(ids_.jama), 1);
 }
 
-// A thread asked to stop during a pause returns without touching the board or the points.
+// A board stopped during a pause (its match left or ended) takes no more of its resolution's
+// phases: the board and the points stay as they were.
 TEST_F(ResolveTest, StoppedDuringThePauseWritesNothingMore) {
   PutBlocks(0, {{0, 0, 0, Red}, {0, 1, 0, Red}, {0, 2, 0, Red}, {0, 3, 0, Red}});
   gMatch.players[0].pendingJama = 0;
-  bool finished = true;
-  platform::Thread resolver = clock_.Start([&] {
-    std::lock_guard guard(MatchLock());
-    finished = ResolveBoard(0);
-  });
-  clock_.Advance(300);
-  resolver.RequestStop();
-  uint32_t stopAt = clock_.Now();
-  resolver.Join();
-  EXPECT_FALSE(finished);
-  EXPECT_EQ(clock_.Now(), stopAt);  // the pause did not run out
+  uint32_t start = gMatch.now;
+  ASSERT_FALSE(BeginResolution(0));
+  ASSERT_EQ(gMatch.run[0].phase, BoardPhase::DeletePass);
+  EXPECT_EQ(gMatch.run[0].due, start + 700);
+  StepUntil(start + 300);
+  StopMatch();
+  StepUntil(start + 2000);
+  EXPECT_EQ(gMatch.run[0].phase, BoardPhase::Stopped);
   EXPECT_EQ(CountKind(0, Red), 4);
   EXPECT_EQ(gMatch.score, 0u);
   EXPECT_EQ(gMatch.players[0].deleteAccum, 0);
@@ -393,15 +401,12 @@ TEST_F(ResolveTest, StoppedDuringThePauseWritesNothingMore) {
 
 TEST_F(ResolveTest, StoppedDuringADropPlacesNoMoreBlocks) {
   gMatch.players[0].pendingJama = 9;
-  bool finished = true;
-  platform::Thread dropper = clock_.Start([&] {
-    std::lock_guard guard(MatchLock());
-    finished = DropJama(0);
-  });
-  clock_.Advance(120);  // blocks at 0, 50 and 100 ms
-  dropper.RequestStop();
-  dropper.Join();
-  EXPECT_FALSE(finished);
+  uint32_t start = gMatch.now;
+  ASSERT_FALSE(BeginResolution(0));  // the first block at once
+  StepUntil(start + 120);            // blocks at 0, 50 and 100 ms
+  StopMatch();
+  StepUntil(start + 2000);
+  EXPECT_EQ(gMatch.run[0].phase, BoardPhase::Stopped);
   EXPECT_EQ(CountKind(0, Jama), 3);
   EXPECT_EQ(gMatch.players[0].pendingJama, 6);
 }

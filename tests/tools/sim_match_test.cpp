@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "rules/game_state.h"
-#include "rules/match_lock.h"
 
 namespace velmora::tools {
 namespace {
@@ -23,7 +22,6 @@ TEST(SimMatch, EveryLevelPlaysToATopOutAndTheLoserIsTheBoardThatToppedOut) {
     options.level = level;
     SimResult r = RunSimMatch(options);
     ASSERT_TRUE(r.winner == 0 || r.winner == 1) << FormatSimResult(r);
-    std::lock_guard lock(rules::MatchLock());
     EXPECT_TRUE(TopsOut(1 - r.winner)) << FormatSimResult(r);
     EXPECT_EQ(rules::gMatch.over, 1);
     EXPECT_EQ(rules::gMatch.opponent, level) << "no demo restart picked a new level";
