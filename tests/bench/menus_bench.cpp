@@ -13,6 +13,7 @@
 #include "render/recording_device.h"
 #include "render/renderer.h"
 #include "rules/game_state.h"
+#include "rules/match_flow.h"
 
 namespace {
 
@@ -50,8 +51,8 @@ BENCHMARK(BM_MenuFrame)
     ->Arg(rules::Options)
     ->Arg(rules::Ranking);
 
-// A left and a right move of 1P's pair, each through the start guard, the match lock, the
-// camera-relative step and the cell tests.
+// A left and a right move of 1P's pair, each through the start guard and the camera-relative
+// command, then the tick that applies both (the cell tests and the move sounds' events).
 void BM_MoveKeyPair(benchmark::State& state) {
   platform::SimClock clock;
   platform::SetGameClock(&clock);
@@ -66,6 +67,7 @@ void BM_MoveKeyPair(benchmark::State& state) {
   for (auto _ : state) {
     menus::HandleGameInput(platform::msg::KeyDown, 'D', 1);
     menus::HandleGameInput(platform::msg::KeyDown, 'A', 1);
+    rules::PlayEvents(rules::StepMatch(menus::NextTickCommands()));
     benchmark::DoNotOptimize(piece.block[0].x);
   }
   platform::ResetProgramState();

@@ -3,14 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <mutex>
 
 #include "menus/how_to_play.h"
 #include "menus/support/menu_fixture.h"
 #include "platform/cursor.h"
 #include "platform/joystick.h"
-#include "platform/random.h"
-#include "rules/match_lock.h"
+#include "rules/commands.h"
 #include "rules/ranking.h"
 
 namespace velmora::rules {
@@ -28,8 +26,9 @@ struct Placed {
   int x, height, z;
 };
 
-// A match on screen whose start delay has passed, without player threads: the tests put the
-// pair and the board where they need them and look at what one message does.
+// A match on screen whose start delay has passed, with its boards stopped (the pairs do not fall):
+// the tests put the pair and the board where they need them and look at what one message does.
+// A piece key or a camera turn is applied at the match's next tick: Tick() runs it.
 class GameInput : public testing::GameFixture {
  protected:
   void SetUp() override {
@@ -40,6 +39,7 @@ class GameInput : public testing::GameFixture {
     gAppScreen.store(Playing);
     gMatch.matchStartTime = clock_.Now();
     clock_.Advance(2000);
+    gMatch.now = clock_.Now();  // the next tick is due at once
     Pair(0, {0, kMid, 1}, {1, kMid, 1});
     Pair(1, {0, kMid, 1}, {1, kMid, 1});
     sound_.Clear();
@@ -54,6 +54,8 @@ class GameInput : public testing::GameFixture {
     piece.colour[1] = Blue;
   }
   Piece& PieceOf(int p) { return gMatch.players[p].piece; }
+  // The next tick of the match, with the commands the input has taken since the last one.
+  void Tick() { Run(kTickMs); }
   int32_t& Cell(int p, int x, int h, int z) { return gMatch.players[p].board.cells[x][h][z]; }
 
   void Key(int32_t code, platform::LParam flags = 0) {
@@ -115,6 +117,9 @@ TEST_F(GameInput, NothingCountsInTheFirstTwoSeconds) {
   EXPECT_EQ(gMatch.players[0].camera.eye, camera.eye);
   EXPECT_EQ(menus::lastCursorX, 0) << "the cursor is not even remembered";
   EXPECT_TRUE(sound_.Calls().empty());
+  const TickCommands taken = menus::NextTickCommands();
+  EXPECT_EQ(taken.board[0].count, 0) << "no move and no camera turn waits for the next tick";
+  EXPECT_EQ(taken.board[1].count, 0);
   clock_.Advance(1);
   Key(vk::F1);
   EXPECT_EQ(gMatch.paused, 1);
@@ -137,6 +142,9 @@ TEST_F(GameInput, MovesFollowTheInitialCamera) {
     Piece before = PieceOf(0);
     sound_.Clear();
     Key(c.key);
+    EXPECT_TRUE(SamePlace(PieceOf(0).block[0], before.block[0])) << "not before the next tick";
+    EXPECT_TRUE(sound_.Effects().empty());
+    Tick();
     for (int b = 0; b < 2; ++b) {
       EXPECT_EQ(PieceOf(0).block[b].x, before.block[b].x + c.dx);
       EXPECT_EQ(PieceOf(0).block[b].z, before.block[b].z + c.dz);
@@ -147,20 +155,25 @@ TEST_F(GameInput, MovesFollowTheInitialCamera) {
 }
 
 TEST_F(GameInput, AQuarterTurnOfTheCameraSwapsTheAxes) {
-  {
-    std::lock_guard hold(MatchLock());
-    menus::TurnCamera(0, 3.14159265f / 2, 0.0f);  // now looking along +x
-  }
+  const Camera initial = gMatch.players[0].camera;
+  menus::TurnCamera(0, 3.14159265f / 2, 0.0f);  // looking along +x from the next tick
+  EXPECT_EQ(gMatch.players[0].camera.eye, initial.eye) << "the view turns at the next tick";
+  Tick();
+  EXPECT_NEAR(TurnedSince(0, std::atan2(1.0f, -49.0f)), 3.14159265f / 2, 1e-4);
   Pair(0, {0, kMid, 1}, {0, kMid, 2});
   Key('W');
+  Tick();
   EXPECT_EQ(PieceOf(0).block[0].x, 1);
   EXPECT_EQ(PieceOf(0).block[1].x, 1);
   Key('A');  // left is now +z... block 1 is at the far wall
+  Tick();
   EXPECT_EQ(PieceOf(0).block[0].z, 1);
   Key('D');
+  Tick();
   EXPECT_EQ(PieceOf(0).block[0].z, 0);
   EXPECT_EQ(PieceOf(0).block[1].z, 1);
   Key('A');
+  Tick();
   EXPECT_EQ(PieceOf(0).block[1].z, 2);
 }
 
@@ -186,6 +199,7 @@ TEST_F(GameInput, RefusedMovesMoveNeitherBlockAndStaySilent) {
     Pair(0, c.b0, c.b1);
     sound_.Clear();
     Key(c.key);
+    Tick();
     EXPECT_TRUE(SamePlace(PieceOf(0).block[0], c.b0));
     EXPECT_TRUE(SamePlace(PieceOf(0).block[1], c.b1));
     EXPECT_TRUE(sound_.Effects().empty());
@@ -198,16 +212,19 @@ TEST_F(GameInput, ASplitPairMovesItsFreeBlockButNeitherTurnsNorSwaps) {
   PieceOf(0).landed[1] = 1;
   Cell(0, 1, 0, 1) = Blue;
   for (int32_t key : {int32_t{'E'}, int32_t{'Q'}, vk::LButton}) Key(key);
+  Tick();
   EXPECT_TRUE(SamePlace(PieceOf(0).block[0], {0, kMid, 1}));
   EXPECT_TRUE(SamePlace(PieceOf(0).block[1], {1, 0, 1}));
   EXPECT_TRUE(sound_.Effects().empty());
   Key('D');
+  Tick();
   EXPECT_TRUE(SamePlace(PieceOf(0).block[0], {1, kMid, 1}));
   EXPECT_TRUE(SamePlace(PieceOf(0).block[1], {1, 0, 1}));
   // The landed block itself is part of the board and blocks its own pair.
   Pair(0, {0, 0, 1}, {1, 0, 1});
   PieceOf(0).landed[1] = 1;
   Key('D');
+  Tick();
   EXPECT_EQ(PieceOf(0).block[0].x, 0);
 }
 
@@ -229,6 +246,7 @@ TEST_F(GameInput, TurnsGoAQuarterAroundThePivot) {
       Pair(0, {1, kMid, 1}, {1 + c.rx, kMid, 1 + c.rz});
       sound_.Clear();
       Key(cw ? 'E' : 'Q');
+      Tick();
       EXPECT_TRUE(SamePlace(PieceOf(0).block[0], {1, kMid, 1}));
       EXPECT_EQ(PieceOf(0).block[1].x - 1, cw ? c.cwX : c.ccwX);
       EXPECT_EQ(PieceOf(0).block[1].z - 1, cw ? c.cwZ : c.ccwZ);
@@ -240,20 +258,24 @@ TEST_F(GameInput, TurnsGoAQuarterAroundThePivot) {
 TEST_F(GameInput, TurnsIntoAWallOrABlockAreRefusedWithoutAKick) {
   Pair(0, {0, kMid, 0}, {1, kMid, 0});
   Key('E');  // block 1 would go to z = -1
+  Tick();
   EXPECT_TRUE(SamePlace(PieceOf(0).block[1], {1, kMid, 0}));
   EXPECT_TRUE(SamePlace(PieceOf(0).block[0], {0, kMid, 0}));
   Pair(0, {1, kMid, 1}, {2, kMid, 1});
   Cell(0, 1, kMid, 0) = Green;
   Key('E');
+  Tick();
   EXPECT_TRUE(SamePlace(PieceOf(0).block[1], {2, kMid, 1}));
   EXPECT_TRUE(sound_.Effects().empty());
   Key('Q');  // the other way is free
+  Tick();
   EXPECT_TRUE(SamePlace(PieceOf(0).block[1], {1, kMid, 2}));
 }
 
 TEST_F(GameInput, SwapExchangesThePlacesAndKeepsTheColours) {
   Pair(0, {0, kMid, 1}, {1, kMid, 1});
   Key(vk::LButton);
+  Tick();
   EXPECT_TRUE(SamePlace(PieceOf(0).block[0], {1, kMid, 1}));
   EXPECT_TRUE(SamePlace(PieceOf(0).block[1], {0, kMid, 1}));
   EXPECT_EQ(PieceOf(0).colour[0], Red);
@@ -265,22 +287,28 @@ TEST_F(GameInput, BindingsPickThePlayerAndTheDevice) {
   gMatch.versus = 1;
   gMatch.opponent = 0;  // 2P is a person on joystick 0 (the defaults)
   Key(2, Joystick(0));  // 2P's MoveLeft button
+  Tick();
   EXPECT_EQ(PieceOf(1).block[0].x, 0) << "at the wall";
   Key(3, Joystick(0));  // MoveRight
+  Tick();
   EXPECT_EQ(PieceOf(1).block[0].x, 1);
   EXPECT_EQ(PieceOf(0).block[0].x, 0) << "1P is on the keyboard";
   Key(3);               // a keyboard key with 2P's button number does nothing
   Key(3, Joystick(1));  // the second device belongs to nobody while 1P uses the keyboard
+  Tick();
+  EXPECT_EQ(PieceOf(0).block[0].x, 0);
   EXPECT_EQ(PieceOf(1).block[0].x, 1);
   // Against the computer, board 1 takes no input at all.
   gMatch.opponent = 3;
   Key(2, Joystick(0));
+  Tick();
   EXPECT_EQ(PieceOf(1).block[0].x, 1);
   // One key bound for both keyboard players moves both pairs.
   gMatch.opponent = 0;
   gSettings.players[1] = gSettings.players[0];
   Pair(1, {0, kMid, 1}, {1, kMid, 1});
   Key('D');
+  Tick();
   EXPECT_EQ(PieceOf(0).block[0].x, 1);
   EXPECT_EQ(PieceOf(1).block[0].x, 1);
 }
@@ -288,6 +316,7 @@ TEST_F(GameInput, BindingsPickThePlayerAndTheDevice) {
 TEST_F(GameInput, SinglePlayTakesNoInputForBoardOne) {
   gSettings.players[1] = gSettings.players[0];
   Key('D');
+  Tick();
   EXPECT_EQ(PieceOf(0).block[0].x, 1);
   EXPECT_EQ(PieceOf(1).block[0].x, 0);
 }
@@ -297,6 +326,10 @@ TEST_F(GameInput, JamaFallingLocksOutOnlyThatPlayer) {
   gSettings.players[1] = gSettings.players[0];
   gMatch.players[0].jamaFalling = 1;
   Key('D');
+  Tick();
+  // Nor is the key kept for later: once the jama has landed the pair stays where it was.
+  gMatch.players[0].jamaFalling = 0;
+  Tick();
   EXPECT_EQ(PieceOf(0).block[0].x, 0);
   EXPECT_EQ(PieceOf(1).block[0].x, 1);
 }
@@ -308,9 +341,10 @@ TEST_F(GameInput, PauseHoldsEverythingButF1AndShiftsTheVersusTimer) {
     uint32_t start = gMatch.matchStartTime;
     Key(vk::F1);
     EXPECT_EQ(gMatch.paused, 1);
-    clock_.Advance(1500);
+    clock_.Advance(1500 - kTickMs);
     Key('D');
     Key(vk::Escape);
+    Tick();  // 1500 ms into the pause
     EXPECT_EQ(PieceOf(0).block[0].x, 0);
     EXPECT_EQ(gAppScreen.load(), Playing);
     Key(vk::F1);
@@ -331,6 +365,7 @@ TEST_F(GameInput, HOpensTheHowToPlayPageOverThePause) {
   EXPECT_TRUE(menus::HowToPlayOverPause());
   Key('D');
   EXPECT_FALSE(menus::HowToPlayOverPause());
+  Tick();
   EXPECT_EQ(PieceOf(0).block[0].x, 0) << "the key that closes the page moves nothing";
   EXPECT_EQ(gMatch.paused, 1);
   Key('H');
@@ -415,12 +450,9 @@ TEST_F(GameInput, VersusEndOffersARematchWithEnterAndTheTitleWithEscape) {
   EXPECT_EQ(gMatch.gameLevel, Hard);
   EXPECT_EQ(sound_.LastMusic(), testing::kPlayMusic);
   // The new match's start delay, a fresh end, and Escape at once: back to the title.
-  clock_.Advance(2000);
-  {
-    std::lock_guard hold(MatchLock());
-    gMatch.over = 1;
-    gMatch.overTime = clock_.Now();
-  }
+  Run(2000);
+  gMatch.over = 1;
+  gMatch.overTime = clock_.Now();
   menus::gMenuCursor = 3;
   gMatch.tempoRaised = 1;
   sound_.Clear();
@@ -459,8 +491,9 @@ TEST_F(GameInput, SingleEscapeOffersTheScore) {
 
 TEST_F(GameInput, SingleEndLeavesWithAnyKeyFromAnyDeviceAfterASecond) {
   gMatch.score = 50;
-  EndMatch(999);
+  EndMatch(999 - kTickMs);
   Key('D');
+  Tick();  // 999 ms after the end
   EXPECT_EQ(gAppScreen.load(), Playing);
   EXPECT_EQ(PieceOf(0).block[0].x, 0) << "no piece control after the end";
   clock_.Advance(1);
@@ -485,12 +518,15 @@ TEST_F(GameInput, MouseCameraTurnsOnlyWhileTheMoveButtonIsHeld) {
   MouseTo(400, 300);
   float heading = Heading(0);
   MouseTo(500, 300);  // not held: remembered, not turned
+  Tick();
   EXPECT_FLOAT_EQ(Heading(0), heading);
   platform::SetKeyHeld(vk::RButton, true);
   MouseTo(600, 300);
+  Tick();
   EXPECT_NEAR(TurnedSince(0, heading), 100 * 0.005f, 1e-4);
   float elevation = Elevation(0);
   MouseTo(600, 310);
+  Tick();
   EXPECT_NEAR(Elevation(0) - elevation, -10 * 0.005f, 1e-3);  // down the screen looks up
   MouseTo(1000, 700);  // windowed: the cursor may go anywhere
   EXPECT_EQ(menus::lastCursorX, 1000);
@@ -501,8 +537,10 @@ TEST_F(GameInput, FullScreenPutsTheCursorBackWithoutTurningByTheJump) {
   gSettings.Fullscreen = 1;
   platform::SetKeyHeld(vk::RButton, true);
   MouseTo(600, 400);
+  Tick();
   float heading = Heading(0);
   MouseTo(800, 400);  // beyond the central region: turns by the move, then re-centres
+  Tick();
   EXPECT_NEAR(TurnedSince(0, heading), 200 * 0.005f, 1e-4);
   EXPECT_EQ(menus::lastCursorX, 512);
   EXPECT_EQ(menus::lastCursorY, 384);
@@ -510,6 +548,7 @@ TEST_F(GameInput, FullScreenPutsTheCursorBackWithoutTurningByTheJump) {
   EXPECT_EQ(platform::GetCursorPos().y, 384);
   heading = Heading(0);
   MouseTo(520, 384);
+  Tick();
   EXPECT_NEAR(TurnedSince(0, heading), 8 * 0.005f, 1e-4);
   MouseTo(768, 576);  // the edges of the region are inside
   EXPECT_EQ(menus::lastCursorX, 768);
@@ -525,6 +564,7 @@ TEST_F(GameInput, MouseBelongsToTheFirstMousePlayerOnly) {
   gSettings.players[1] = DefaultControls(0);  // 2P on keyboard and mouse
   float heading = Heading(1);
   MouseTo(750, 500);
+  Tick();
   EXPECT_EQ(menus::lastCursorX, 750);
   EXPECT_NE(Heading(1), heading);
   EXPECT_FLOAT_EQ(Heading(0), std::atan2(1.0f, -49.0f));
@@ -555,14 +595,9 @@ TEST_F(GameInput, JoystickCameraByStickOrButtons) {
     gSettings.players[1].CameraUseMouse = c.mode;
     gMatch.players[1].camera = Camera{};
     Camera expected = Camera{};
-    {
-      std::lock_guard hold(MatchLock());
-      Camera saved = gMatch.players[1].camera;
-      menus::TurnCamera(1, c.yaw, c.pitch);
-      expected = gMatch.players[1].camera;
-      gMatch.players[1].camera = saved;
-    }
+    TurnView(expected, c.yaw, c.pitch, gMatch.cameraUp);
     Stick(0, c.state);
+    Tick();
     EXPECT_NEAR(gMatch.players[1].camera.eye.x, expected.eye.x, 1e-4);
     EXPECT_NEAR(gMatch.players[1].camera.eye.y, expected.eye.y, 1e-4);
     EXPECT_NEAR(gMatch.players[1].camera.eye.z, expected.eye.z, 1e-4);
@@ -578,22 +613,29 @@ TEST_F(GameInput, JoystickCameraIgnoredWhenItBelongsToNobodyOrThePlayIsHeld) {
     EXPECT_EQ(gMatch.players[0].camera.eye, Camera{}.eye) << what;
   };
   Stick(1, pushed);
+  Tick();
   unchanged("device 1 while 1P uses the keyboard");
   gMatch.paused = 1;
   Stick(0, pushed);
+  Tick();
   unchanged("paused");
   gMatch.paused = 0;
   gMatch.players[1].jamaFalling = 1;
   Stick(0, pushed);
-  unchanged("jama falling on 2P");
+  Tick();
   gMatch.players[1].jamaFalling = 0;
+  Tick();  // nor kept for after the jama
+  unchanged("jama falling on 2P");
   gSettings.players[1].UseJoystick = 0;
   Stick(0, pushed);
+  Tick();
   unchanged("nobody uses a joystick");
   gSettings.players[1].UseJoystick = 1;
   menus::HandleGameInput(platform::msg::User, 0, 0);
+  Tick();
   unchanged("no state");
   Stick(0, pushed);
+  Tick();
   EXPECT_NE(gMatch.players[1].camera.eye, Camera{}.eye);
 }
 
@@ -603,24 +645,20 @@ TEST_F(GameInput, JoystickCameraIgnoredWhenItBelongsToNobodyOrThePlayIsHeld) {
 namespace velmora::rules {
 namespace {
 
-// A real match on its own thread with keys arriving between its ticks: the pair never leaves
-// the floor or overlaps a block, whatever the keys do to it while it falls and lands.
+// A real match with keys arriving between its ticks: the pair never leaves the floor or overlaps
+// a block, whatever the keys do to it while it falls and lands.
 TEST_F(GameInput, KeysDuringARunningMatchKeepThePairOnTheBoard) {
-  platform::SeedRandom(7);
+  gMatch.random.Seed(7);
   gMatch.gameLevel = Easy;
-  {
-    std::lock_guard hold(MatchLock());
-    StartMatch();
-  }
-  clock_.Advance(2000);
+  StartMatch();
+  Run(2000);
   const int32_t keys[] = {'A', 'E', 'W', 'D', 'Q', 'S', vk::LButton, 'D', 'W', 'E'};
   int locks = 0;
   uint32_t lastSpawn = 0;
   for (int step = 0; step < 600 && !gMatch.over; ++step) {
     Key(keys[step % 10]);
     if (step % 7 == 0) platform::SetKeyHeld(vk::Space, step % 14 == 0);
-    clock_.Advance(45);
-    std::lock_guard hold(MatchLock());
+    Run(45);
     const Piece& piece = gMatch.players[0].piece;
     if (piece.spawnTime != lastSpawn) {
       lastSpawn = piece.spawnTime;
@@ -648,23 +686,18 @@ namespace {
 
 TEST_F(GameInput, LeavingAMatchRestartsTheTitleIdlePeriod) {
   gMatch.gameLevel = Easy;
-  {
-    std::lock_guard hold(MatchLock());
-    StartMatch();
-  }
-  clock_.Advance(3000);
+  StartMatch();
+  Run(3000);
   Key(vk::Escape);
   ASSERT_EQ(gAppScreen.load(), Title);
   uint32_t left = clock_.Now();
   while (clock_.Now() - left < 10000) {
     clock_.Advance(16);
-    std::lock_guard hold(MatchLock());
-    PlayerTick(0);
+    RunTitleTimer(clock_.Now());
     ASSERT_EQ(gAppScreen.load(), Title) << clock_.Now() - left << " ms after leaving";
   }
   clock_.Advance(16);
-  std::lock_guard hold(MatchLock());
-  PlayerTick(0);
+  RunTitleTimer(clock_.Now());
   EXPECT_EQ(gAppScreen.load(), Playing) << "the demo starts after 10 s without a key";
 }
 

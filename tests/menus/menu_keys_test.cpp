@@ -2,10 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <mutex>
-
 #include "menus/support/menu_fixture.h"
-#include "rules/match_lock.h"
 
 namespace velmora::menus {
 namespace {
@@ -31,11 +28,8 @@ class MenuKeys : public testing::GameFixture {
     gMenuCursor = cursor;
     sound_.Clear();
   }
-  // The main loop's idle pass on the title screen runs the attract timer.
-  void IdlePass() {
-    std::lock_guard hold(rules::MatchLock());
-    if (gAppScreen.load() == rules::Title) rules::PlayerTick(0);
-  }
+  // The main loop's idle pass runs the attract timer (which looks at nothing off the title).
+  void IdlePass() { rules::RunTitleTimer(clock_.Now()); }
 };
 
 TEST_F(MenuKeys, OnlyKeyDownCounts) {
@@ -125,8 +119,7 @@ TEST_F(MenuKeys, LevelSelectStartsTheMatchAtTheChosenLevel) {
   EXPECT_EQ(gMatch.matchStartTime, clock_.Now());
   EXPECT_EQ(sound_.LastMusic(), testing::kPlayMusic);
   // The match runs: after the start delay the pair falls one level within a second.
-  clock_.Advance(2000 + 1100);
-  std::lock_guard hold(rules::MatchLock());
+  Run(2000 + 1100);
   EXPECT_LT(gMatch.players[0].piece.block[0].height, rules::kSpawnHeight);
 }
 

@@ -13,7 +13,6 @@
 #include "net/online_status.h"
 #include "net/support/net_fakes.h"
 #include "platform/keys.h"
-#include "rules/match_lock.h"
 
 namespace velmora::testing {
 namespace {
@@ -149,7 +148,7 @@ TEST_F(NetPlayTest, F1DoesNotPauseAndEscapeLeaves) {
   peer->HostStart(net::MatchSettings{});
   Pass();
   ASSERT_EQ(gAppScreen.load(), rules::Playing);
-  clock_.Advance(2500);  // past the start, when keys begin to count
+  Run(2500);  // past the start, when keys begin to count
   Key(vk::F1);
   EXPECT_EQ(gMatch.paused, 0);
   Key(vk::Escape);

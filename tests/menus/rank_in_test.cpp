@@ -9,7 +9,6 @@
 #include "menus/game_input.h"
 #include "menus/menu_keys.h"
 #include "menus/support/draw_fixture.h"
-#include "rules/match_lock.h"
 #include "rules/ranking.h"
 
 namespace velmora::menus {

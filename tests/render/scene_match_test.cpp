@@ -1,14 +1,15 @@
-// The in-game frame drawn by the main thread while a real computer-against-computer match runs
-// on its player threads (the simulated clock keeps it repeatable; under ThreadSanitizer this
-// also checks that the frame reads the match only through its locked copy).
+// The in-game frame drawn between the ticks of a real computer-against-computer match, as the
+// main loop draws it: the ticks that time has brought run, then a frame (the simulated clock
+// keeps it repeatable).
 #include <gtest/gtest.h>
 
-#include <mutex>
+#include <algorithm>
 
 #include "render/game_scene.h"
 #include "render/support/scene_fixture.h"
+#include "rules/commands.h"
 #include "rules/match_flow.h"
-#include "rules/match_lock.h"
+#include "rules/support/run_ticks.h"
 
 namespace velmora::render {
 namespace {
@@ -16,24 +17,22 @@ namespace {
 using namespace velmora::testing;
 
 TEST_F(SceneTest, FramesFollowARunningDemoMatchOnBothHalves) {
-  {
-    std::lock_guard<std::mutex> lock(rules::MatchLock());
-    rules::gMatch.versus = 1;
-    rules::gMatch.opponent = 5;
-    rules::SetAppScreen(rules::Playing);
-    rules::StartMatch();
-    rules::gMatch.demoStart = clock.Now();  // both boards played by the computer
-  }
+  rules::gMatch.versus = 1;
+  rules::gMatch.opponent = 5;
+  rules::SetAppScreen(rules::Playing);
+  rules::StartMatch();
+  rules::gMatch.demoStart = clock.Now();  // both boards played by the computer
+  // Nobody touches a key: the computer players give their boards' commands themselves.
+  auto noInput = [] { return rules::TickCommands{}; };
   int left = 0, right = 0, mostBlocks = 0;
   for (int frame = 0; frame < 1500; ++frame) {
-    clock.Advance(16);
+    RunTicksUntil(clock, clock.Now() + 16, noInput);
     DrawFrame();
     const GpuCall present = device->CallsOf(GpuOp::Present).at(0);
     (present.destination.left == 0 ? left : right) += 1;
     mostBlocks = std::max(mostBlocks, device->CountOf(GpuOp::DrawSubset));
   }
   rules::SetAppScreen(rules::Title);
-  rules::StopMatchThreads();
   EXPECT_EQ(left, 750);
   EXPECT_EQ(right, 750);
   // 24 s of play: the boards have filled well beyond the falling pair, pivot and stage.

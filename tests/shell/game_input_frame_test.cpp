@@ -1,5 +1,6 @@
-// A key press travels from the window procedure to the screen within one idle pass: the frame
-// drawn right after the message already shows its effect.
+// A key press travels from the window procedure to the screen within one idle pass: the pass
+// that takes the message runs the match tick that applies it before it draws, so its frame
+// already shows the effect.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,6 +11,8 @@
 #include "menus/support/draw_fixture.h"
 #include "render/game_scene.h"
 #include "render/resources.h"
+#include "rules/match_flow.h"
+#include "shell/idle_pass.h"
 #include "shell/window_proc.h"
 
 namespace velmora::rules {
@@ -41,6 +44,7 @@ TEST_F(KeyToFrame, AMoveKeyShowsInTheNextGameFrame) {
   gAppScreen.store(Playing);
   gMatch.matchStartTime = clock_.Now();
   clock_.Advance(2500);
+  gMatch.now = clock_.Now();  // the match clock is at the present, as in a match under way
   // A red-blue pair in the middle of the floor; the queue holds other colours, so every red
   // and blue block drawn belongs to the falling pair (or to its landing marker).
   Piece& piece = gMatch.players[0].piece;
@@ -56,8 +60,10 @@ TEST_F(KeyToFrame, AMoveKeyShowsInTheNextGameFrame) {
   ASSERT_FALSE(before.empty());
 
   shell::MainWindowProc(platform::msg::KeyDown, 'A', 1);  // 1P's left: one cell toward -x
+  // The next pass of the main loop, one tick later: it plays the tick, then draws.
+  clock_.Advance(kTickMs);
   device_->ClearCalls();
-  render::DrawGameFrame();
+  shell::IdlePass();
   std::vector<float> after = WorldXOf("data\\red.x");
   ASSERT_EQ(after.size(), before.size());
   for (size_t i = 0; i < before.size(); ++i) EXPECT_FLOAT_EQ(after[i], before[i] - 2.0f) << i;
@@ -75,10 +81,12 @@ TEST_F(KeyToFrame, AMouseClickReachesTheMenuBeforeTheNextMenuFrame) {
   gAppScreen.store(Playing);
   gMatch.matchStartTime = clock_.Now();
   clock_.Advance(2500);
+  gMatch.now = clock_.Now();
   Piece& piece = gMatch.players[0].piece;
   piece.block[0] = {0, 12, 1};
   piece.block[1] = {1, 12, 1};
   shell::MainWindowProc(platform::msg::LButtonDown, 0, 0);
+  Run(kTickMs);  // the swap is applied at the next tick
   EXPECT_EQ(piece.block[0].x, 1);
   EXPECT_EQ(piece.block[1].x, 0);
 }

@@ -3,14 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "menus/support/draw_fixture.h"
 #include "menus/support/menu_fixture.h"
 #include "rules/game_state.h"
-#include "rules/match_lock.h"
+#include "rules/match_flow.h"
 
 namespace velmora::shell {
 namespace {
@@ -37,8 +36,31 @@ TEST_F(IdlePasses, TitleLeftIdleStartsTheDemonstrationAfterTenSeconds) {
   EXPECT_GT(left, 10000);
   EXPECT_LE(left, 10005);
   EXPECT_EQ(rules::gAppScreen.load(), rules::Playing);
-  std::lock_guard<std::mutex> lock(rules::MatchLock());
   EXPECT_NE(rules::gMatch.demoStart, 0u);
+}
+
+// On the Playing screen a pass plays every tick whose time has come since the last pass (the
+// tick of the pass's own moment waits for the next one), so the match keeps up with the clock
+// however far apart the passes are; a pass with the clock where it was plays nothing.
+TEST_F(IdlePasses, APassPlaysTheTicksThatTimeHasBrought) {
+  rules::gMatch.versus = 0;
+  rules::gMatch.gameLevel = rules::Normal;
+  rules::SetAppScreen(rules::Playing);
+  rules::StartMatch();
+  const uint32_t start = clock_.Now();
+  IdlePass();
+  EXPECT_EQ(rules::gMatch.now, start) << "no time has passed: no tick";
+  for (uint32_t gap : {5u, 1u, 16u, 33u, 7u}) {
+    SCOPED_TRACE(gap);
+    clock_.Advance(gap);
+    IdlePass();
+    const uint32_t ticks = (clock_.Now() - start + rules::kTickMs - 1) / rules::kTickMs;
+    EXPECT_EQ(rules::gMatch.now, start + ticks * rules::kTickMs);
+  }
+  // Past the start delay and a while of play, the pair has fallen from where it appeared.
+  EXPECT_EQ(rules::gMatch.players[0].piece.block[0].height, rules::kSpawnHeight);
+  EXPECT_EQ(RunPasses(rules::Playing, 3500), -1);
+  EXPECT_LT(rules::gMatch.players[0].piece.block[0].height, rules::kSpawnHeight);
 }
 
 TEST_F(IdlePasses, NoOtherScreenEverStartsTheDemonstration) {

@@ -28,8 +28,8 @@ struct SoundCall {
   bool operator==(const SoundCall&) const = default;
 };
 
-// Sounds and tempo changes in the order the game asked for them. The player threads may call it
-// too, so it keeps its own lock, as the real player does.
+// Sounds and tempo changes in the order the game asked for them: the menus' own, and the match's
+// as each tick's events are played. It keeps its own lock, as the real player does.
 class RecordingSound final : public rules::SoundSink {
  public:
   int32_t Play(rules::SoundId id, int32_t asMusic) override {

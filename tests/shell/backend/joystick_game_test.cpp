@@ -5,20 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <mutex>
 #include <vector>
 
+#include "menus/game_input.h"
 #include "menus/menu_keys.h"
 #include "platform/backend/sdl_joystick.h"
 #include "platform/clock.h"
 #include "platform/keys.h"
 #include "platform/program_state.h"
-#include "platform/random.h"
 #include "platform/sim_clock.h"
 #include "rules/game_state.h"
 #include "rules/match_flow.h"
-#include "rules/match_lock.h"
 #include "rules/services.h"
+#include "rules/support/run_ticks.h"
 #include "shell/input_devices.h"
 #include "shell/window_proc.h"
 
@@ -39,8 +38,8 @@ class JoystickGameTest : public ::testing::Test {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
     if (SDL_NumJoysticks() != 0) GTEST_SKIP() << "a real joystick is attached to this machine";
     platform::SetGameClock(&clock_);
-    platform::SeedRandom(5);
     platform::ResetProgramState();
+    rules::gMatch.random.Seed(5);
     SetScreenHandlers(GameScreenHandlers());
     for (int i = 0; i < 2; ++i) {
       int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 16, 1);
@@ -54,7 +53,6 @@ class JoystickGameTest : public ::testing::Test {
 
   void TearDown() override {
     rules::SetAppScreen(rules::Title);
-    rules::StopMatchThreads();
     rules::SetJoysticks(nullptr);
     devices_.Release();
     for (SDL_Joystick* j : pads_) SDL_JoystickClose(j);
@@ -67,6 +65,11 @@ class JoystickGameTest : public ::testing::Test {
 
   // One idle pass of the main loop, as far as the joysticks go.
   void Poll() { devices_.Poll(MainWindowProc); }
+  // Moves the clock on by ms, playing the match's ticks on the way with what the pads asked for
+  // (a button's move is applied at the next tick).
+  void Run(uint32_t ms) {
+    testing::RunTicksUntil(clock_, clock_.Now() + ms, menus::NextTickCommands);
+  }
   void Press(int pad, int button, bool down) {
     SDL_JoystickSetVirtualButton(pads_[pad], button, down ? 1 : 0);
     Poll();
@@ -76,16 +79,9 @@ class JoystickGameTest : public ::testing::Test {
     Press(pad, button, false);
   }
 
-  rules::Piece PieceOf(int p) {
-    std::lock_guard lock(rules::MatchLock());
-    return rules::gMatch.players[p].piece;
-  }
-  platform::Vec3 EyeOf(int p) {
-    std::lock_guard lock(rules::MatchLock());
-    return rules::gMatch.players[p].camera.eye;
-  }
+  rules::Piece PieceOf(int p) { return rules::gMatch.players[p].piece; }
+  platform::Vec3 EyeOf(int p) { return rules::gMatch.players[p].camera.eye; }
   int BlocksOn(int p) {
-    std::lock_guard lock(rules::MatchLock());
     int n = 0;
     for (auto& column : rules::gMatch.players[p].board.cells)
       for (auto& level : column)
@@ -106,13 +102,10 @@ class JoystickGameTest : public ::testing::Test {
     Tap(0, kBack);
     Tap(0, kFall);
     ASSERT_EQ(rules::gAppScreen.load(), rules::Playing);
-    {
-      std::lock_guard lock(rules::MatchLock());
-      ASSERT_EQ(rules::gMatch.versus, 1);
-      ASSERT_EQ(rules::gMatch.opponent, 0);
-      ASSERT_EQ(rules::gMatch.gameLevel, rules::Normal);
-    }
-    clock_.Advance(2100);
+    ASSERT_EQ(rules::gMatch.versus, 1);
+    ASSERT_EQ(rules::gMatch.opponent, 0);
+    ASSERT_EQ(rules::gMatch.gameLevel, rules::Normal);
+    Run(2100);
   }
 
   platform::SimClock clock_;
@@ -140,12 +133,14 @@ TEST_F(JoystickGameTest, InAVersusMatchThePadMovesTurnsAndDrops2PsPiece) {
   ASSERT_EQ(start.block[1].x, 1);
 
   Tap(0, kRight);  // with the starting camera, right is +x
+  Run(rules::kTickMs);
   rules::Piece moved = PieceOf(1);
   EXPECT_EQ(moved.block[0].x, 1);
   EXPECT_EQ(moved.block[1].x, 2);
   EXPECT_EQ(PieceOf(0).block[0].x, first.block[0].x) << "1P's piece stays";
 
   Tap(0, kClockwise);
+  Run(rules::kTickMs);
   rules::Piece turned = PieceOf(1);
   EXPECT_EQ(turned.block[0].x, 1);
   EXPECT_EQ(turned.block[0].z, moved.block[0].z);
@@ -153,8 +148,8 @@ TEST_F(JoystickGameTest, InAVersusMatchThePadMovesTurnsAndDrops2PsPiece) {
   EXPECT_EQ(std::abs(turned.block[1].z - turned.block[0].z), 1);
 
   ASSERT_EQ(BlocksOn(1), 0);
-  Press(0, kFall, true);  // held: the fall step asks for the button itself
-  clock_.Advance(20);
+  Press(0, kFall, true);  // held: the tick's commands ask for the button itself
+  Run(20);
   Press(0, kFall, false);
   EXPECT_EQ(BlocksOn(1), 2) << "the pair dropped and locked";
   EXPECT_EQ(BlocksOn(0), 0);
@@ -168,6 +163,7 @@ TEST_F(JoystickGameTest, TheFirstStickTurns2PsCameraAndTheSecondPadIsIgnored) {
   Poll();
   SDL_JoystickSetVirtualAxis(pads_[0], 0, 0);
   Poll();
+  Run(rules::kTickMs);
   platform::Vec3 turned = EyeOf(1);
   EXPECT_GT(glm::length(turned - eye1), 0.5f) << "2P's camera turned";
   EXPECT_EQ(EyeOf(0), eye0) << "1P's camera stays";
@@ -178,6 +174,7 @@ TEST_F(JoystickGameTest, TheFirstStickTurns2PsCameraAndTheSecondPadIsIgnored) {
   Tap(1, kClockwise);
   SDL_JoystickSetVirtualAxis(pads_[1], 0, 0);
   Poll();
+  Run(rules::kTickMs);
   rules::Piece after = PieceOf(1);
   EXPECT_EQ(after.block[0].x, before.block[0].x);
   EXPECT_EQ(after.block[1].x, before.block[1].x);
@@ -197,6 +194,7 @@ TEST_F(JoystickGameTest, APadPluggedInDuringAMatchTakesTheFreedSlotAndPlays2P) {
   EXPECT_TRUE(devices_.DevicePresent(1));
   rules::Piece before = PieceOf(1);
   Tap(0, kRight);  // pads_[0] is now the pad in slot 1
+  Run(rules::kTickMs);
   EXPECT_EQ(PieceOf(1).block[0].x, before.block[0].x);
 
   // A new pad plugged in takes slot 0, 2P's, and moves 2P's piece.
@@ -206,6 +204,7 @@ TEST_F(JoystickGameTest, APadPluggedInDuringAMatchTakesTheFreedSlotAndPlays2P) {
   Poll();
   ASSERT_TRUE(devices_.DevicePresent(0));
   Tap(0, kRight);
+  Run(rules::kTickMs);
   EXPECT_EQ(PieceOf(1).block[0].x, before.block[0].x + 1);
   EXPECT_EQ(rules::gAppScreen.load(), rules::Playing);
 }
