@@ -152,17 +152,15 @@ void StartRecorder() {
   options.folder = shell::ScoreFolder() + "/" + kReplayFolder;
   options.gameVersion = shell::GameVersion();
   options.hiscore = [](int32_t level) { return rules::TopScore(level); };
-  gRecorder = std::make_unique<replay::Recorder>(options, &shell::gSoundPlayer);
-  rules::SetSound(gRecorder.get());
-  rules::SetWatcher(gRecorder.get());
+  gRecorder = std::make_unique<replay::Recorder>(options);
+  rules::AddWatcher(gRecorder.get());
   menus::SetReplayFolder(options.folder);
 }
 
 // The match in progress (if any) is written as it stands, then the sound player is the game's
 // sound service again.
 void StopRecorder() {
-  rules::SetWatcher(nullptr);
-  rules::SetSound(&shell::gSoundPlayer);
+  if (gRecorder) rules::RemoveWatcher(gRecorder.get());
   gRecorder.reset();
 }
 

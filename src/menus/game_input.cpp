@@ -318,6 +318,9 @@ int64_t HandleGameInput(uint32_t message, platform::WParam wParam, platform::LPa
     default:
       break;
   }
+  // What the message changed at once (a pause, a match left or started again) is seen by the
+  // watchers now, not only at the next tick.
+  rules::AnnounceEvents();
   return 0;
 }
 

@@ -39,25 +39,18 @@ rules::SoundId SoundOf(rules::BoardEffect effect) {
 
 }  // namespace
 
-MatchSide::MatchSide(int32_t cpLevel) : inner_(&rules::Sound()), cpLevel_(cpLevel) {
-  rules::SetLink(this);
-  rules::SetSound(this);
-}
+MatchSide::MatchSide(int32_t cpLevel) : cpLevel_(cpLevel) { rules::AddWatcher(this); }
 
 MatchSide::~MatchSide() {
   Leave();
-  rules::SetLink(nullptr);
-  rules::SetSound(inner_);
+  rules::RemoveWatcher(this);
 }
 
 void MatchSide::StartMatch(const MatchSettings& settings, bool host) {
   jama_.clear();
   topOut_.reset();
   frozen_ = false;
-  {
-    std::lock_guard effectsLock(effectsMutex_);
-    effects_.clear();
-  }
+  effects_.clear();
   gMatch.online = 1;
   gMatch.versus = 1;
   gMatch.gameLevel = std::clamp<int32_t>(settings.gameLevel, 0, rules::kGameLevelCount - 1);
@@ -76,7 +69,6 @@ void MatchSide::Poll(LocalEvents& events, bool wantView) {
   topOut_.reset();
   if (!wantView) return;
   rules::BoardView view = rules::CaptureView(gMatch.players[0], platform::Now());
-  std::lock_guard effectsLock(effectsMutex_);
   view.effectCount =
       static_cast<uint8_t>(std::min<size_t>(effects_.size(), rules::kMaxEffectsPerFrame));
   std::copy_n(effects_.begin(), view.effectCount, view.effects);
@@ -85,10 +77,12 @@ void MatchSide::Poll(LocalEvents& events, bool wantView) {
 }
 
 void MatchSide::ShowRemote(const rules::BoardView& view) {
-  {
-    rules::ShowView(view, platform::Now(), gMatch.players[1]);
+  rules::ShowView(view, platform::Now(), gMatch.players[1]);
+  // The opponent's effects are heard as board 1's, and the watchers (the recorder) see them.
+  for (int i = 0; i < view.effectCount; ++i) {
+    gMatch.events.Push(rules::Event{rules::EventKind::Sound, 1, SoundOf(view.effects[i]), 0});
   }
-  for (int i = 0; i < view.effectCount; ++i) inner_->Play(SoundOf(view.effects[i]), 0);
+  rules::AnnounceEvents();
 }
 
 void MatchSide::AddJama(int32_t amount) {
@@ -120,25 +114,23 @@ void MatchSide::Leave() {
   gMatch.awaitingResult = 0;
 }
 
-void MatchSide::SendJama(int32_t amount) {
-  if (!frozen_) jama_.push_back(amount);
-}
+void MatchSide::MatchStarted(const rules::MatchState&) {}
 
-void MatchSide::ToppedOut(uint32_t matchMs) {
-  if (!frozen_ && !topOut_) topOut_ = matchMs;
-}
-
-int32_t MatchSide::Play(rules::SoundId id, int32_t asMusic) {
-  rules::BoardEffect effect;
-  if (asMusic == 0 && gMatch.online != 0 && EffectOf(id, effect)) {
-    std::lock_guard lock(effectsMutex_);
-    if (effects_.size() < rules::kMaxEffectsPerFrame) effects_.push_back(effect);
+void MatchSide::Shown(const rules::MatchState& match) {
+  if (frozen_ || match.online == 0) return;
+  for (const rules::Event& e : match.events) {
+    if (e.board != 0) continue;
+    rules::BoardEffect effect;
+    if (e.kind == rules::EventKind::Sound && e.asMusic == 0 && EffectOf(e.value, effect)) {
+      if (effects_.size() < rules::kMaxEffectsPerFrame) effects_.push_back(effect);
+    } else if (e.kind == rules::EventKind::JamaSent && e.value > 0) {
+      jama_.push_back(e.value);
+    } else if (e.kind == rules::EventKind::ToppedOut && !topOut_) {
+      topOut_ = static_cast<uint32_t>(e.value);
+    }
   }
-  return inner_->Play(id, asMusic);
 }
 
-float MatchSide::SetTempo(float factor) { return inner_->SetTempo(factor); }
-
-void MatchSide::SetLevels(int32_t music, int32_t effects) { inner_->SetLevels(music, effects); }
+void MatchSide::MatchLeft() {}
 
 }  // namespace velmora::net

@@ -1,14 +1,12 @@
 // The session's hold on this machine's match: the program-wide match records and the rules'
-// services.
+// watchers.
 //
-// While it exists it is the rules' MatchLink (jama and top-outs of board 0 are queued here
-// instead of reaching board 1) and it stands between the rules and the installed sound player,
-// noting the effects board 0 plays so that the opponent hears them too. Made and destroyed by
-// the main thread with no match running; every call comes on the main thread, the link's from
-// board 0's ticks.
+// While it exists it watches the match: board 0's effects, its jama batches and its top-out are
+// read from the events of each tick and queued here for the session to send (board 1 is the
+// opponent's, shown from their frames, and its effects are played as board 1's events). Made and
+// destroyed by the main thread with no match running; every call comes on the main thread.
 #pragma once
 
-#include <mutex>
 #include <vector>
 
 #include "net/session.h"
@@ -16,7 +14,7 @@
 
 namespace velmora::net {
 
-class MatchSide final : public GameSide, public rules::MatchLink, public rules::SoundSink {
+class MatchSide final : public GameSide, public rules::MatchWatcher {
  public:
   // cpLevel 1..5: the computer player plays this machine's board (headless matches); 0: the
   // player does.
@@ -34,24 +32,17 @@ class MatchSide final : public GameSide, public rules::MatchLink, public rules::
   void EndMatch(int32_t winner) override;
   void Leave() override;
 
-  // MatchLink, from board 0's ticks
-  void SendJama(int32_t amount) override;
-  void ToppedOut(uint32_t matchMs) override;
-
-  // SoundSink
-  int32_t Play(rules::SoundId id, int32_t asMusic) override;
-  float SetTempo(float factor) override;
-  void SetLevels(int32_t music, int32_t effects) override;
+  // MatchWatcher
+  void MatchStarted(const rules::MatchState& match) override;
+  void Shown(const rules::MatchState& match) override;
+  void MatchLeft() override;
 
  private:
-  rules::SoundSink* inner_;  // the sound player installed before this
   int32_t cpLevel_;
-  // Main thread only.
+  // Board 0's jama batches, top-out and effects since the last poll.
   std::vector<int32_t> jama_;
   std::optional<uint32_t> topOut_;
   bool frozen_ = false;
-  // Effects of board 0 since the last view; guarded by effectsMutex_.
-  std::mutex effectsMutex_;
   std::vector<rules::BoardEffect> effects_;
 };
 

@@ -135,10 +135,12 @@ void Session::SendLocal() {
   game_.Poll(events, true);
   if (events.view) {
     const rules::BoardView& view = *events.view;
-    const bool keyframe = now_ - lastKeyframe_ >= kKeyframeIntervalMs;
+    const bool keyframe = rules::KeyFrameDue(now_ - lastKeyframe_);
     const bool turned = std::memcmp(view.camera, lastSent_.camera, sizeof view.camera) != 0;
-    if (!haveSent_ || keyframe || Urgent(view, lastSent_) ||
-        (turned && now_ - lastFrame_ >= kFrameIntervalMs)) {
+    const rules::BoardChange change = Urgent(view, lastSent_) ? rules::BoardChange::Drawn
+                                      : turned                ? rules::BoardChange::CameraOnly
+                                                              : rules::BoardChange::None;
+    if (!haveSent_ || keyframe || rules::WorthAFrame(change, now_ - lastFrame_)) {
       SendView(view, keyframe);
     }
   }

@@ -99,10 +99,7 @@ constexpr uint32_t kTimeoutMs = 5000;
 // The end reason of a session whose peer fell silent for kTimeoutMs.
 constexpr const char* kConnectionLost = "CONNECTION LOST";
 constexpr uint32_t kPingIntervalMs = 250;
-// A board's frame goes out as soon as the board changes; a camera that only turns is sent at
-// most this often, and a keyframe at least this often.
-constexpr uint32_t kFrameIntervalMs = 33;
-constexpr uint32_t kKeyframeIntervalMs = 2000;
+// A board's frames go out by the frame policy of rules/board_wire.h (WorthAFrame, KeyFrameDue).
 // A peer whose bad messages reach this many is disconnected.
 constexpr int32_t kBadMessageLimit = 16;
 

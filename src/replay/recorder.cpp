@@ -99,8 +99,7 @@ std::string WithKeptMark(const std::string& name, bool kept) {
   return stem + (kept ? kKeptExtension : kExtension);
 }
 
-Recorder::Recorder(RecorderOptions options, rules::SoundSink* forward)
-    : options_(std::move(options)), forward_(forward) {
+Recorder::Recorder(RecorderOptions options) : options_(std::move(options)) {
   writer_ = std::thread([this] { WriterLoop(); });
 }
 
@@ -161,6 +160,11 @@ void Recorder::Shown(const rules::MatchState& match) {
   }
   const uint32_t now = platform::Now();
   const uint32_t t = std::max(lastTime_, now - start_);
+  // The moment's sounds come before its boards, as they were played before it was shown.
+  if (match.events.count > 0) {
+    lastTime_ = t;
+    RecordSounds(match.events, t);
+  }
   const int32_t markers[2] = {rules::gSettings.players[0].Marker,
                               rules::gSettings.players[1].Marker};
   const MatchInfo info = InfoOf(match, hiscore_, markers);
@@ -175,11 +179,13 @@ void Recorder::Shown(const rules::MatchState& match) {
   for (int b = 0; b < 2; ++b) {
     const rules::PlayerState& player = match.players[b];
     // A board whose drawn records are as they were when it was queued last shows the same view
-    // (the decoder ages its times). A turn of the camera alone is queued at most every
-    // kCameraPeriod; any other change at once, with the camera as it is then.
+    // (the decoder ages its times). A turn of the camera alone waits for the frame policy; any
+    // other change is queued at once, with the camera as it is then.
     if (hasBoard_[b] && SameDrawn(player, queuedRecords_[b], true)) continue;
     const bool cameraAlone = hasBoard_[b] && SameDrawn(player, queuedRecords_[b], false);
-    if (cameraAlone && now - queued_[b].time < kCameraPeriod) {
+    const rules::BoardChange change =
+        cameraAlone ? rules::BoardChange::CameraOnly : rules::BoardChange::Drawn;
+    if (!rules::WorthAFrame(change, now - queued_[b].time)) {
       waitingRecords_[b] = player;
       waitingTime_[b] = now;
       cameraWaiting_[b] = true;
@@ -225,33 +231,20 @@ void Recorder::FinishLocked(uint32_t length, const rules::MatchState* match) {
   Push(finish);
 }
 
-int32_t Recorder::Play(rules::SoundId id, int32_t asMusic) {
-  {
-    std::lock_guard lock(mutex_);
-    const uint32_t slot = rules::SlotOfSound(id);
-    if (active_ && (slot != 0 || (id < 0 && asMusic != 0))) {
-      lastTime_ = std::max(lastTime_, platform::Now() - start_);
-      Item sound{ItemKind::Sound, lastTime_, slot};
-      sound.asMusic = asMusic != 0;
+// The effects, music and tempo changes among the events, at time t of the recording; a sound the
+// game never loaded is left out.
+void Recorder::RecordSounds(const rules::EventList& events, uint32_t t) {
+  for (const rules::Event& e : events) {
+    if (e.kind == rules::EventKind::Sound) {
+      const uint32_t slot = rules::SlotOfSound(e.value);
+      if (slot == 0 && !(e.value < 0 && e.asMusic != 0)) continue;
+      Item sound{ItemKind::Sound, t, slot};
+      sound.asMusic = e.asMusic != 0;
       Push(sound);
+    } else if (e.kind == rules::EventKind::Tempo) {
+      Push(Item{ItemKind::Tempo, t, std::bit_cast<uint32_t>(e.tempo)});
     }
   }
-  return forward_ ? forward_->Play(id, asMusic) : 0;
-}
-
-float Recorder::SetTempo(float factor) {
-  {
-    std::lock_guard lock(mutex_);
-    if (active_) {
-      lastTime_ = std::max(lastTime_, platform::Now() - start_);
-      Push(Item{ItemKind::Tempo, lastTime_, std::bit_cast<uint32_t>(factor)});
-    }
-  }
-  return forward_ ? forward_->SetTempo(factor) : factor;
-}
-
-void Recorder::SetLevels(int32_t music, int32_t effects) {
-  if (forward_) forward_->SetLevels(music, effects);
 }
 
 void Recorder::Flush() {
@@ -314,7 +307,7 @@ void Recorder::WriterLoop() {
           const rules::BoardView& view = views[nextView++];
           const int b = static_cast<int>(item.value);
           if (!recording) break;
-          if (!keyed || item.time - lastKey >= kKeyViewPeriod) {
+          if (!keyed || rules::KeyFrameDue(item.time - lastKey)) {
             // A seek point: the match values and a keyframe of each board, this one's new view.
             stream.Key(item.time);
             stream.Match(item.time, info);

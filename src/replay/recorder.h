@@ -1,9 +1,8 @@
 // The replay recorder: every single, versus and online match is recorded while it is played and
 // written to one file in the replays folder when it ends; the attract demo is not recorded.
 //
-// It watches the match (rules::MatchWatcher) and sits in front of the sound player
-// (rules::SoundSink, forwarding every call), so it sees each moment the players can see and each
-// effect, music and tempo change. Those calls come on the main thread, after each match tick and
+// It watches the match (rules::MatchWatcher): each moment the players can see, and each effect,
+// music and tempo change among the events of the match. Those calls come on the main thread, after each match tick and
 // each in-game input; each copies the board view into a queue and returns (a few
 // microseconds). A writer thread of the recorder's own encodes the queue into the record stream
 // and, when the match ends, compresses it and writes the file, then removes the oldest files
@@ -42,15 +41,13 @@ struct RecorderOptions {
 
 // How long the recording goes on after the match is over: the match-over layer as it was shown.
 constexpr uint32_t kRecordAfterOver = 3000;
-// A camera turning alone is recorded at most this often (a versus frame shows each board about
-// every 33 ms at 60 frames a second).
-constexpr uint32_t kCameraPeriod = 25;
-// A key view at least this often, so that a seek decodes little.
-constexpr uint32_t kKeyViewPeriod = 2000;
+// Boards are recorded by the frame policy of rules/board_wire.h (WorthAFrame): a camera turning
+// alone at most every kCameraFramePeriod ms, a key view at least every kKeyFramePeriod ms, so that
+// a seek decodes little.
 
-class Recorder final : public rules::MatchWatcher, public rules::SoundSink {
+class Recorder final : public rules::MatchWatcher {
  public:
-  Recorder(RecorderOptions options, rules::SoundSink* forward);
+  explicit Recorder(RecorderOptions options);
   // Writes the recording in progress (as a match left at that moment) and stops the writer.
   ~Recorder() override;
   Recorder(const Recorder&) = delete;
@@ -60,9 +57,6 @@ class Recorder final : public rules::MatchWatcher, public rules::SoundSink {
   void Shown(const rules::MatchState& match) override;
   void MatchLeft() override;
 
-  int32_t Play(rules::SoundId id, int32_t asMusic) override;
-  float SetTempo(float factor) override;
-  void SetLevels(int32_t music, int32_t effects) override;  // passed on, not recorded
 
   // Waits until every match that has ended so far has been written (or failed to be).
   void Flush();
@@ -83,11 +77,11 @@ class Recorder final : public rules::MatchWatcher, public rules::SoundSink {
   void Push(const Item& item);            // mutex_ held
   void PushBoard(int board, uint32_t t);  // queues last_[board]; mutex_ held
   void FinishLocked(uint32_t length, const rules::MatchState* match);
+  void RecordSounds(const rules::EventList& events, uint32_t t);  // mutex_ held
   void WriterLoop();
   void WriteFile(const Header& header, const std::string& stream);
 
   RecorderOptions options_;
-  rules::SoundSink* forward_;
 
   std::mutex mutex_;
   std::condition_variable wake_;

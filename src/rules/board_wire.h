@@ -71,6 +71,21 @@ struct BoardView {
   bool operator==(const BoardView& other) const;
 };
 
+// The one frame policy of the online frames and the replays: a board is worth a frame as soon
+// as anything it draws changes; a camera that only turns, at most every kCameraFramePeriod ms (a
+// versus frame shows each board about every 33 ms at 60 frames a second); and a keyframe (a view
+// whole, that needs no earlier one) comes at least every kKeyFramePeriod ms.
+constexpr uint32_t kCameraFramePeriod = 25;
+constexpr uint32_t kKeyFramePeriod = 2000;
+enum class BoardChange : uint8_t { None, CameraOnly, Drawn };
+constexpr bool WorthAFrame(BoardChange change, uint32_t sinceLastFrame) {
+  return change == BoardChange::Drawn ||
+         (change == BoardChange::CameraOnly && sinceLastFrame >= kCameraFramePeriod);
+}
+constexpr bool KeyFrameDue(uint32_t sinceLastKeyFrame) {
+  return sinceLastKeyFrame >= kKeyFramePeriod;
+}
+
 // The view of player's drawn state at clock value now (time stamps relative to it). Values out
 // of the wire's ranges are clamped; effects are left empty for the caller to fill.
 BoardView CaptureView(const PlayerState& player, uint32_t now);

@@ -93,11 +93,11 @@ void PlayGameOver() {
 }
 
 void TopOut(int p) {
-  gMatch.events.Push(Event{EventKind::ToppedOut, static_cast<int8_t>(p)});
+  const auto matchMs = static_cast<int32_t>(gMatch.now - gMatch.matchStartTime);
+  gMatch.events.Push(Event{EventKind::ToppedOut, static_cast<int8_t>(p), matchMs});
   if (gMatch.online != 0) {
     // The other machine may have topped out too; the session settles who won.
     gMatch.awaitingResult = 1;
-    if (Link() != nullptr) Link()->ToppedOut(gMatch.now - gMatch.matchStartTime);
     return;
   }
   gMatch.over = 1;
@@ -222,17 +222,12 @@ void StartDemoMatch(uint32_t now) {
   gMatch.demoStart = now;
 }
 
-void DispatchNow() {
-  PlayEvents(gMatch.events);
-  gMatch.events.Clear();
-}
-
 }  // namespace
 
 void StartMatch() {
   gMatch.events.Clear();
   StartMatchAt(platform::Now());
-  DispatchNow();
+  AnnounceEvents();
 }
 
 void StartMatchAt(uint32_t now) {
@@ -259,7 +254,7 @@ void StartMatchAt(uint32_t now) {
       gMatch.run[p].due = now;
     }
   }
-  if (MatchWatcher* watcher = Watcher()) watcher->MatchStarted(gMatch);
+  ForEachWatcher([](MatchWatcher& w) { w.MatchStarted(gMatch); });
   PlaySound(-1, 1);
   PlaySound(gSounds.playMusic, 1);
 }
@@ -293,6 +288,8 @@ bool MatchTickDue(uint32_t clockNow) { return static_cast<int32_t>(clockNow - gM
 
 void SkipToClock(uint32_t clockNow) { gMatch.now = clockNow; }
 
+void ClearEvents() { gMatch.events.Clear(); }
+
 void PlayEvents(const EventList& events) {
   for (const Event& e : events) {
     if (e.kind == EventKind::Sound) {
@@ -304,7 +301,13 @@ void PlayEvents(const EventList& events) {
 }
 
 void ShowToWatcher() {
-  if (MatchWatcher* watcher = Watcher()) watcher->Shown(gMatch);
+  ForEachWatcher([](MatchWatcher& w) { w.Shown(gMatch); });
+}
+
+void AnnounceEvents() {
+  PlayEvents(gMatch.events);
+  ShowToWatcher();
+  gMatch.events.Clear();
 }
 
 void RunTitleTimer(uint32_t now) {
@@ -314,7 +317,7 @@ void RunTitleTimer(uint32_t now) {
   SetAppScreen(Playing);
   gMatch.events.Clear();
   StartDemoMatch(now);
-  DispatchNow();
+  AnnounceEvents();
 }
 
 void StopMatch() {
@@ -327,7 +330,7 @@ void SetAppScreen(int32_t screen) {
   int32_t before = gAppScreen.exchange(screen);
   if (before == Playing && screen != Playing) {
     StopMatch();
-    if (MatchWatcher* watcher = Watcher()) watcher->MatchLeft();
+    ForEachWatcher([](MatchWatcher& w) { w.MatchLeft(); });
   }
 }
 
@@ -339,8 +342,7 @@ void EndOnlineMatch(int32_t winner) {
   gMatch.winner = winner;
   gMatch.events.Clear();
   PlayGameOver();
-  DispatchNow();
-  ShowToWatcher();
+  AnnounceEvents();
 }
 
 }  // namespace velmora::rules

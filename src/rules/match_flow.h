@@ -37,8 +37,12 @@ int RunDueSteps(uint32_t clockNow, NextCommands&& next);
 
 // Hands one tick's events to the sound player.
 void PlayEvents(const EventList& events);
-// After a tick: the watcher (the replay recorder) sees the match.
+// After a tick: the watchers see the match and the tick's events.
 void ShowToWatcher();
+// For what happens to the match outside a tick (its start, an online result, the opponent's
+// board shown): the events pushed since the last tick are played and shown to the watchers, then
+// cleared.
+void AnnounceEvents();
 
 // On the title screen: after more than 10000 ms without title input, a computer-against-computer
 // demo starts. Called on every pass of the main loop while the title is shown.
@@ -59,6 +63,7 @@ void EndOnlineMatch(int32_t winner);
 // --- implementation of the template
 
 bool MatchTickDue(uint32_t clockNow);
+void ClearEvents();
 void SkipToClock(uint32_t clockNow);
 
 template <typename NextCommands>
@@ -71,6 +76,7 @@ int RunDueSteps(uint32_t clockNow, NextCommands&& next) {
     }
     PlayEvents(StepMatch(next()));
     ShowToWatcher();
+    ClearEvents();
     ++steps;
   }
   return steps;

@@ -382,11 +382,8 @@ void GenerateJama(int p) {
   }
   if (amount > 0 && (gMatch.online != 0 || gMatch.versus != 0))
     gMatch.events.Push(Event{EventKind::JamaSent, static_cast<int8_t>(p), amount});
-  if (gMatch.online != 0) {
-    if (amount > 0 && Link() != nullptr) Link()->SendJama(amount);
-  } else if (gMatch.versus != 0) {
-    gMatch.players[1 - p].pendingJama += amount;
-  }
+  // Online, the session sends it to the other machine (it reads the event).
+  if (gMatch.online == 0 && gMatch.versus != 0) gMatch.players[1 - p].pendingJama += amount;
 }
 
 }  // namespace velmora::rules

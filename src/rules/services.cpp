@@ -1,7 +1,7 @@
 #include "rules/services.h"
 
+#include <algorithm>
 #include <array>
-#include <atomic>
 
 #include "platform/program_state.h"
 
@@ -26,9 +26,8 @@ const platform::ProgramStateReset kReset([] { gSounds = SoundIds{}; });
 Silence gSilence;
 NoJoysticks gNoJoysticks;
 SoundSink* gSoundSink = nullptr;
-std::atomic<MatchLink*> gLink{nullptr};
 const JoystickSource* gJoystickSource = nullptr;
-MatchWatcher* gWatcher = nullptr;
+std::array<MatchWatcher*, kMaxWatchers + 1> gWatchers{};  // null-ended
 }  // namespace
 
 namespace {
@@ -56,9 +55,23 @@ SoundSink& Sound() { return gSoundSink ? *gSoundSink : gSilence; }
 void SetSound(SoundSink* sink) { gSoundSink = sink; }
 const JoystickSource& Joysticks() { return gJoystickSource ? *gJoystickSource : gNoJoysticks; }
 void SetJoysticks(const JoystickSource* source) { gJoystickSource = source; }
-MatchLink* Link() { return gLink.load(); }
-void SetLink(MatchLink* link) { gLink.store(link); }
-MatchWatcher* Watcher() { return gWatcher; }
-void SetWatcher(MatchWatcher* watcher) { gWatcher = watcher; }
+void AddWatcher(MatchWatcher* watcher) {
+  for (int i = 0; i < kMaxWatchers; ++i) {
+    if (gWatchers[i] == watcher) return;
+    if (gWatchers[i] == nullptr) {
+      gWatchers[i] = watcher;
+      return;
+    }
+  }
+}
+
+void RemoveWatcher(MatchWatcher* watcher) {
+  auto end = std::remove(gWatchers.begin(), gWatchers.begin() + kMaxWatchers, watcher);
+  std::fill(end, gWatchers.end(), nullptr);
+}
+
+namespace detail {
+MatchWatcher* const* Watchers() { return gWatchers.data(); }
+}  // namespace detail
 
 }  // namespace velmora::rules

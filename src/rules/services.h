@@ -63,22 +63,13 @@ class JoystickSource {
   virtual bool DevicePresent(int32_t device) const { return device >= 0 && device < DeviceCount(); }
 };
 
-// The other end of an online match (gMatch.online): where this machine's board sends its jama
-// and its top-out. Called from board 0's ticks; an implementation only queues, it never blocks.
-class MatchLink {
- public:
-  virtual ~MatchLink() = default;
-  // One batch of jama, what one deleting pass sends after cancelling this board's own.
-  virtual void SendJama(int32_t amount) = 0;
-  // Board 0 topped out matchMs after its match started.
-  virtual void ToppedOut(uint32_t matchMs) = 0;
-};
-
-// What the match tells a watcher (the replay recorder) about the moments the players can see.
-// Every call comes on the main thread: MatchStarted at the end of StartMatch (before its music
-// starts), Shown after every tick of the match and when an online match ends, MatchLeft when the
-// screen leaves Playing. An implementation copies what it needs and hands any slow work to a
-// thread of its own.
+// What the match tells its watchers (the replay recorder, the online session) about the moments
+// the players can see and what happened in them. Every call comes on the main thread:
+// MatchStarted at the end of StartMatch (before its music starts); Shown after every tick of the
+// match, with the tick's events in match.events, and whenever something happens to the match
+// outside a tick (its start's music, an online result, the opponent's board shown), with those
+// events; MatchLeft when the screen leaves Playing. An implementation copies what it needs and
+// hands any slow work to a thread of its own.
 class MatchWatcher {
  public:
   virtual ~MatchWatcher() = default;
@@ -91,11 +82,23 @@ SoundSink& Sound();
 void SetSound(SoundSink* sink);  // null: silence
 const JoystickSource& Joysticks();
 void SetJoysticks(const JoystickSource* source);  // null: no joysticks
-// Installed by the network session for the time of an online session; null outside it.
-MatchLink* Link();
-void SetLink(MatchLink* link);
-// The installed watcher, or null. Installed by the main thread while no match runs.
-MatchWatcher* Watcher();
-void SetWatcher(MatchWatcher* watcher);
+// The watchers, told in the order they were added (at most kMaxWatchers). Added and removed by
+// the main thread while no tick runs.
+constexpr int kMaxWatchers = 4;
+void AddWatcher(MatchWatcher* watcher);
+void RemoveWatcher(MatchWatcher* watcher);
+// Calls f(watcher) for every watcher.
+template <typename F>
+void ForEachWatcher(F&& f);
+
+namespace detail {
+MatchWatcher* const* Watchers();
+}  // namespace detail
+
+template <typename F>
+void ForEachWatcher(F&& f) {
+  MatchWatcher* const* watchers = detail::Watchers();
+  for (int i = 0; i < kMaxWatchers && watchers[i] != nullptr; ++i) f(*watchers[i]);
+}
 
 }  // namespace velmora::rules

@@ -43,10 +43,10 @@ std::string RecordMatch(const tools::SimOptions& options, const std::string& fol
   ro.folder = folder;
   ro.recordDemos = true;
   ro.keepNewest = 1000;
-  replay::Recorder recorder(ro, nullptr);
-  rules::SetWatcher(&recorder);
+  replay::Recorder recorder(ro);
+  rules::AddWatcher(&recorder);
   const tools::SimResult result = tools::RunSimMatch(options);
-  rules::SetWatcher(nullptr);
+  rules::RemoveWatcher(&recorder);
   recorder.Flush();
   if (length) *length = result.lengthMs;
   const auto written = recorder.Written();
@@ -67,7 +67,7 @@ void BM_RecordTick(benchmark::State& state) {
   platform::SetGameClock(&clock);
   replay::RecorderOptions ro;
   ro.folder = BenchFolder("tick");
-  replay::Recorder recorder(ro, nullptr);
+  replay::Recorder recorder(ro);
   rules::MatchState match = rules::gMatch;
   match.matchStartTime = platform::Now();
   match.demoStart = 0;

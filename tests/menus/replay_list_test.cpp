@@ -168,14 +168,10 @@ TEST_F(ReplayList, KeysWatchKeepAndDeleteAndAnUnreadableFileIsRefused) {
 // An in-game key changes what the screen shows at once, between two ticks of the match: the
 // recorder is told then, not only at the next tick.
 TEST_F(ReplayList, APauseKeyIsRecordedTheMomentItIsPressed) {
-  // awaits fix: the in-game input no longer shows the match to the watcher after a message, so
-  // a pause followed by leaving before the next tick is missing from the replay.
-  GTEST_SKIP() << "awaits fix: HandleGameInput does not tell the recorder of the pause";
   replay::RecorderOptions options;
   options.folder = folder_.string() + "/recorded";
-  replay::Recorder recorder(options, &sound_);
-  rules::SetWatcher(&recorder);
-  rules::SetSound(&recorder);
+  replay::Recorder recorder(options);
+  rules::AddWatcher(&recorder);
   BackToTitle();
   rules::SetAppScreen(rules::Title);
   Key(vk::Return);  // SINGLE MODE
@@ -186,8 +182,7 @@ TEST_F(ReplayList, APauseKeyIsRecordedTheMomentItIsPressed) {
   // No tick runs between these: the pause and the leaving come in the same moment.
   HandleGameInput(platform::msg::KeyDown, vk::F1, 0);
   rules::SetAppScreen(rules::Title);
-  rules::SetWatcher(nullptr);
-  rules::SetSound(&sound_);
+  rules::RemoveWatcher(&recorder);
   recorder.Flush();
   ASSERT_EQ(recorder.Written().size(), 1u);
   std::string file;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -72,7 +74,7 @@ TEST(Recorder, ARecordedMatchShowsWhatTheLiveMatchShowedAtEveryPoint) {
     const uint32_t now = track.header().startClock + t;
     ASSERT_EQ(ShownDifference(LiveAt(m, t), replayed, now, false), "") << "at " << t << " ms";
     // A camera turning alone is written a little less often than the boards change.
-    ASSERT_TRUE(test_support::CamerasShownWithin(m, t, kCameraPeriod, replayed)) << t << " ms";
+    ASSERT_TRUE(test_support::CamerasShownWithin(m, t, rules::kCameraFramePeriod, replayed)) << t << " ms";
   }
   EXPECT_FALSE(DeletionPauses(m).empty());
 }
@@ -153,12 +155,12 @@ TEST(Recorder, TheAttractDemoIsNotRecorded) {
   {
     RecorderOptions ro;
     ro.folder = folder;
-    Recorder recorder(ro, nullptr);
-    rules::SetWatcher(&recorder);
+    Recorder recorder(ro);
+    rules::AddWatcher(&recorder);
     tools::SimOptions options = ShortMatch();
     options.limitMs = 5000;
     tools::RunSimMatch(options);
-    rules::SetWatcher(nullptr);
+    rules::RemoveWatcher(&recorder);
     recorder.Flush();
     EXPECT_TRUE(recorder.Written().empty());
   }
@@ -186,58 +188,52 @@ TEST(Recorder, KeptMarksGoOnAndOffTheName) {
 namespace velmora::replay {
 namespace {
 
-// Keeps what reaches the sound player, in order.
-class Calls final : public rules::SoundSink {
- public:
-  int32_t Play(rules::SoundId id, int32_t asMusic) override {
-    log.push_back({id, asMusic});
-    return 1;
+// The moment's events: sounds (id, asMusic) and, with asMusic -100, a tempo change (id / 100).
+void Heard(rules::MatchState& m, std::initializer_list<std::pair<int32_t, int32_t>> events) {
+  m.events.Clear();
+  for (const auto& [id, asMusic] : events) {
+    rules::Event e{rules::EventKind::Sound, 0, id, asMusic};
+    if (asMusic == -100) {
+      e.kind = rules::EventKind::Tempo;
+      e.tempo = static_cast<float>(id) / 100.0f;
+    }
+    m.events.Push(e);
   }
-  float SetTempo(float factor) override {
-    log.push_back({-100, static_cast<int32_t>(factor * 100)});
-    return factor;
-  }
-  void SetLevels(int32_t music, int32_t effects) override {
-    log.push_back({-200, music + effects});
-  }
-  std::vector<std::pair<int32_t, int32_t>> log;
-};
+}
 
-TEST(Recorder, EffectsMusicAndTempoPlayOnAndAreRecordedAtTheirTimes) {
+TEST(Recorder, EffectsMusicAndTempoAmongTheEventsAreRecordedAtTheirTimes) {
   platform::SimClock clock(50000);
   platform::SetGameClock(&clock);
   rules::gSounds = rules::SoundIds{10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
   const std::string folder = test_support::FreshFolder("sounds");
-  Calls player;
   std::string file;
   {
     RecorderOptions options;
     options.folder = folder;
-    Recorder recorder(options, &player);
+    Recorder recorder(options);
     rules::MatchState m;
     m.versus = 1;
     m.matchStartTime = clock.Now();
     recorder.MatchStarted(m);
-    recorder.Play(-1, 1);
-    recorder.Play(11, 1);  // the match music
+    Heard(m, {{-1, 1}, {11, 1}});  // the match music
     recorder.Shown(m);
     clock.RunUntil(m.matchStartTime + 700);
-    recorder.Play(18, 0);  // a fall
-    recorder.Play(99, 0);  // a sound the game never loaded: played, not recorded
+    Heard(m, {{18, 0}, {99, 0}});  // a fall, and a sound the game never loaded: not recorded
+    recorder.Shown(m);
+    clock.RunUntil(m.matchStartTime + 1000);
+    Heard(m, {});  // a moment with nothing heard records no sound
+    recorder.Shown(m);
     clock.RunUntil(m.matchStartTime + 1500);
-    recorder.SetTempo(1.5f);
-    recorder.SetLevels(40, 2);  // the options screen's sound levels: played on, not recorded
-    recorder.Play(19, 0);
+    Heard(m, {{150, -100}, {19, 0}});
+    recorder.Shown(m);
     clock.RunUntil(m.matchStartTime + 2400);
     recorder.MatchLeft();
-    recorder.Play(16, 0);  // a menu sound after the match: played, not recorded
+    Heard(m, {{16, 0}});  // after the match: not recorded
+    recorder.Shown(m);
     recorder.Flush();
     ASSERT_EQ(recorder.Written().size(), 1u);
     file = test_support::ReadAll(recorder.Written()[0]);
   }
-  const std::vector<std::pair<int32_t, int32_t>> played = {
-      {-1, 1}, {11, 1}, {18, 0}, {99, 0}, {-100, 150}, {-200, 42}, {19, 0}, {16, 0}};
-  EXPECT_EQ(player.log, played);
   Track track;
   ASSERT_TRUE(track.Open(file, nullptr));
   const auto sounds = track.SoundsBetween(0, track.Length());
@@ -280,7 +276,7 @@ TEST(Recorder, TheHeaderNamesTheModeTheMatchWasPlayedIn) {
     const std::string folder = test_support::FreshFolder("modes");
     RecorderOptions options;
     options.folder = folder;
-    Recorder recorder(options, nullptr);
+    Recorder recorder(options);
     rules::MatchState m;
     m.versus = c.versus;
     m.online = c.online;
@@ -324,7 +320,7 @@ TEST(Recorder, EveryRecordStaysInsideTheLengthWhateverTheClockDoes) {
   rules::gSounds = rules::SoundIds{10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
   RecorderOptions options;
   options.folder = test_support::FreshFolder("late-over");
-  Recorder recorder(options, nullptr);
+  Recorder recorder(options);
   rules::MatchState m;
   m.versus = 1;
   m.online = 1;
@@ -332,8 +328,9 @@ TEST(Recorder, EveryRecordStaysInsideTheLengthWhateverTheClockDoes) {
   recorder.MatchStarted(m);
   recorder.Shown(m);
   clock.now = 7000;
-  recorder.Play(12, 0);
-  recorder.SetTempo(1.0f);
+  Heard(m, {{12, 0}, {100, -100}});
+  recorder.Shown(m);
+  Heard(m, {});
   clock.now = 6500;  // set back to the host's clock
   m.over = 1;
   m.overTime = 2000;

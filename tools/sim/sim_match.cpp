@@ -67,14 +67,15 @@ SimResult RunSimMatch(const SimOptions& options) {
   result.options = options;
   // A recorded match (velmora-sim --record) is shown to the recorder after every tick, with the
   // game clock following the match's as the main loop's does, and its sounds are played to it.
-  const bool watched = rules::Watcher() != nullptr;
+  bool watched = false;
+  rules::ForEachWatcher([&watched](rules::MatchWatcher&) { watched = true; });
   std::optional<platform::SimClock> clock;
   if (watched) {
     clock.emplace(kMatchStart);
     platform::SetGameClock(&*clock);
   }
   StartDemoMatch(options);
-  if (watched) rules::PlayEvents(rules::gMatch.events);
+  if (watched) rules::AnnounceEvents();
 
   Watch watch[2];
   const uint32_t start = rules::gMatch.matchStartTime;
@@ -94,6 +95,7 @@ SimResult RunSimMatch(const SimOptions& options) {
       clock->Set(rules::gMatch.now);
       rules::PlayEvents(rules::StepMatch(none));
       rules::ShowToWatcher();
+      rules::ClearEvents();
     }
     if (watched) clock->Set(rules::gMatch.now);
     const uint32_t now = rules::gMatch.now;

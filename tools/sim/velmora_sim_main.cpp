@@ -37,9 +37,8 @@ int main(int argc, char** argv) {
     options.gameVersion = "velmora-sim";
     options.recordDemos = true;
     options.keepNewest = SIZE_MAX;
-    recorder = std::make_unique<velmora::replay::Recorder>(options, nullptr);
-    velmora::rules::SetWatcher(recorder.get());
-    velmora::rules::SetSound(recorder.get());
+    recorder = std::make_unique<velmora::replay::Recorder>(options);
+    velmora::rules::AddWatcher(recorder.get());
   }
   if (command.net) {
     int status = 1;
@@ -50,8 +49,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "recorded %s\n", path.c_str());
       }
     }
-    velmora::rules::SetWatcher(nullptr);
-    velmora::rules::SetSound(nullptr);
+    if (recorder) velmora::rules::RemoveWatcher(recorder.get());
     return status;
   }
   uint64_t simulatedMs = 0;
@@ -80,7 +78,6 @@ int main(int argc, char** argv) {
   std::fprintf(stderr, "%zu matches, %.1f simulated s in %.1f s: %.0fx real time\n",
                command.matches.size(), simulatedMs / 1000.0, wallMs / 1000.0,
                wallMs > 0 ? simulatedMs / wallMs : 0.0);
-  velmora::rules::SetWatcher(nullptr);
-  velmora::rules::SetSound(nullptr);
+  if (recorder) velmora::rules::RemoveWatcher(recorder.get());
   return unfinished == 0 && unrecorded == 0 ? 0 : 1;
 }

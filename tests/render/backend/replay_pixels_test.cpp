@@ -102,7 +102,7 @@ TEST(ReplayPixels, AFrameFromTheReplayIsTheLiveFramePixelForPixel) {
     options.hiscore = [](int32_t) { return 987654u; };
     std::string file;
     {
-      replay::Recorder recorder(options, nullptr);
+      replay::Recorder recorder(options);
       recorder.MatchStarted(match);
       recorder.Shown(match);
       if (!c.over) recorder.MatchLeft();

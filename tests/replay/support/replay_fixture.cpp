@@ -70,13 +70,11 @@ RecordedMatch RecordSimMatch(const tools::SimOptions& options, const std::string
     ro.gameVersion = "test";
     ro.recordDemos = true;
     ro.date = [] { return int64_t{1766000000}; };
-    Recorder recorder(ro, nullptr);
+    Recorder recorder(ro);
     Probe probe(recorder, m);
-    rules::SetWatcher(&probe);
-    rules::SetSound(&recorder);
+    rules::AddWatcher(&probe);
     m.result = tools::RunSimMatch(options);
-    rules::SetWatcher(nullptr);
-    rules::SetSound(nullptr);
+    rules::RemoveWatcher(&probe);
     recorder.Flush();
     m.files = recorder.Written();
   }

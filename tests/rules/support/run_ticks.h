@@ -20,6 +20,7 @@ void RunTicksUntil(platform::SimClock& clock, uint32_t t, NextCommands&& next) {
     if (static_cast<int32_t>(gMatch.now - clock.Now()) > 0) clock.Set(gMatch.now);
     PlayEvents(StepMatch(next()));
     ShowToWatcher();
+    ClearEvents();
   }
   clock.RunUntil(t);
 }
