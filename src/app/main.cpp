@@ -385,7 +385,7 @@ int Run(const shell::RunOptions& options) {
     std::string why;
     if (!options.replayFile.empty() && !menus::StartWatching(options.replayFile, true, &why)) {
       Fail("cannot play the replay " + options.replayFile + ": " + why);
-      platform::PostQuitMessage(0);
+      platform::RequestQuit(0);
       status = 1;
     }
     const bool started = RunMessageLoop(*window, pacing, TitleComesFirst(options));

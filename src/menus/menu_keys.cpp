@@ -114,7 +114,7 @@ void TitleKey(int32_t key) {
       }
       break;
     case vk::Escape:
-      platform::PostQuitMessage(0);
+      platform::RequestQuit(0);
       break;
     default:
       return;  // other keys leave the idle period running

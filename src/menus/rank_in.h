@@ -23,7 +23,7 @@ constexpr uint8_t kNoChar = 0xFF;
 int64_t RankInKeyDown(uint32_t message, platform::WParam wParam, platform::LParam lParam);
 
 // The character that the key types on the game's keyboard layout, with Shift read at the moment
-// of the call (platform::GetKeyState); kNoChar when it types nothing.
+// of the call (platform::KeyHeld); kNoChar when it types nothing.
 uint8_t KeyToChar(int32_t key);
 
 // Draws and presents one frame of the rank-in screen.

@@ -49,7 +49,7 @@ void SetScreenHandlers(const ScreenHandlers& handlers) { gHandlers = handlers; }
 int64_t MainWindowProc(uint32_t message, platform::WParam wParam, platform::LParam lParam) {
   switch (message) {
     case platform::msg::Destroy:
-      platform::PostQuitMessage(0);
+      platform::RequestQuit(0);
       return 0;
     case platform::msg::Close:
       // The window itself stays until shutdown has released what was drawn on it; destroying it

@@ -23,7 +23,7 @@ TEST(ProgramState, OneResetPutsBackTheRecordsOfEveryLayer) {
   const int32_t firstDraw = platform::Rand();
   // Every record away from its start value.
   platform::SetKeyHeld('W', true);
-  platform::PostQuitMessage(3);
+  platform::RequestQuit(3);
   platform::SeedRandom(99);
   platform::SetCursorPos(300, 200);
   platform::ShowCursor(false);

@@ -101,16 +101,17 @@ TEST(Random, SameSeedSameDrawsWithinRange) {
   }
 }
 
-TEST(KeyState, HeldKeysReadNegativeWithBit80) {
+TEST(KeyState, OnlyTheKeyMarkedHeldReadsHeldUntilItIsReleased) {
   ReleaseAllKeys();
   SetKeyHeld(vk::Shift, true);
-  EXPECT_LT(GetKeyState(vk::Shift), 0);
-  EXPECT_NE(GetKeyState(vk::Shift) & 0x80, 0);
-  EXPECT_EQ(GetKeyState('A'), 0);
-  EXPECT_EQ(GetKeyState(-1), 0);
-  EXPECT_EQ(GetKeyState(300), 0);
+  SetKeyHeld(-1, true);  // outside the table: ignored
+  SetKeyHeld(300, true);
+  EXPECT_TRUE(KeyHeld(vk::Shift));
+  EXPECT_FALSE(KeyHeld('A'));
+  EXPECT_FALSE(KeyHeld(-1));
+  EXPECT_FALSE(KeyHeld(300));
   SetKeyHeld(vk::Shift, false);
-  EXPECT_EQ(GetKeyState(vk::Shift), 0);
+  EXPECT_FALSE(KeyHeld(vk::Shift));
 }
 
 TEST(D3dxMath, RowVectorConventions) {
