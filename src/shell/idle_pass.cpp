@@ -12,12 +12,12 @@
 #include "rules/match_flow.h"
 #include "rules/match_lock.h"
 #include "shell/input_devices.h"
-#include "shell/window_proc.h"
+#include "shell/input_handler.h"
 
 namespace velmora::shell {
 
 void IdlePass() {
-  gInputDevices.Poll(MainWindowProc);
+  gInputDevices.Poll(HandleInputEvent);
   // The online session, if any: what arrived, what is due, what the keys asked for.
   menus::NetUpdate();
   switch (rules::gAppScreen.load()) {

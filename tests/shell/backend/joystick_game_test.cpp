@@ -1,4 +1,4 @@
-// A virtual joystick as 2P, through the real poll, window procedure, menus and in-game input:
+// A virtual joystick as 2P, through the real poll, input handler, menus and in-game input:
 // from the title into a versus match, then moving, turning, dropping and turning the camera.
 
 #include <SDL.h>
@@ -20,7 +20,7 @@
 #include "rules/match_lock.h"
 #include "rules/services.h"
 #include "shell/input_devices.h"
-#include "shell/window_proc.h"
+#include "shell/input_handler.h"
 
 namespace velmora::shell {
 namespace {
@@ -66,7 +66,7 @@ class JoystickGameTest : public ::testing::Test {
   }
 
   // One idle pass of the main loop, as far as the joysticks go.
-  void Poll() { devices_.Poll(MainWindowProc); }
+  void Poll() { devices_.Poll(HandleInputEvent); }
   void Press(int pad, int button, bool down) {
     SDL_JoystickSetVirtualButton(pads_[pad], button, down ? 1 : 0);
     Poll();
