@@ -4,15 +4,15 @@
 # library links the lower levels' libraries, and a file includes headers of its own library and of
 # lower levels only (the `layers` test checks every #include against this table). Whoever includes this file defines velmora_layer(NAME LEVEL FOLDER...) first.
 #
-#   base     what the game needs of the machine: clock, random, keys, messages, maths,
+#   base     what the game needs of the machine: clock, random, keys, input events, maths,
 #            files, the MIDI reader and sequencer, the interfaces of the back ends
 #   game     the match that steps (records, rules, commands, events), the computer player, the
 #            ranking and score.dat, and the online session (its messages, the agreement on the
 #            winner) with no socket
 #   render   the Renderer, its resources, the in-game scene, the GpuDevice seam
 #   screens  menus, options, rank-in, and the in-game input that turns keys into commands
-#   shell    settings, sound player, input devices, the idle pass and the window procedure: the
-#            game as a program, speaking to the machine only through base's interfaces
+#   shell    settings, sound player, input devices, the idle pass and the input handler: the game
+#            as a program, speaking to the machine only through base's interfaces
 #   sdl      the SDL window, audio, joysticks, icon, and the image, mesh and font loaders
 #   enet     the online session's transport on ENet (UDP sockets)
 #   gl       the OpenGL device behind the renderer's seam (it loads through the sdl loaders)

@@ -1,8 +1,8 @@
 // The Velmora executable: it makes the SDL and OpenGL back ends and hands them to the shell;
-// start-up, the message loop with its idle passes, and shutdown.
+// start-up, the event loop with its idle passes, and shutdown.
 //
 // Everything here runs on the main thread. Each pass of the loop drains every waiting window
-// event (each one becomes a message for MainWindowProc), then makes one idle pass that polls the
+// event (each one handed to shell::HandleInputEvent), then makes one idle pass that polls the
 // joysticks, draws one frame of the current screen and, on the title screen, runs the attract
 // timer; then it waits for the display (FramePacer), so that no more frames are drawn than the
 // display shows, and a frame that would show what is already shown is left out (RepeatFilter).
@@ -57,9 +57,9 @@
 #include "shell/frame_pacer.h"
 #include "shell/idle_pass.h"
 #include "shell/input_devices.h"
+#include "shell/input_handler.h"
 #include "shell/settings.h"
 #include "shell/sound_player.h"
-#include "shell/window_proc.h"
 
 namespace velmora::app {
 namespace {
@@ -309,10 +309,10 @@ std::unique_ptr<platform::SdlWindow> StartUp(const shell::RunOptions& options, P
 
 // startUpLeft: FinishStartUp is still to come, after the first frame. False when it could not
 // finish (the loop then ends at once).
-bool RunMessageLoop(platform::SdlWindow& window, const Pacing& pacing, bool startUpLeft) {
+bool RunEventLoop(platform::SdlWindow& window, const Pacing& pacing, bool startUpLeft) {
   while (!platform::QuitRequested() && !window.DisplayLost()) {
-    if (platform::TakeQuitSignal()) shell::SendMessage(platform::msg::Close, 0, 0);
-    window.PumpEvents(shell::MainWindowProc);
+    if (platform::TakeQuitSignal()) shell::HandleInputEvent(platform::CloseRequested{});
+    window.PumpEvents(shell::HandleInputEvent);
     if (platform::QuitRequested() || window.DisplayLost()) break;
     shell::IdlePass();
     if (startUpLeft) {
@@ -376,10 +376,10 @@ int Run(const shell::RunOptions& options) {
     std::string why;
     if (!options.replayFile.empty() && !menus::StartWatching(options.replayFile, true, &why)) {
       Fail("cannot play the replay " + options.replayFile + ": " + why);
-      platform::PostQuitMessage(0);
+      platform::RequestQuit(0);
       status = 1;
     }
-    const bool started = RunMessageLoop(*window, pacing, TitleComesFirst(options));
+    const bool started = RunEventLoop(*window, pacing, TitleComesFirst(options));
     if (window->DisplayLost()) EndAfterDisplayLoss();
     // A start-up that could not finish writes nothing, as one that stops before the window.
     if (started) {

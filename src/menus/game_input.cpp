@@ -46,7 +46,7 @@ constexpr int32_t kHowToPlayKey = 'H';
 constexpr int kCentreLeft = 256, kCentreRight = 768, kCentreTop = 192, kCentreBottom = 576;
 constexpr int kCentreX = 512, kCentreY = 384;
 
-bool FromJoystick(platform::LParam lParam) { return (lParam & platform::kJoystickFlag) != 0; }
+bool FromJoystick(int device) { return device != platform::kNoJoystick; }
 
 bool Pressed(uint8_t button) { return (button & 0x80) != 0; }
 
@@ -130,13 +130,13 @@ bool CommandOfKey(int p, int32_t key, Command& out) {
   return true;
 }
 
-void PieceControl(int32_t key, platform::LParam lParam) {
-  bool joystick = FromJoystick(lParam);
+void PieceControl(int32_t key, int device) {
+  bool joystick = FromJoystick(device);
   int players = gMatch.versus ? 2 : 1;
   for (int p = 0; p < players; ++p) {
     if (!HumanBoard(p)) continue;
     if (joystick != (gSettings.players[p].UseJoystick != 0)) continue;
-    if (joystick && SteeringOwner(static_cast<int>(lParam & 1)) != p) continue;
+    if (joystick && SteeringOwner(device) != p) continue;
     if (gMatch.players[p].jamaFalling) continue;
     Command command;
     if (CommandOfKey(p, key, command)) gPending.board[p].Push(command);
@@ -179,8 +179,8 @@ void PauseForLostFocus(uint32_t now) {
   gMatch.pauseStartTime = now;
 }
 
-void KeyDown(int32_t key, platform::LParam lParam, uint32_t now) {
-  bool keyboard = !FromJoystick(lParam);
+void KeyDown(int32_t key, int device, uint32_t now) {
+  bool keyboard = !FromJoystick(device);
   if (gMatch.demoStart != 0) {
     SetAppScreen(Title);
     gMatch.titleIdleStart = now;
@@ -216,7 +216,7 @@ void KeyDown(int32_t key, platform::LParam lParam, uint32_t now) {
     return;
   }
   if (gMatch.over) return;
-  PieceControl(key, lParam);
+  PieceControl(key, device);
 }
 
 void MouseMove() {
@@ -252,7 +252,7 @@ bool ButtonPressed(const platform::JoyState& state, int32_t button) {
   return Pressed(state.rgbButtons[button]);
 }
 
-void JoystickCamera(platform::WParam dev, const platform::JoyState* state) {
+void JoystickCamera(int dev, const platform::JoyState* state) {
   if (state == nullptr || dev > 1) return;
   if (gMatch.paused || gMatch.over) return;
   int p = SteeringOwner(static_cast<int>(dev));
@@ -296,32 +296,25 @@ TickCommands NextTickCommands() {
   return next;
 }
 
-int64_t HandleGameInput(uint32_t message, platform::WParam wParam, platform::LParam lParam) {
+void HandleGameInput(const platform::InputEvent& event) {
   uint32_t now = platform::Now();
   // The start guard keeps keys and sticks still held from the menus out of a new match; a lost
   // focus is no such leftover, and a player who turns away at once still finds the match paused.
-  if (message == platform::msg::KillFocus) {
+  if (std::holds_alternative<platform::FocusLost>(event)) {
     PauseForLostFocus(now);
   } else if (now - gMatch.matchStartTime < kStartGuardMs) {
-    return 0;
+    return;
   }
-  switch (message) {
-    case platform::msg::KeyDown:
-      KeyDown(static_cast<int32_t>(wParam), lParam, now);
-      break;
-    case platform::msg::MouseMove:
-      MouseMove();
-      break;
-    case platform::msg::User:
-      JoystickCamera(wParam, reinterpret_cast<const platform::JoyState*>(lParam));
-      break;
-    default:
-      break;
+  if (const auto* press = std::get_if<platform::KeyDown>(&event)) {
+    KeyDown(press->key, press->joystick, now);
+  } else if (std::holds_alternative<platform::MouseMotion>(event)) {
+    MouseMove();
+  } else if (const auto* joystick = std::get_if<platform::JoystickRead>(&event)) {
+    JoystickCamera(joystick->device, &joystick->state);
   }
-  // What the message changed at once (a pause, a match left or started again) is seen by the
+  // What the event changed at once (a pause, a match left or started again) is seen by the
   // watchers now, not only at the next tick.
   rules::AnnounceEvents();
-  return 0;
 }
 
 }  // namespace velmora::menus

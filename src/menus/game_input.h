@@ -2,7 +2,7 @@
 // the focus in single mode), leaving the match (with the single-mode score offered to the
 // ranking), the versus rematch, the end of the attract demo, and the mouse and joystick cameras.
 //
-// Called by the window procedure on the main thread for every message while the screen is
+// Called by the shell's input handler on the main thread for every event while the screen is
 // Playing. Keys, buttons and the mouse become commands in board space (rules/commands.h), mapped
 // with each player's camera as it is when they arrive; the match applies them at its next tick,
 // which NextTickCommands hands them to.
@@ -10,18 +10,17 @@
 
 #include <cstdint>
 
-#include "platform/messages.h"
+#include "platform/input_event.h"
 #include "rules/commands.h"
 
 namespace velmora::menus {
 
-// Messages read: KeyDown (a key, mouse-button or joystick-button press; lParam bit 0x40 and the
-// device index mark a joystick), MouseMove (the cursor is read with GetCursorPos), User (wParam
-// = joystick index, lParam = address of that joystick's platform::JoyState) and KillFocus (a
-// single-mode match pauses). Every message is reported as handled (result 0).
-int64_t HandleGameInput(uint32_t message, platform::WParam wParam, platform::LParam lParam);
+// Events read: KeyDown (a key, mouse-button or joystick-button press; a joystick's carries its
+// device index), MouseMotion (the cursor is read with GetCursorPos), JoystickRead (the sticks and
+// buttons of one joystick) and FocusLost (a single-mode match pauses); every other is ignored.
+void HandleGameInput(const platform::InputEvent& event);
 
-// Screen position of the mouse cursor at the last mouse message that a mouse-camera player
+// Screen position of the mouse cursor at the last mouse event that a mouse-camera player
 // took (0, 0 at program start). Main thread only.
 extern int32_t lastCursorX;
 extern int32_t lastCursorY;

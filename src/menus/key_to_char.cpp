@@ -45,7 +45,7 @@ uint8_t Plain(int32_t key) {
 }  // namespace
 
 uint8_t KeyToChar(int32_t key) {
-  bool shift = platform::GetKeyState(platform::vk::Shift) < 0;
+  bool shift = platform::KeyHeld(platform::vk::Shift);
   return shift ? Shifted(key) : Plain(key);
 }
 

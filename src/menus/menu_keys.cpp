@@ -68,8 +68,8 @@ void StepCursor(int32_t delta, int32_t last) {
 
 // The menu key that a button of the joystick's owner stands for, or kNoKey. A button bound to none
 // of the moves that have a menu meaning does nothing here (its number is not a key code).
-int32_t MenuKeyOfButton(int32_t button, platform::LParam lParam) {
-  const int owner = rules::JoystickOwner(static_cast<int>(lParam & 1));
+int32_t MenuKeyOfButton(int32_t button, int device) {
+  const int owner = rules::JoystickOwner(device);
   if (owner < 0) return kNoKey;
   const PlayerControls& p = gSettings.players[owner];
   if (button == p.MoveForward) return vk::Up;
@@ -113,7 +113,7 @@ void TitleKey(int32_t key) {
       }
       break;
     case vk::Escape:
-      platform::PostQuitMessage(0);
+      platform::RequestQuit(0);
       break;
     default:
       return;  // other keys leave the idle period running
@@ -194,19 +194,21 @@ void RankingKey(int32_t key) {
 
 }  // namespace
 
-int64_t MenuKeyDown(uint32_t message, platform::WParam wParam, platform::LParam lParam) {
-  if (message == platform::msg::MouseMove && rules::gAppScreen.load() == rules::ReplayWatch) {
+void MenuKeyDown(const platform::InputEvent& event) {
+  if (std::holds_alternative<platform::MouseMotion>(event) &&
+      rules::gAppScreen.load() == rules::ReplayWatch) {
     ReplayWatchMouse();
-    return 0;
+    return;
   }
-  if (message != platform::msg::KeyDown) return 0;
-  int32_t key = static_cast<int32_t>(wParam);
-  bool fromJoystick = (lParam & platform::kJoystickFlag) != 0;
+  const auto* press = std::get_if<platform::KeyDown>(&event);
+  if (press == nullptr) return;
+  int32_t key = press->key;
+  bool fromJoystick = press->FromJoystick();
   int32_t screen = rules::gAppScreen.load();
   bool capturing = screen == rules::Options && IsBindingItem(gCaptureItem);
   if (fromJoystick && !capturing) {
-    key = MenuKeyOfButton(key, lParam);
-    if (key == kNoKey) return 0;
+    key = MenuKeyOfButton(key, press->joystick);
+    if (key == kNoKey) return;
     fromJoystick = false;
   }
   switch (screen) {
@@ -246,7 +248,6 @@ int64_t MenuKeyDown(uint32_t message, platform::WParam wParam, platform::LParam 
     default:
       break;
   }
-  return 0;
 }
 
 }  // namespace velmora::menus

@@ -4,13 +4,13 @@
 // menu sounds and switches screens; it starts a match from the level list and ends the program
 // from the title.
 //
-// Main thread only: the window procedure calls MenuKeyDown for every message while the screen is
-// one of the menus, and the menu drawing reads the state below.
+// Main thread only: the shell's input handler calls MenuKeyDown for every event while the screen
+// is one of the menus, and the menu drawing reads the state below.
 #pragma once
 
 #include <cstdint>
 
-#include "platform/messages.h"
+#include "platform/input_event.h"
 
 namespace velmora::menus {
 
@@ -42,12 +42,11 @@ constexpr int32_t kNoCapture = -1;
 constexpr int32_t kSpeedItem = 13;
 constexpr int32_t kOptionItemCount = 22;
 
-// Handles KeyDown (keyboard keys, mouse buttons as codes 1, 2, 4, and joystick buttons with
-// lParam bit 0x40 and the device index in bit 0), and MouseMove while a replay is watched (it
-// turns the view); every other message is ignored. Takes the match
-// lock around its changes of the match choices and controls (the caller must not hold it).
-// The result is always 0.
-int64_t MenuKeyDown(uint32_t message, platform::WParam wParam, platform::LParam lParam);
+// Handles KeyDown (keyboard keys, mouse buttons as codes 1, 2, 4, and joystick buttons with the
+// device index), and MouseMotion while a replay is watched (it turns the view); every other
+// event is ignored. Takes the match lock around its changes of the match choices and controls
+// (the caller must not hold it).
+void MenuKeyDown(const platform::InputEvent& event);
 
 // The way back to the title screen from a menu or a left match: the title's cursor on its first
 // item and the attract demo's idle time counted from now. The caller holds the match lock.

@@ -40,27 +40,27 @@ void Confirm() {
 
 }  // namespace
 
-int64_t RankInKeyDown(uint32_t message, platform::WParam wParam, platform::LParam lParam) {
-  if (message != platform::msg::KeyDown || (lParam & platform::kJoystickFlag) != 0) return 0;
-  int32_t key = static_cast<int32_t>(wParam);
+void RankInKeyDown(const platform::InputEvent& event) {
+  const auto* press = std::get_if<platform::KeyDown>(&event);
+  if (press == nullptr || press->FromJoystick()) return;
+  int32_t key = press->key;
   if (key == vk::Return) {
     Confirm();
-    return 0;
+    return;
   }
-  if (key == vk::Shift || key == vk::Control) return 0;
+  if (key == vk::Shift || key == vk::Control) return;
   char* name = NameField();
-  if (name == nullptr) return 0;
+  if (name == nullptr) return;
   size_t length = NameLength(name);
   if (key == vk::Back) {
     if (length > 0) name[length - 1] = '\0';
-    return 0;
+    return;
   }
-  if (length >= static_cast<size_t>(kMaxNameLength)) return 0;
+  if (length >= static_cast<size_t>(kMaxNameLength)) return;
   uint8_t c = KeyToChar(key);
-  if (c == kNoChar) return 0;
+  if (c == kNoChar) return;
   name[length] = static_cast<char>(c);
   name[length + 1] = '\0';
-  return 0;
 }
 
 void DrawRankInScreen() {

@@ -2,13 +2,13 @@
 // name of up to 15 characters straight into the new entry, and Return leads to the ranking of the
 // level just played.
 //
-// Main thread only: the window procedure calls RankInKeyDown while the screen is RankIn and the
-// main loop calls DrawRankInScreen.
+// Main thread only: the shell's input handler calls RankInKeyDown while the screen is RankIn and
+// the main loop calls DrawRankInScreen.
 #pragma once
 
 #include <cstdint>
 
-#include "platform/messages.h"
+#include "platform/input_event.h"
 
 namespace velmora::menus {
 
@@ -18,12 +18,13 @@ constexpr const char* kRankInKeysHint = "ENTER: DONE    BACKSPACE: ERASE";
 // KeyToChar's answer for a key that types nothing.
 constexpr uint8_t kNoChar = 0xFF;
 
-// Handles keyboard KeyDown only (joystick buttons are ignored): Back removes the last character,
-// Return confirms, Shift and Control do nothing, any other key types its character. Result 0.
-int64_t RankInKeyDown(uint32_t message, platform::WParam wParam, platform::LParam lParam);
+// Handles the KeyDown of a keyboard key only (joystick buttons and every other event are
+// ignored): Back removes the last character, Return confirms, Shift and Control do nothing, any
+// other key types its character.
+void RankInKeyDown(const platform::InputEvent& event);
 
 // The character that the key types on the game's keyboard layout, with Shift read at the moment
-// of the call (platform::GetKeyState); kNoChar when it types nothing.
+// of the call (platform::KeyHeld); kNoChar when it types nothing.
 uint8_t KeyToChar(int32_t key);
 
 // Draws and presents one frame of the rank-in screen.

@@ -83,7 +83,7 @@ void Leave() {
   rules::Sound().SetTempo(1.0f);
   gWatch.reset();
   if (exit) {
-    platform::PostQuitMessage(0);
+    platform::RequestQuit(0);
     return;
   }
   rules::Sound().Play(rules::gSounds.cancel, 0);

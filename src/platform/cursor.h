@@ -8,6 +8,7 @@ namespace velmora::platform {
 struct CursorPoint {
   int x = 0;
   int y = 0;
+  bool operator==(const CursorPoint&) const = default;
 };
 
 class CursorBackend {

@@ -1,7 +1,7 @@
 // A joystick's state as the game reads it, with the field meanings of the classic joystick
 // state record: axes scaled to -1000..+1000, four hats in hundredths of a degree clockwise from
 // up (0xFFFFFFFF when centred), and one byte per button with bit 0x80 set while pressed.
-// The joystick poll sends a pointer to it with the User message (wParam = device index).
+// The joystick poll hands the game a copy of it in each JoystickRead event.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +24,7 @@ struct JoyState {
   int32_t rglASlider[2] = {0, 0};
   int32_t lFX = 0, lFY = 0, lFZ = 0, lFRx = 0, lFRy = 0, lFRz = 0;
   int32_t rglFSlider[2] = {0, 0};
+  bool operator==(const JoyState&) const = default;
 };
 static_assert(sizeof(JoyState) == 272, "the joystick state record is 272 bytes");
 

@@ -42,11 +42,9 @@ void ReleaseAllKeys() {
   for (auto& key : gHeld) key.store(0, std::memory_order_relaxed);
 }
 
-int16_t GetKeyState(int32_t code) {
-  if (code < 0 || code >= kKeyCount) return 0;
-  return (gHeld[static_cast<size_t>(code)].load(std::memory_order_relaxed) & kHeld) != 0
-             ? int16_t{-128}
-             : int16_t{0};
+bool KeyHeld(int32_t code) {
+  if (code < 0 || code >= kKeyCount) return false;
+  return (gHeld[static_cast<size_t>(code)].load(std::memory_order_relaxed) & kHeld) != 0;
 }
 
 }  // namespace velmora::platform

@@ -77,9 +77,7 @@ void ReleaseAllKeys();
 void MarkHeldKeysStale();
 // True while code is held since before the last MarkHeldKeysStale.
 bool KeyStale(int32_t code);
-// The held state in the form the game reads it: negative, with bit 0x80 set, while the key is
-// held; 0 otherwise (and for codes outside 0..255).
-int16_t GetKeyState(int32_t code);
-inline bool KeyHeld(int32_t code) { return (GetKeyState(code) & 0x80) != 0; }
+// True while the key is held; false for codes outside 0..255.
+bool KeyHeld(int32_t code);
 
 }  // namespace velmora::platform

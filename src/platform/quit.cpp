@@ -15,7 +15,7 @@ const ProgramStateReset kReset([] {
 });
 }  // namespace
 
-void PostQuitMessage(int exitCode) {
+void RequestQuit(int exitCode) {
   gExitCode.store(exitCode);
   gQuit.store(true);
 }

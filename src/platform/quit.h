@@ -1,11 +1,11 @@
 // The quit request of the program: closing the window, a signal, or Escape on the title screen
-// posts it; the main loop ends after the pass in which it was posted. platform::ResetProgramState
+// makes it; the main loop ends after the pass in which it was made. platform::ResetProgramState
 // takes it back (tests).
 #pragma once
 
 namespace velmora::platform {
 
-void PostQuitMessage(int exitCode);
+void RequestQuit(int exitCode);
 bool QuitRequested();
 int QuitExitCode();
 

@@ -1,6 +1,6 @@
 // SIGINT, SIGTERM and SIGHUP as the game takes them: like closing the window, so that both files
 // are written on the way out. The handler only raises a flag; the main loop takes it on its next
-// pass and sends itself the window's close message.
+// pass and hands the game a CloseRequested, as the window's close button does.
 #pragma once
 
 namespace velmora::platform {

@@ -16,7 +16,7 @@
 #include "rules/game_state.h"
 #include "rules/match_flow.h"
 #include "shell/input_devices.h"
-#include "shell/window_proc.h"
+#include "shell/input_handler.h"
 
 namespace velmora::shell {
 
@@ -57,7 +57,7 @@ InputLog& TheInputLog() {
 }  // namespace
 
 void IdlePass() {
-  gInputDevices.Poll(MainWindowProc);
+  gInputDevices.Poll(HandleInputEvent);
   // The online session, if any: what arrived, what is due, what the keys asked for.
   menus::NetUpdate();
   switch (rules::gAppScreen.load()) {

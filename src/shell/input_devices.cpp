@@ -66,7 +66,7 @@ bool InputDevices::DevicePresent(int32_t device) const {
 
 // A pad that left lets go of every button it held, so that no key stays down for the game; its
 // slot then reads as empty. A pad that joined starts from nothing held.
-void InputDevices::Rescan(const MessageSink& sink) {
+void InputDevices::Rescan(const platform::InputSink& sink) {
   for (const platform::JoystickBackend::SlotChange& change : backend_->Rescan()) {
     const int i = change.slot;
     if (i < 0 || i >= kMaxJoysticks) continue;
@@ -77,7 +77,7 @@ void InputDevices::Rescan(const MessageSink& sink) {
       Publish(i);
       for (int b = 0; b < kJoystickButtons; ++b) {
         if ((held.rgbButtons[b] & kPressed) == 0) continue;
-        sink(platform::msg::KeyUp, static_cast<platform::WParam>(b), platform::kJoystickFlag + i);
+        sink(platform::KeyUp{b, i});
       }
     } else {
       states_[i] = platform::JoyState{};
@@ -93,7 +93,7 @@ void InputDevices::Rescan(const MessageSink& sink) {
   }
 }
 
-void InputDevices::Poll(const MessageSink& sink) {
+void InputDevices::Poll(const platform::InputSink& sink) {
   if (!backend_) return;
   Rescan(sink);
   for (int i = 0; i < kMaxJoysticks; ++i) {
@@ -103,15 +103,17 @@ void InputDevices::Poll(const MessageSink& sink) {
     platform::JoyState read = state;
     if (!backend_->Read(i, read)) continue;  // keeps its last state until it reads again
     state = read;
-    sink(platform::msg::User, static_cast<platform::WParam>(i),
-         reinterpret_cast<platform::LParam>(&state));
+    sink(platform::JoystickRead{i, state});
     FoldHats(state);
     Publish(i);
     for (int b = 0; b < kJoystickButtons; ++b) {
       uint8_t now = state.rgbButtons[b];
       if (now == previous.rgbButtons[b]) continue;
-      uint32_t message = (now & kPressed) != 0 ? platform::msg::KeyDown : platform::msg::KeyUp;
-      sink(message, static_cast<platform::WParam>(b), platform::kJoystickFlag + i);
+      if ((now & kPressed) != 0) {
+        sink(platform::KeyDown{b, i});
+      } else {
+        sink(platform::KeyUp{b, i});
+      }
     }
   }
 }

@@ -1,20 +1,21 @@
 // Up to two joysticks, made to look like keyboards.
 //
 // Start-up opens them (Open), the main loop polls them once per idle pass (Poll) and the shell
-// installs gInputDevices as the rules' joystick service (rules::SetJoysticks). Each poll sends,
+// installs gInputDevices as the rules' joystick service (rules::SetJoysticks). Each poll hands,
 // synchronously and on the main thread, for every device it can read:
-//   - User (wParam device index, lParam the address of its JoyState, buttons as the device
-//     reported them), for the stick-driven camera;
-//   - then KeyDown / KeyUp (wParam button number 0..127, lParam kJoystickFlag + device index) for
+//   - a JoystickRead (the device index and a copy of its JoyState, buttons as the device reported
+//     them), for the stick-driven camera;
+//   - then a KeyDown / KeyUp (key the button number 0..127, joystick the device index) for
 //     every button that changed since the last poll, in button-number order, with the four
 //     directions of hat h folded into buttons 65 + 4h (up), 66 + 4h (right), 67 + 4h (down) and
-//     68 + 4h (left). A held button gives one KeyDown and, on release, one KeyUp; no repeats.
-// A device that cannot be read keeps its last state (its buttons stay as they were, no KeyUp is
-// sent) until it can be read again; the other device is still polled.
+//     68 + 4h (left). A held button gives one KeyDown and, on release, one KeyUp; no
+//     repeats.
+// A device that cannot be read keeps its last state (its buttons stay as they were, no KeyUp
+// is handed on) until it can be read again; the other device is still polled.
 //
 // Pads may come and go while the game runs: each poll first asks the back end to rescan. A pad
 // plugged in takes the first free of the two slots (device 0, then 1); one unplugged frees its
-// slot, its held buttons are let go (KeyUp for each) and the other pad keeps its number. Each
+// slot, its held buttons are let go (a KeyUp for each) and the other pad keeps its number. Each
 // change is told on screen for a moment (render::PostNotice).
 //
 // JoystickButton is read by the player threads while the main thread polls: the buttons it
@@ -23,12 +24,11 @@
 
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <memory>
 
+#include "platform/input_event.h"
 #include "platform/joystick.h"
 #include "platform/joystick_backend.h"
-#include "platform/messages.h"
 #include "rules/services.h"
 
 namespace velmora::shell {
@@ -37,10 +37,6 @@ constexpr int kMaxJoysticks = 2;
 constexpr int kJoystickButtons = 128;
 // Button number of hat h pushed up; right, down and left follow, four numbers per hat.
 constexpr int32_t HatButton(int hat) { return 65 + 4 * hat; }
-
-// Where Poll sends its messages: the shell passes its window procedure.
-using MessageSink =
-    std::function<int64_t(uint32_t message, platform::WParam wParam, platform::LParam lParam)>;
 
 class InputDevices final : public rules::JoystickSource {
  public:
@@ -55,8 +51,8 @@ class InputDevices final : public rules::JoystickSource {
   // reads 0. Failures are reported on stderr, one line each.
   int32_t Open(std::unique_ptr<platform::JoystickBackend> backend);
   // Main thread, once per idle pass of the main loop. The caller must not hold the match lock
-  // (the sink is the window procedure, whose handlers take it).
-  void Poll(const MessageSink& sink);
+  // (the shell's sink is its input handler, whose screen handlers take it).
+  void Poll(const platform::InputSink& sink);
   // Any thread: the byte of button (0..127) of device from the last poll, 0x80 set while
   // pressed; 0 for a device that is not open or a button outside 0..127.
   uint8_t JoystickButton(int32_t device, int32_t button) const override;
@@ -71,7 +67,7 @@ class InputDevices final : public rules::JoystickSource {
 
  private:
   void Publish(int device);
-  void Rescan(const MessageSink& sink);
+  void Rescan(const platform::InputSink& sink);
 
   std::unique_ptr<platform::JoystickBackend> backend_;
   std::atomic<bool> present_[kMaxJoysticks]{};

@@ -1,5 +1,5 @@
 // The cost of one menu frame (the options page rebuilds all of its texts on every idle pass) on
-// the recording device, and of one in-game key press from the window procedure to the moved pair.
+// the recording device, and of one in-game key press from the in-game input to the moved pair.
 
 #include <benchmark/benchmark.h>
 
@@ -65,8 +65,8 @@ void BM_MoveKeyPair(benchmark::State& state) {
   piece.block[0] = {0, 10, 1};
   piece.block[1] = {1, 10, 1};
   for (auto _ : state) {
-    menus::HandleGameInput(platform::msg::KeyDown, 'D', 1);
-    menus::HandleGameInput(platform::msg::KeyDown, 'A', 1);
+    menus::HandleGameInput(platform::KeyDown{'D'});
+    menus::HandleGameInput(platform::KeyDown{'A'});
     rules::PlayEvents(rules::StepMatch(menus::NextTickCommands()));
     benchmark::DoNotOptimize(piece.block[0].x);
   }

@@ -58,16 +58,15 @@ class GameInput : public testing::GameFixture {
   void Tick() { Run(kTickMs); }
   int32_t& Cell(int p, int x, int h, int z) { return gMatch.players[p].board.cells[x][h][z]; }
 
-  void Key(int32_t code, platform::LParam flags = 0) {
-    menus::HandleGameInput(platform::msg::KeyDown, static_cast<platform::WParam>(code), flags);
+  void Key(int32_t code, int joystick = platform::kNoJoystick) {
+    menus::HandleGameInput(platform::KeyDown{code, joystick});
   }
   void MouseTo(int x, int y) {
     platform::SetCursorPos(x, y);
-    menus::HandleGameInput(platform::msg::MouseMove, 0, 0);
+    menus::HandleGameInput(platform::MouseMotion{{x, y}});
   }
   void Stick(int device, const platform::JoyState& state) {
-    menus::HandleGameInput(platform::msg::User, static_cast<platform::WParam>(device),
-                           reinterpret_cast<platform::LParam>(&state));
+    menus::HandleGameInput(platform::JoystickRead{device, state});
   }
   void EndMatch(uint32_t agoMs) {
     gMatch.over = 1;
@@ -399,7 +398,7 @@ TEST_F(GameInput, LosingTheFocusPausesASingleModeMatchOnly) {
     gMatch.demoStart = c.demo ? clock_.Now() : 0;
     gMatch.over = c.over ? 1 : 0;
     gMatch.paused = 0;
-    menus::HandleGameInput(platform::msg::KillFocus, 0, 0);
+    menus::HandleGameInput(platform::FocusLost{});
     EXPECT_EQ(gMatch.paused, c.pausedAfter);
     EXPECT_EQ(gAppScreen.load(), Playing);
   }
@@ -409,7 +408,7 @@ TEST_F(GameInput, LosingTheFocusPausesASingleModeMatchOnly) {
   gMatch.over = 0;
   gMatch.paused = 0;
   Key(vk::F1);
-  menus::HandleGameInput(platform::msg::KillFocus, 0, 0);
+  menus::HandleGameInput(platform::FocusLost{});
   EXPECT_EQ(gMatch.paused, 1);
   Key(vk::F1);
   EXPECT_EQ(gMatch.paused, 0);
@@ -631,9 +630,12 @@ TEST_F(GameInput, JoystickCameraIgnoredWhenItBelongsToNobodyOrThePlayIsHeld) {
   Tick();
   unchanged("nobody uses a joystick");
   gSettings.players[1].UseJoystick = 1;
-  menus::HandleGameInput(platform::msg::User, 0, 0);
+  Stick(2, pushed);
   Tick();
-  unchanged("no state");
+  unchanged("a device the game has no slot for");
+  Stick(-1, pushed);
+  Tick();
+  unchanged("no device");
   Stick(0, pushed);
   Tick();
   EXPECT_NE(gMatch.players[1].camera.eye, Camera{}.eye);

@@ -20,9 +20,7 @@ using rules::gSettings;
 
 class HowToPlayPage : public testing::DrawFixture {
  protected:
-  void Key(int32_t code) {
-    MenuKeyDown(platform::msg::KeyDown, static_cast<platform::WParam>(code), 0);
-  }
+  void Key(int32_t code) { MenuKeyDown(platform::KeyDown{code}); }
   void Draw(int32_t screen) {
     gAppScreen.store(screen);
     device_->ClearCalls();

@@ -17,8 +17,8 @@ using testing::kEnter;
 
 class MenuKeys : public testing::GameFixture {
  protected:
-  void Key(int32_t code, platform::LParam flags = 0) {
-    MenuKeyDown(platform::msg::KeyDown, static_cast<platform::WParam>(code), flags);
+  void Key(int32_t code, int joystick = platform::kNoJoystick) {
+    MenuKeyDown(platform::KeyDown{code, joystick});
   }
   void Keys(std::initializer_list<int32_t> codes) {
     for (int32_t c : codes) Key(c);
@@ -33,8 +33,10 @@ class MenuKeys : public testing::GameFixture {
 };
 
 TEST_F(MenuKeys, OnlyKeyDownCounts) {
-  MenuKeyDown(platform::msg::KeyUp, vk::Down, 0);
-  MenuKeyDown(platform::msg::MouseMove, vk::Down, 0);
+  MenuKeyDown(platform::KeyUp{vk::Down});
+  MenuKeyDown(platform::MouseMotion{{0, vk::Down}});
+  MenuKeyDown(platform::MouseUp{vk::LButton, {0, 0}});
+  MenuKeyDown(platform::FocusLost{});
   EXPECT_EQ(gMenuCursor, 0);
   Key(vk::Down);
   EXPECT_EQ(gMenuCursor, 1);

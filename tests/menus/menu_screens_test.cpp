@@ -37,13 +37,12 @@ TEST_F(MenuScreens, JoinShowsTheAddressWithACaret) {
   rules::gSettings.NetLastHost = "";
   gAppScreen.store(rules::NetMode);
   gMenuCursor = 1;
-  MenuKeyDown(platform::msg::KeyDown, platform::vk::Return, 0);  // JOIN
+  MenuKeyDown(platform::KeyDown{platform::vk::Return});  // JOIN
   ASSERT_EQ(gAppScreen.load(), rules::NetJoin);
   for (const char* shown : {"_", "1_", "12_"}) {
     Draw(rules::NetJoin, 1);
     EXPECT_NE(Find(shown), nullptr) << shown;
-    MenuKeyDown(platform::msg::KeyDown, static_cast<platform::WParam>('1' + std::strlen(shown) - 1),
-                0);
+    MenuKeyDown(platform::KeyDown{static_cast<int32_t>('1' + std::strlen(shown) - 1)});
   }
 }
 

@@ -47,12 +47,12 @@ class NetPlayTest : public GameFixture {
     menus::NetShutDown();
     GameFixture::TearDown();
   }
-  // A key on whatever screen is up, as the window procedure hands it on.
+  // A key on whatever screen is up, as the shell's input handler hands it on.
   void Key(int32_t key) {
     if (gAppScreen.load() == rules::Playing) {
-      menus::HandleGameInput(platform::msg::KeyDown, static_cast<platform::WParam>(key), 0);
+      menus::HandleGameInput(platform::KeyDown{key});
     } else {
-      menus::MenuKeyDown(platform::msg::KeyDown, static_cast<platform::WParam>(key), 0);
+      menus::MenuKeyDown(platform::KeyDown{key});
     }
   }
   // Idle passes of this side and updates of the other, n of each.

@@ -23,8 +23,8 @@ class OptionsKeys : public testing::GameFixture {
     GameFixture::SetUp();
     gAppScreen.store(rules::Options);
   }
-  void Key(int32_t code, platform::LParam flags = 0) {
-    MenuKeyDown(platform::msg::KeyDown, static_cast<platform::WParam>(code), flags);
+  void Key(int32_t code, int joystick = platform::kNoJoystick) {
+    MenuKeyDown(platform::KeyDown{code, joystick});
   }
   void At(int32_t item) {
     gMenuCursor = item;
@@ -326,7 +326,7 @@ int CountAccepted(float start, int32_t key, int presses, float* after) {
   int accepted = 0;
   for (int i = 0; i < presses; ++i) {
     float before = gSettings.players[gOptionPlayer].CameraSpeed;
-    MenuKeyDown(platform::msg::KeyDown, static_cast<platform::WParam>(key), 0);
+    MenuKeyDown(platform::KeyDown{key});
     if (gSettings.players[gOptionPlayer].CameraSpeed != before) ++accepted;
   }
   *after = gSettings.players[gOptionPlayer].CameraSpeed;

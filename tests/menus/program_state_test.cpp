@@ -21,7 +21,7 @@ TEST(ProgramState, OneResetPutsBackTheRecordsOfEveryLayer) {
   const int32_t firstDraw = rules::gMatch.random.Next();
   // Every record away from its start value.
   platform::SetKeyHeld('W', true);
-  platform::PostQuitMessage(3);
+  platform::RequestQuit(3);
   rules::gMatch.random.Seed(99);
   platform::SetCursorPos(300, 200);
   platform::ShowCursor(false);

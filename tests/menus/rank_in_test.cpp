@@ -30,8 +30,8 @@ class RankIn : public testing::DrawFixture {
     gAppScreen.store(rules::RankIn);
   }
 
-  void Key(int32_t code, platform::LParam flags = 1) {
-    RankInKeyDown(platform::msg::KeyDown, static_cast<platform::WParam>(code), flags);
+  void Key(int32_t code, int joystick = platform::kNoJoystick) {
+    RankInKeyDown(platform::KeyDown{code, joystick});
   }
   void Type(const std::string& keys) {
     for (char c : keys) Key(c);
@@ -86,7 +86,7 @@ TEST_F(RankIn, KeysThatTypeNothingNeitherTypeNorLeave) {
 TEST_F(RankIn, JoystickButtonsDoNothing) {
   // Button 13 has VK_RETURN's number and button 65 the A key's.
   for (int32_t button : {13, 65, 8}) Key(button, Joystick(0));
-  RankInKeyDown(platform::msg::KeyUp, 'A', 1);
+  RankInKeyDown(platform::KeyUp{'A'});
   EXPECT_STREQ(Name(), "");
   EXPECT_EQ(gAppScreen.load(), rules::RankIn);
 }
@@ -147,7 +147,7 @@ TEST_F(RankIn, FromTheGameToTheRankingPage) {
   gAppScreen.store(rules::Playing);
   gMatch.matchStartTime = clock_.Now();
   clock_.Advance(2500);
-  menus::HandleGameInput(platform::msg::KeyDown, vk::Escape, 1);
+  menus::HandleGameInput(platform::KeyDown{vk::Escape});
   ASSERT_EQ(gAppScreen.load(), rules::RankIn);
   EXPECT_EQ(sound_.LastMusic(), testing::kRankInMusic);
   Type("MIA");

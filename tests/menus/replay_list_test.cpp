@@ -75,9 +75,7 @@ class ReplayList : public testing::GameFixture {
   void Write(const std::string& name, const std::string& bytes) {
     std::ofstream(folder_ / name, std::ios::binary) << bytes;
   }
-  void Key(int32_t key) {
-    MenuKeyDown(platform::msg::KeyDown, static_cast<platform::WParam>(key), 0);
-  }
+  void Key(int32_t key) { MenuKeyDown(platform::KeyDown{key}); }
   std::vector<std::string> Names() {
     std::vector<std::string> names;
     for (const ReplayEntry& e : ReplayEntries()) names.push_back(e.name);
@@ -148,7 +146,7 @@ TEST_F(ReplayList, KeysWatchKeepAndDeleteAndAnUnreadableFileIsRefused) {
   // The mouse turns the view only with 1P's camera-move button held; C turns it back.
   auto moveTo = [](int x) {
     platform::SetCursorPos(x, 300);
-    MenuKeyDown(platform::msg::MouseMove, 0, 0);
+    MenuKeyDown(platform::MouseMotion{});
   };
   moveTo(100);
   moveTo(300);
@@ -180,7 +178,7 @@ TEST_F(ReplayList, APauseKeyIsRecordedTheMomentItIsPressed) {
   const uint32_t start = rules::gMatch.matchStartTime;
   Run(start + 3000 - clock_.Now());
   // No tick runs between these: the pause and the leaving come in the same moment.
-  HandleGameInput(platform::msg::KeyDown, vk::F1, 0);
+  HandleGameInput(platform::KeyDown{vk::F1});
   rules::SetAppScreen(rules::Title);
   rules::RemoveWatcher(&recorder);
   recorder.Flush();

@@ -1,5 +1,5 @@
-// A key press travels from the window procedure to the screen within one idle pass: the pass
-// that takes the message runs the match tick that applies it before it draws, so its frame
+// A key press travels from the shell's input handler to the screen within one idle pass: the
+// pass that takes the event runs the match tick that applies it before it draws, so its frame
 // already shows the effect.
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include "render/resources.h"
 #include "rules/match_flow.h"
 #include "shell/idle_pass.h"
-#include "shell/window_proc.h"
+#include "shell/input_handler.h"
 
 namespace velmora::rules {
 namespace {
@@ -59,7 +59,7 @@ TEST_F(KeyToFrame, AMoveKeyShowsInTheNextGameFrame) {
   std::vector<float> before = WorldXOf("data\\red.x");
   ASSERT_FALSE(before.empty());
 
-  shell::MainWindowProc(platform::msg::KeyDown, 'A', 1);  // 1P's left: one cell toward -x
+  shell::HandleInputEvent(platform::KeyDown{'A'});  // 1P's left: one cell toward -x
   // The next pass of the main loop, one tick later: it plays the tick, then draws.
   clock_.Advance(kTickMs);
   device_->ClearCalls();
@@ -71,12 +71,12 @@ TEST_F(KeyToFrame, AMoveKeyShowsInTheNextGameFrame) {
 
 TEST_F(KeyToFrame, AMouseClickReachesTheMenuBeforeTheNextMenuFrame) {
   gAppScreen.store(Title);
-  shell::MainWindowProc(platform::msg::KeyDown, platform::vk::Down, 1);
+  shell::HandleInputEvent(platform::KeyDown{platform::vk::Down});
   device_->ClearCalls();
   menus::DrawMenuScreen();
   EXPECT_EQ(device_->Texts().back(), "VS MODE");
   // The left button stands for key code 1: nothing on the title, but bound as 1P's swap.
-  shell::MainWindowProc(platform::msg::LButtonDown, 0, 0);
+  shell::HandleInputEvent(platform::MouseDown{platform::vk::LButton, {512, 384}});
   EXPECT_EQ(menus::gMenuCursor, 1);
   gAppScreen.store(Playing);
   gMatch.matchStartTime = clock_.Now();
@@ -85,7 +85,7 @@ TEST_F(KeyToFrame, AMouseClickReachesTheMenuBeforeTheNextMenuFrame) {
   Piece& piece = gMatch.players[0].piece;
   piece.block[0] = {0, 12, 1};
   piece.block[1] = {1, 12, 1};
-  shell::MainWindowProc(platform::msg::LButtonDown, 0, 0);
+  shell::HandleInputEvent(platform::MouseDown{platform::vk::LButton, {512, 384}});
   Run(kTickMs);  // the swap is applied at the next tick
   EXPECT_EQ(piece.block[0].x, 1);
   EXPECT_EQ(piece.block[1].x, 0);

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "shell/support/joystick_messages.h"
+#include "shell/support/joystick_events.h"
 
 namespace velmora::shell {
 namespace {
@@ -54,7 +54,6 @@ class ScriptedBackend final : public platform::JoystickBackend {
 };
 
 using velmora::testing::Down;
-using velmora::testing::Message;
 using velmora::testing::Up;
 
 class InputDevicesTest : public ::testing::Test {
@@ -63,25 +62,24 @@ class InputDevicesTest : public ::testing::Test {
 
   JoyState& Pad(int device) { return pads_.states[device]; }
 
-  // One poll; the key messages it sent (the User messages are counted apart).
-  std::vector<Message> Poll() {
-    std::vector<Message> keys;
-    devices_.Poll([&](uint32_t message, platform::WParam w, platform::LParam l) -> int64_t {
-      if (message == platform::msg::User) {
-        users_.push_back(static_cast<int>(w));
-        userButtons65_.push_back(reinterpret_cast<const JoyState*>(l)->rgbButtons[65]);
+  // One poll; the key events it handed on (the joystick reads are counted apart).
+  std::vector<platform::InputEvent> Poll() {
+    std::vector<platform::InputEvent> keys;
+    devices_.Poll([&](const platform::InputEvent& event) {
+      if (const auto* read = std::get_if<platform::JoystickRead>(&event)) {
+        reads_.push_back(read->device);
+        readButtons65_.push_back(read->state.rgbButtons[65]);
       } else {
-        keys.push_back({message, w, l});
+        keys.push_back(event);
       }
-      return 0;
     });
     return keys;
   }
 
   ScriptedBackend::Shared pads_;
   InputDevices devices_;
-  std::vector<int> users_;
-  std::vector<uint8_t> userButtons65_;
+  std::vector<int> reads_;
+  std::vector<uint8_t> readButtons65_;
 };
 
 TEST_F(InputDevicesTest, HatDirectionsFoldIntoFourButtonsPerHat) {
@@ -114,53 +112,53 @@ TEST_F(InputDevicesTest, HatDirectionsFoldIntoFourButtonsPerHat) {
 
 TEST_F(InputDevicesTest, AHatMovedFromUpToRightReleasesUpBeforeItPressesRight) {
   Pad(0).rgdwPOV[0] = 0;
-  EXPECT_EQ(Poll(), (std::vector<Message>{Down(65)}));
+  EXPECT_EQ(Poll(), (std::vector<platform::InputEvent>{Down(65)}));
   Pad(0).rgdwPOV[0] = 9000;
-  EXPECT_EQ(Poll(), (std::vector<Message>{Up(65), Down(66)}));
+  EXPECT_EQ(Poll(), (std::vector<platform::InputEvent>{Up(65), Down(66)}));
   Pad(0).rgdwPOV[0] = kPovCentred;
-  EXPECT_EQ(Poll(), (std::vector<Message>{Up(66)}));
+  EXPECT_EQ(Poll(), (std::vector<platform::InputEvent>{Up(66)}));
 }
 
 TEST_F(InputDevicesTest, AHeldButtonGivesOneKeyDownAndOneKeyUpAndTheSecondPadSaysSo) {
-  std::vector<Message> all;
+  std::vector<platform::InputEvent> all;
   Pad(0).rgbButtons[3] = 0x80;
   Pad(1).rgbButtons[3] = 0x80;
   for (int i = 0; i < 5; ++i) {
-    for (const Message& m : Poll()) all.push_back(m);
+    for (const platform::InputEvent& m : Poll()) all.push_back(m);
     EXPECT_EQ(devices_.JoystickButton(0, 3), 0x80);
   }
   Pad(0).rgbButtons[3] = 0;
   Pad(1).rgbButtons[3] = 0;
   for (int i = 0; i < 5; ++i)
-    for (const Message& m : Poll()) all.push_back(m);
-  EXPECT_EQ(all, (std::vector<Message>{Down(3, 0), Down(3, 1), Up(3, 0), Up(3, 1)}));
+    for (const platform::InputEvent& m : Poll()) all.push_back(m);
+  EXPECT_EQ(all, (std::vector<platform::InputEvent>{Down(3, 0), Down(3, 1), Up(3, 0), Up(3, 1)}));
   EXPECT_EQ(devices_.JoystickButton(1, 3), 0);
 }
 
-TEST_F(InputDevicesTest, MessagesOfOnePassComeInButtonOrder) {
+TEST_F(InputDevicesTest, KeyEventsOfOnePassComeInButtonOrder) {
   Pad(0).rgbButtons[127] = 0x80;
   Pad(0).rgbButtons[0] = 0x80;
   Pad(0).rgbButtons[64] = 0x80;
-  EXPECT_EQ(Poll(), (std::vector<Message>{Down(0), Down(64), Down(127)}));
+  EXPECT_EQ(Poll(), (std::vector<platform::InputEvent>{Down(0), Down(64), Down(127)}));
 }
 
 TEST_F(InputDevicesTest, TheStateGoesOutBeforeTheHatsAreFoldedInOnEveryRead) {
   Pad(0).rgdwPOV[0] = 0;
   Poll();
   Poll();
-  EXPECT_EQ(users_, (std::vector<int>{0, 1, 0, 1}));
-  // The device reports button 65 up; the User message sees that, the key messages the hat.
-  EXPECT_EQ(userButtons65_, (std::vector<uint8_t>{0, 0, 0, 0}));
+  EXPECT_EQ(reads_, (std::vector<int>{0, 1, 0, 1}));
+  // The device reports button 65 up; the joystick read sees that, the key events the hat.
+  EXPECT_EQ(readButtons65_, (std::vector<uint8_t>{0, 0, 0, 0}));
   EXPECT_EQ(devices_.State(0).rgbButtons[65], 0x80);
 }
 
 TEST_F(InputDevicesTest, ACentredHatLeavesTheDevicesOwnButtonsThere) {
   Pad(0).rgbButtons[66] = 0x80;
-  EXPECT_EQ(Poll(), (std::vector<Message>{Down(66)}));
+  EXPECT_EQ(Poll(), (std::vector<platform::InputEvent>{Down(66)}));
   Pad(0).rgdwPOV[0] = 0;  // up: replaces 65..68, so the device's 66 is lost meanwhile
-  EXPECT_EQ(Poll(), (std::vector<Message>{Down(65), Up(66)}));
+  EXPECT_EQ(Poll(), (std::vector<platform::InputEvent>{Down(65), Up(66)}));
   Pad(0).rgdwPOV[0] = kPovCentred;
-  EXPECT_EQ(Poll(), (std::vector<Message>{Up(65), Down(66)}));
+  EXPECT_EQ(Poll(), (std::vector<platform::InputEvent>{Up(65), Down(66)}));
 }
 
 TEST_F(InputDevicesTest, AnUnreadablePadKeepsItsButtonsAndTheOtherPadGoesOn) {
@@ -169,11 +167,11 @@ TEST_F(InputDevicesTest, AnUnreadablePadKeepsItsButtonsAndTheOtherPadGoesOn) {
   pads_.readable[0] = false;
   Pad(0).rgbButtons[5] = 0;
   Pad(1).rgbButtons[2] = 0x80;
-  EXPECT_EQ(Poll(), (std::vector<Message>{Down(2, 1)}));
+  EXPECT_EQ(Poll(), (std::vector<platform::InputEvent>{Down(2, 1)}));
   EXPECT_EQ(devices_.JoystickButton(0, 5), 0x80) << "held as last read";
-  EXPECT_EQ(Poll(), (std::vector<Message>{}));
+  EXPECT_EQ(Poll(), (std::vector<platform::InputEvent>{}));
   pads_.readable[0] = true;
-  EXPECT_EQ(Poll(), (std::vector<Message>{Up(5, 0)}));
+  EXPECT_EQ(Poll(), (std::vector<platform::InputEvent>{Up(5, 0)}));
   EXPECT_EQ(devices_.JoystickButton(0, 5), 0);
 }
 
@@ -192,7 +190,7 @@ TEST_F(InputDevicesTest, ButtonQueriesOutsideTheOpenDevicesReadZero) {
   devices_.Release();
   EXPECT_TRUE(pads_.closed);
   EXPECT_EQ(devices_.JoystickButton(0, 0), 0);
-  EXPECT_EQ(Poll(), (std::vector<Message>{}));
+  EXPECT_EQ(Poll(), (std::vector<platform::InputEvent>{}));
 }
 
 TEST(InputDevicesOpen, WithoutAJoystickSystemNothingIsPolledAndEveryButtonReadsZero) {
@@ -203,7 +201,7 @@ TEST(InputDevicesOpen, WithoutAJoystickSystemNothingIsPolledAndEveryButtonReadsZ
   EXPECT_EQ(devices.Open(std::make_unique<ScriptedBackend>(pads)), 0);
   EXPECT_EQ(devices.Open(nullptr), 0);
   int calls = 0;
-  devices.Poll([&](uint32_t, platform::WParam, platform::LParam) -> int64_t { return ++calls; });
+  devices.Poll([&](const platform::InputEvent&) { ++calls; });
   EXPECT_EQ(calls, 0);
   EXPECT_EQ(pads.reads, 0);
   EXPECT_EQ(devices.JoystickButton(0, 0), 0);
@@ -216,12 +214,13 @@ TEST(InputDevicesOpen, OnlyOnePadOpensTheOneDevice) {
   InputDevices devices;
   EXPECT_EQ(devices.Open(std::make_unique<ScriptedBackend>(pads)), 1);
   EXPECT_EQ(devices.DeviceCount(), 1);
-  std::vector<int> users;
-  devices.Poll([&](uint32_t m, platform::WParam w, platform::LParam) -> int64_t {
-    if (m == platform::msg::User) users.push_back(static_cast<int>(w));
-    return 0;
+  std::vector<int> reads;
+  devices.Poll([&](const platform::InputEvent& event) {
+    if (const auto* read = std::get_if<platform::JoystickRead>(&event)) {
+      reads.push_back(read->device);
+    }
   });
-  EXPECT_EQ(users, (std::vector<int>{0}));
+  EXPECT_EQ(reads, (std::vector<int>{0}));
   EXPECT_EQ(devices.JoystickButton(1, 0), 0);
 }
 

@@ -102,17 +102,6 @@ int32_t MouseButtonKey(uint8_t button) {
   }
 }
 
-uint32_t MouseButtonMessage(int32_t key, bool down) {
-  switch (key) {
-    case vk::LButton:
-      return down ? msg::LButtonDown : msg::LButtonUp;
-    case vk::RButton:
-      return down ? msg::RButtonDown : msg::RButtonUp;
-    default:
-      return down ? msg::MButtonDown : msg::MButtonUp;
-  }
-}
-
 // Shift and Control stand for both keys of their pair and are held while either one is. The
 // left and right keys are followed from the events themselves, so the held state is that of the
 // moment of each event, not of the end of the queue.
@@ -141,9 +130,10 @@ bool PairKeyHeld(SDL_Scancode scancode, bool down) {
   return (bit <= 2) ? (held & 3) != 0 : (held & 12) != 0;
 }
 
-LParam PackPoint(CursorPoint p) {
-  return static_cast<LParam>((static_cast<uint32_t>(p.y & 0xFFFF) << 16) |
-                             static_cast<uint32_t>(p.x & 0xFFFF));
+TextInput TypedText(const char* text) {
+  TextInput typed;
+  std::memcpy(typed.utf8, text, strnlen(text, sizeof typed.utf8 - 1));
+  return typed;
 }
 
 // libwayland looks for its socket in XDG_RUNTIME_DIR unless WAYLAND_DISPLAY is a path; without
@@ -371,32 +361,35 @@ bool SdlWindow::DisplayLost() const { return X11ConnectionLost(); }
 
 CursorBackend& SdlWindow::Cursor() { return *cursor_; }
 
-void SdlWindow::PumpEvents(const WindowMessageSink& sink) {
+void SdlWindow::PumpEvents(const InputSink& sink) {
   SDL_Event event;
   while (SDL_PollEvent(&event)) Translate(event, sink);
 }
 
-void SdlWindow::Translate(const SDL_Event& event, const WindowMessageSink& sink) {
+void SdlWindow::Translate(const SDL_Event& event, const InputSink& sink) {
   if (TogglesDisplay(event)) return;
   switch (event.type) {
     case SDL_QUIT:
-      sink(msg::Close, 0, 0);
+      sink(CloseRequested{});
       break;
     case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_CLOSE) sink(msg::Close, 0, 0);
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) sink(CloseRequested{});
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) sink(FocusGained{});
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         gPairHeld = 0;
         ReleaseAllKeys();
-        sink(msg::KillFocus, 0, 0);
+        sink(FocusLost{});
       }
-      // A size the player gave the window (full screen's own sizes are not theirs).
-      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !fullscreen_ &&
-          (event.window.data1 != windowedWidth_ || event.window.data2 != windowedHeight_)) {
-        windowedWidth_ = event.window.data1;
-        windowedHeight_ = event.window.data2;
-        resized_ = true;
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        // A size the player gave the window (full screen's own sizes are not theirs).
+        if (!fullscreen_ &&
+            (event.window.data1 != windowedWidth_ || event.window.data2 != windowedHeight_)) {
+          windowedWidth_ = event.window.data1;
+          windowedHeight_ = event.window.data2;
+          resized_ = true;
+        }
+        sink(WindowResized{event.window.data1, event.window.data2});
       }
-      if (event.window.event == SDL_WINDOWEVENT_EXPOSED) sink(msg::Paint, 0, 0);
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
@@ -404,21 +397,32 @@ void SdlWindow::Translate(const SDL_Event& event, const WindowMessageSink& sink)
       if (key == 0) break;
       bool down = event.type == SDL_KEYDOWN;
       SetKeyHeld(key, PairKeyHeld(event.key.keysym.scancode, down));
-      sink(down ? msg::KeyDown : msg::KeyUp, static_cast<WParam>(key), 1);
+      if (down) {
+        sink(KeyDown{key});
+      } else {
+        sink(KeyUp{key});
+      }
       break;
     }
+    case SDL_TEXTINPUT:
+      sink(TypedText(event.text.text));
+      break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-      int32_t key = MouseButtonKey(event.button.button);
-      if (key == 0) break;
+      int32_t button = MouseButtonKey(event.button.button);
+      if (button == 0) break;
       bool down = event.type == SDL_MOUSEBUTTONDOWN;
-      SetKeyHeld(key, down);
-      sink(MouseButtonMessage(key, down), down ? static_cast<WParam>(key) : 0,
-           PackPoint(cursor_->ToBuffer(event.button.x, event.button.y)));
+      SetKeyHeld(button, down);
+      const CursorPoint at = cursor_->ToBuffer(event.button.x, event.button.y);
+      if (down) {
+        sink(MouseDown{button, at});
+      } else {
+        sink(MouseUp{button, at});
+      }
       break;
     }
     case SDL_MOUSEMOTION:
-      sink(msg::MouseMove, 0, PackPoint(cursor_->ToBuffer(event.motion.x, event.motion.y)));
+      sink(MouseMotion{cursor_->ToBuffer(event.motion.x, event.motion.y)});
       break;
     default:
       break;

@@ -1,5 +1,5 @@
-// The game's one window on SDL2, and the translation of SDL's events into the window messages
-// the game's handlers take.
+// The game's one window on SDL2, and the translation of SDL's events into the game's input events
+// (platform/input_event.h).
 //
 // Main thread only. The window is made hidden, with an OpenGL 3.3 core context in mind (24-bit
 // depth, double buffered), at the back-buffer size when windowed or desktop-sized when full
@@ -10,19 +10,16 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/cursor.h"
-#include "platform/messages.h"
+#include "platform/input_event.h"
 
 struct SDL_Window;
 union SDL_Event;
 
 namespace velmora::platform {
-
-using WindowMessageSink = std::function<int64_t(uint32_t, WParam, LParam)>;
 
 // The virtual-key code of a key by its position (an SDL scancode), as a US or JIS keyboard has
 // it; 0 for a key the game has no code for.
@@ -70,15 +67,17 @@ class SdlWindow {
   };
   DisplayChoice Choice() const;
 
-  // Sends every waiting event, translated, to sink and returns when none waits. Keyboard keys
-  // give KeyDown (held keys repeat at the desktop's rate) and KeyUp with lParam 1; mouse buttons
-  // give the button messages; motion gives MouseMove; closing the window gives Close; losing the
-  // focus gives KillFocus. The held key table is updated before each key or button message is
-  // sent, and released whole when the window loses the focus. Alt+Enter and F11 toggle full
-  // screen and reach no handler. A resize keeps the picture's size and shows it letterboxed.
-  void PumpEvents(const WindowMessageSink& sink);
+  // Hands every waiting event, translated, to sink and returns when none waits. Keyboard keys
+  // give KeyDown (held keys repeat at the desktop's rate) and KeyUp; mouse buttons give
+  // MouseDown and MouseUp, motion MouseMotion, both at the cursor in back-buffer pixels;
+  // typed text gives TextInput; closing the window or quitting gives CloseRequested; the focus
+  // gives FocusGained and FocusLost; a new size of the window gives WindowResized. The held key
+  // table is updated before each key or button event is handed on, and released whole when the
+  // window loses the focus. Alt+Enter and F11 toggle full screen and reach no handler. A resize
+  // keeps the picture's size and shows it letterboxed.
+  void PumpEvents(const InputSink& sink);
   // One event's translation (tests feed events through this).
-  void Translate(const SDL_Event& event, const WindowMessageSink& sink);
+  void Translate(const SDL_Event& event, const InputSink& sink);
 
   // The cursor in back-buffer pixels, for platform::SetCursorBackend.
   CursorBackend& Cursor();

@@ -10,8 +10,8 @@
 
 #include "menus/game_input.h"
 #include "menus/menu_keys.h"
+#include "platform/input_event.h"
 #include "platform/keys.h"
-#include "platform/messages.h"
 #include "platform/program_state.h"
 #include "platform/quit.h"
 #include "platform/sim_clock.h"
@@ -118,9 +118,8 @@ class GameFixture : public ::testing::Test {
     platform::SetGameClock(nullptr);
   }
 
-  static constexpr platform::LParam Joystick(int device) {
-    return platform::kJoystickFlag | device;
-  }
+  // The `joystick` of a key event from joystick device (0 or 1), for the tests' Key helpers.
+  static constexpr int Joystick(int device) { return device; }
 
   // Moves the clock on by ms, playing the match's ticks on the way with the commands the in-game
   // input has taken (as the main loop does).

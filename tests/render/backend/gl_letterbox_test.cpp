@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "platform/backend/sdl_window.h"
-#include "platform/messages.h"
+#include "platform/input_event.h"
 #include "render/gl/gl_device.h"
 #include "render/gl/gl_window_present.h"
 #include "render/renderer.h"
@@ -105,10 +105,8 @@ platform::CursorPoint CursorAt(int windowWidth, int windowHeight, int x, int y) 
   motion.motion.x = x;
   motion.motion.y = y;
   platform::CursorPoint got{-9999, -9999};
-  window->Translate(motion, [&](uint32_t message, platform::WParam, platform::LParam lParam) {
-    if (message != platform::msg::MouseMove) return int64_t{0};
-    got = {int(int16_t(lParam & 0xFFFF)), int(int16_t((lParam >> 16) & 0xFFFF))};
-    return int64_t{0};
+  window->Translate(motion, [&](const platform::InputEvent& event) {
+    if (const auto* moved = std::get_if<platform::MouseMotion>(&event)) got = moved->at;
   });
   return got;
 }

@@ -1,4 +1,4 @@
-// A virtual joystick as 2P, through the real poll, window procedure, menus and in-game input:
+// A virtual joystick as 2P, through the real poll, input handler, menus and in-game input:
 // from the title into a versus match, then moving, turning, dropping and turning the camera.
 
 #include <SDL.h>
@@ -19,7 +19,7 @@
 #include "rules/services.h"
 #include "rules/support/run_ticks.h"
 #include "shell/input_devices.h"
-#include "shell/window_proc.h"
+#include "shell/input_handler.h"
 
 namespace velmora::shell {
 namespace {
@@ -64,7 +64,7 @@ class JoystickGameTest : public ::testing::Test {
   }
 
   // One idle pass of the main loop, as far as the joysticks go.
-  void Poll() { devices_.Poll(MainWindowProc); }
+  void Poll() { devices_.Poll(HandleInputEvent); }
   // Moves the clock on by ms, playing the match's ticks on the way with what the pads asked for
   // (a button's move is applied at the next tick).
   void Run(uint32_t ms) {

@@ -10,13 +10,12 @@
 #include "platform/clock.h"
 #include "render/notice.h"
 #include "shell/input_devices.h"
-#include "shell/support/joystick_messages.h"
+#include "shell/support/joystick_events.h"
 
 namespace velmora::shell {
 namespace {
 
 using velmora::testing::Down;
-using velmora::testing::Message;
 using velmora::testing::Up;
 
 struct VirtualPad {
@@ -56,15 +55,14 @@ class SdlJoystickTest : public ::testing::Test {
     ASSERT_EQ(devices_.Open(platform::MakeSdlJoystickBackend()), 1);
   }
 
-  std::vector<Message> Poll() {
-    std::vector<Message> keys;
-    devices_.Poll([&](uint32_t message, platform::WParam w, platform::LParam l) -> int64_t {
-      if (message == platform::msg::User) {
-        lastUser_[w] = *reinterpret_cast<const platform::JoyState*>(l);
+  std::vector<platform::InputEvent> Poll() {
+    std::vector<platform::InputEvent> keys;
+    devices_.Poll([&](const platform::InputEvent& event) {
+      if (const auto* read = std::get_if<platform::JoystickRead>(&event)) {
+        lastRead_[read->device] = read->state;
       } else {
-        keys.push_back({message, w, l});
+        keys.push_back(event);
       }
-      return 0;
     });
     return keys;
   }
@@ -75,7 +73,7 @@ class SdlJoystickTest : public ::testing::Test {
 
   InputDevices devices_;
   std::vector<SDL_Joystick*> handles_;
-  platform::JoyState lastUser_[2];
+  platform::JoyState lastRead_[2];
 };
 
 TEST_F(SdlJoystickTest, HatDiagonalsPressBothOfTheirDirections) {
@@ -94,8 +92,8 @@ TEST_F(SdlJoystickTest, HatDiagonalsPressBothOfTheirDirections) {
   for (const Case& c : cases) {
     Hat(0, c.hat);
     Poll();
-    EXPECT_EQ(lastUser_[0].rgdwPOV[0], c.pov);
-    EXPECT_EQ(lastUser_[0].rgdwPOV[1], platform::kPovCentred) << "a hat the pad lacks is centred";
+    EXPECT_EQ(lastRead_[0].rgdwPOV[0], c.pov);
+    EXPECT_EQ(lastRead_[0].rgdwPOV[1], platform::kPovCentred) << "a hat the pad lacks is centred";
     for (int b = 65; b <= 68; ++b) {
       bool want = std::find(c.pressed.begin(), c.pressed.end(), b) != c.pressed.end();
       EXPECT_EQ(devices_.JoystickButton(0, b), want ? 0x80 : 0) << c.pov << " button " << b;
@@ -106,27 +104,27 @@ TEST_F(SdlJoystickTest, HatDiagonalsPressBothOfTheirDirections) {
 TEST_F(SdlJoystickTest, UpThenRightInTwoPassesReleasesUpThenPressesRight) {
   Attach({VirtualPad{}});
   Hat(0, SDL_HAT_UP);
-  EXPECT_EQ(Poll(), (std::vector<Message>{Down(65)}));
+  EXPECT_EQ(Poll(), (std::vector<platform::InputEvent>{Down(65)}));
   Hat(0, SDL_HAT_RIGHT);
-  EXPECT_EQ(Poll(), (std::vector<Message>{Up(65), Down(66)}));
+  EXPECT_EQ(Poll(), (std::vector<platform::InputEvent>{Up(65), Down(66)}));
 }
 
 TEST_F(SdlJoystickTest, AButtonHeldOverSeveralPollsGivesOneKeyDownAndOneKeyUp) {
   Attach({VirtualPad{}});
-  std::vector<Message> all;
+  std::vector<platform::InputEvent> all;
   Button(0, 3, true);
   for (int i = 0; i < 4; ++i)
-    for (const Message& m : Poll()) all.push_back(m);
+    for (const platform::InputEvent& m : Poll()) all.push_back(m);
   Button(0, 3, false);
   for (int i = 0; i < 4; ++i)
-    for (const Message& m : Poll()) all.push_back(m);
-  EXPECT_EQ(all, (std::vector<Message>{Down(3), Up(3)}));
+    for (const platform::InputEvent& m : Poll()) all.push_back(m);
+  EXPECT_EQ(all, (std::vector<platform::InputEvent>{Down(3), Up(3)}));
 }
 
-TEST_F(SdlJoystickTest, TheSecondJoysticksMessagesCarryItsIndex) {
+TEST_F(SdlJoystickTest, TheSecondJoysticksEventsCarryItsIndex) {
   Attach({VirtualPad{}, VirtualPad{}});
   Button(1, 9, true);
-  EXPECT_EQ(Poll(), (std::vector<Message>{Down(9, 1)}));
+  EXPECT_EQ(Poll(), (std::vector<platform::InputEvent>{Down(9, 1)}));
   EXPECT_EQ(devices_.JoystickButton(1, 9), 0x80);
   EXPECT_EQ(devices_.JoystickButton(0, 9), 0);
 }
@@ -137,7 +135,7 @@ TEST_F(SdlJoystickTest, OfThreeAttachedJoysticksOnlyTheFirstTwoOpen) {
   Button(0, 1, true);
   Button(1, 1, true);
   Button(2, 1, true);
-  EXPECT_EQ(Poll(), (std::vector<Message>{Down(1, 0), Down(1, 1)}));
+  EXPECT_EQ(Poll(), (std::vector<platform::InputEvent>{Down(1, 0), Down(1, 1)}));
 }
 
 // The four axes the camera reads, at both ends, on three kinds of pad: one SDL has a controller
@@ -165,7 +163,7 @@ TEST_F(SdlJoystickTest, SticksReadMinusAndPlusAThousandAtTheirEnds) {
       Axis(0, c.rz, v);
       Poll();
       int32_t want = v < 0 ? -1000 : v > 0 ? 1000 : 0;
-      const platform::JoyState& s = lastUser_[0];
+      const platform::JoyState& s = lastRead_[0];
       EXPECT_EQ(s.lX, want) << c.name;
       EXPECT_EQ(s.lY, want) << c.name;
       EXPECT_EQ(s.lZ, want) << c.name;
@@ -185,7 +183,7 @@ TEST_F(SdlJoystickTest, AnUnpluggedJoystickFreesItsSlotAndTheOtherKeepsItsNumber
   handles_.erase(handles_.begin());
   ASSERT_EQ(SDL_JoystickDetachVirtual(0), 0) << SDL_GetError();
   Button(0, 2, true);  // the second pad, now first in SDL's list
-  EXPECT_EQ(Poll(), (std::vector<Message>{Up(5, 0), Down(2, 1)}));
+  EXPECT_EQ(Poll(), (std::vector<platform::InputEvent>{Up(5, 0), Down(2, 1)}));
   EXPECT_EQ(devices_.JoystickButton(0, 5), 0);
   EXPECT_EQ(devices_.JoystickButton(1, 2), 0x80);
   EXPECT_FALSE(devices_.DevicePresent(0));
@@ -197,31 +195,31 @@ TEST_F(SdlJoystickTest, AnUnpluggedJoystickFreesItsSlotAndTheOtherKeepsItsNumber
 TEST_F(SdlJoystickTest, PadsPluggedInLaterTakeTheFirstFreeSlot) {
   Attach({});
   EXPECT_EQ(devices_.DeviceCount(), 0);
-  EXPECT_EQ(Poll(), std::vector<Message>{});
+  EXPECT_EQ(Poll(), std::vector<platform::InputEvent>{});
   Plug(VirtualPad{});
   Button(0, 4, true);
-  EXPECT_EQ(Poll(), (std::vector<Message>{Down(4, 0)}));
+  EXPECT_EQ(Poll(), (std::vector<platform::InputEvent>{Down(4, 0)}));
   EXPECT_EQ(render::NoticeAt(platform::Now()), "JOYSTICK 1 CONNECTED");
   Plug(VirtualPad{});
   Button(1, 6, true);
-  EXPECT_EQ(Poll(), (std::vector<Message>{Down(6, 1)}));
+  EXPECT_EQ(Poll(), (std::vector<platform::InputEvent>{Down(6, 1)}));
   EXPECT_EQ(render::NoticeAt(platform::Now()), "JOYSTICK 2 CONNECTED");
 
   // The first leaves; a third pad plugged in then takes its slot, 2P's pad keeps slot 1.
   SDL_JoystickClose(handles_[0]);
   handles_.erase(handles_.begin());
   ASSERT_EQ(SDL_JoystickDetachVirtual(0), 0) << SDL_GetError();
-  EXPECT_EQ(Poll(), (std::vector<Message>{Up(4, 0)}));
+  EXPECT_EQ(Poll(), (std::vector<platform::InputEvent>{Up(4, 0)}));
   Plug(VirtualPad{});
   Button(1, 7, true);  // the new pad
-  EXPECT_EQ(Poll(), (std::vector<Message>{Down(7, 0)}));
+  EXPECT_EQ(Poll(), (std::vector<platform::InputEvent>{Down(7, 0)}));
   EXPECT_EQ(devices_.JoystickButton(1, 6), 0x80);
   EXPECT_EQ(devices_.DeviceCount(), 2);
 
   // With both slots taken a fourth pad waits for one to come free.
   Plug(VirtualPad{});
   Button(2, 8, true);
-  EXPECT_EQ(Poll(), std::vector<Message>{});
+  EXPECT_EQ(Poll(), std::vector<platform::InputEvent>{});
 }
 
 }  // namespace

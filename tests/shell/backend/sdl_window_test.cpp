@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <set>
 #include <vector>
@@ -11,7 +12,7 @@
 #include "menus/menu_screens.h"
 #include "platform/backend/sdl_icon.h"
 #include "platform/keys.h"
-#include "platform/messages.h"
+#include "platform/support/input_events.h"
 
 namespace velmora::platform {
 namespace {
@@ -108,21 +109,21 @@ class Translation : public ::testing::Test {
     SDL_Event focus{};
     focus.type = SDL_WINDOWEVENT;
     focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
-    Window()->Translate(focus, [](uint32_t, WParam, LParam) -> int64_t { return 0; });
+    Window()->Translate(focus, [](const InputEvent&) {});
   }
   void TearDown() override { ReleaseAllKeys(); }
 
-  struct Message {
-    uint32_t message;
-    WParam wParam;
-    LParam lParam;
-    bool operator==(const Message&) const = default;
-  };
+  // Records every event and, for a key or mouse button, whether the held table had it held
+  // when the event was handed on.
   void Feed(const SDL_Event& event) {
-    Window()->Translate(event, [this](uint32_t m, WParam w, LParam l) -> int64_t {
-      seen_.push_back({m, w, l});
-      heldAtMessage_.push_back(KeyHeld(static_cast<int32_t>(w)));
-      return 0;
+    Window()->Translate(event, [this](const InputEvent& e) {
+      seen_.push_back(e);
+      if (const auto* k = std::get_if<KeyDown>(&e)) heldAtEvent_.push_back(KeyHeld(k->key));
+      if (const auto* k = std::get_if<KeyUp>(&e)) heldAtEvent_.push_back(KeyHeld(k->key));
+      if (const auto* b = std::get_if<MouseDown>(&e)) heldAtEvent_.push_back(KeyHeld(b->button));
+      if (const auto* b = std::get_if<MouseUp>(&e)) {
+        heldAtEvent_.push_back(KeyHeld(b->button));
+      }
     });
   }
   static SDL_Event Key(bool down, SDL_Scancode scancode, bool repeat = false) {
@@ -141,18 +142,17 @@ class Translation : public ::testing::Test {
     return e;
   }
 
-  std::vector<Message> seen_;
-  std::vector<bool> heldAtMessage_;
+  std::vector<InputEvent> seen_;
+  std::vector<bool> heldAtEvent_;
 };
 
-TEST_F(Translation, KeysGiveKeyMessagesWithLParamOneAndRepeat) {
+TEST_F(Translation, KeysGiveKeyEventsOfTheKeyboardAndRepeat) {
   Feed(Key(true, SDL_SCANCODE_A));
   Feed(Key(true, SDL_SCANCODE_A, true));
   Feed(Key(false, SDL_SCANCODE_A));
   Feed(Key(true, SDL_SCANCODE_UNKNOWN));  // no code: nothing
-  EXPECT_EQ(seen_, (std::vector<Message>{
-                       {msg::KeyDown, 'A', 1}, {msg::KeyDown, 'A', 1}, {msg::KeyUp, 'A', 1}}));
-  EXPECT_EQ(heldAtMessage_, (std::vector<bool>{true, true, false}));
+  EXPECT_EQ(seen_, (std::vector<InputEvent>{KeyDown{'A'}, KeyDown{'A'}, KeyUp{'A'}}));
+  EXPECT_EQ(heldAtEvent_, (std::vector<bool>{true, true, false}));
 }
 
 TEST_F(Translation, ShiftIsHeldWhileEitherShiftKeyIs) {
@@ -165,24 +165,24 @@ TEST_F(Translation, ShiftIsHeldWhileEitherShiftKeyIs) {
   EXPECT_EQ(seen_.size(), 4u);
 }
 
-TEST_F(Translation, MouseButtonsGiveButtonMessagesAndHeldCodes) {
+TEST_F(Translation, MouseButtonsGiveButtonEventsAndHeldCodes) {
   const struct {
     uint8_t button;
     int32_t key;
-    uint32_t down, up;
-  } cases[] = {{SDL_BUTTON_LEFT, vk::LButton, msg::LButtonDown, msg::LButtonUp},
-               {SDL_BUTTON_RIGHT, vk::RButton, msg::RButtonDown, msg::RButtonUp},
-               {SDL_BUTTON_MIDDLE, vk::MButton, msg::MButtonDown, msg::MButtonUp}};
+  } cases[] = {{SDL_BUTTON_LEFT, vk::LButton},
+               {SDL_BUTTON_RIGHT, vk::RButton},
+               {SDL_BUTTON_MIDDLE, vk::MButton}};
   for (const auto& c : cases) {
     seen_.clear();
+    heldAtEvent_.clear();
     Feed(Button(true, c.button));
     EXPECT_TRUE(KeyHeld(c.key));
     Feed(Button(false, c.button));
     EXPECT_FALSE(KeyHeld(c.key));
-    ASSERT_EQ(seen_.size(), 2u);
-    EXPECT_EQ(seen_[0].message, c.down);
-    EXPECT_EQ(seen_[1].message, c.up);
-    EXPECT_EQ(seen_[0].lParam, (20 << 16) | 10);  // a window the size of the back buffer: 1:1
+    // A window the size of the back buffer: the cursor is where SDL says, 1:1.
+    EXPECT_EQ(seen_,
+              (std::vector<InputEvent>{MouseDown{c.key, {10, 20}}, MouseUp{c.key, {10, 20}}}));
+    EXPECT_EQ(heldAtEvent_, (std::vector<bool>{true, false}));
   }
   seen_.clear();
   Feed(Button(true, SDL_BUTTON_X1));
@@ -226,10 +226,10 @@ TEST_F(Translation, AltEnterAndF11ToggleFullScreenAndReachNoHandler) {
   EXPECT_TRUE(Window()->Choice().toggled);
   EXPECT_FALSE(Window()->Choice().fullscreen);
   Feed(Key(true, SDL_SCANCODE_RETURN));  // Enter alone is the game's
-  EXPECT_EQ(seen_, (std::vector<Message>{{msg::KeyDown, vk::Return, 1}}));
+  EXPECT_EQ(seen_, (std::vector<InputEvent>{KeyDown{vk::Return}}));
 }
 
-TEST_F(Translation, ThePlayersWindowSizeIsKeptAndLosingTheFocusIsReported) {
+TEST_F(Translation, ThePlayersWindowSizeIsKeptAndTheSizeAndFocusAreReported) {
   auto sized = [](int w, int h) {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
@@ -246,12 +246,15 @@ TEST_F(Translation, ThePlayersWindowSizeIsKeptAndLosingTheFocusIsReported) {
   EXPECT_EQ(Window()->Choice().windowWidth, 1024);
   SDL_Event focus{};
   focus.type = SDL_WINDOWEVENT;
+  focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+  Feed(focus);
   focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
   Feed(focus);
-  EXPECT_EQ(seen_, (std::vector<Message>{{msg::KillFocus, 0, 0}}));
+  EXPECT_EQ(seen_, (std::vector<InputEvent>{WindowResized{800, 800}, WindowResized{1024, 768},
+                                            FocusGained{}, FocusLost{}}));
 }
 
-TEST_F(Translation, ClosingTheWindowOrQuittingGivesClose) {
+TEST_F(Translation, ClosingTheWindowOrQuittingGivesCloseRequested) {
   SDL_Event close{};
   close.type = SDL_WINDOWEVENT;
   close.window.event = SDL_WINDOWEVENT_CLOSE;
@@ -259,7 +262,26 @@ TEST_F(Translation, ClosingTheWindowOrQuittingGivesClose) {
   SDL_Event quit{};
   quit.type = SDL_QUIT;
   Feed(quit);
-  EXPECT_EQ(seen_, (std::vector<Message>{{msg::Close, 0, 0}, {msg::Close, 0, 0}}));
+  EXPECT_EQ(seen_, (std::vector<InputEvent>{CloseRequested{}, CloseRequested{}}));
+}
+
+TEST_F(Translation, TypedTextAndMotionGiveTheirEvents) {
+  SDL_Event text{};
+  text.type = SDL_TEXTINPUT;
+  std::strcpy(text.text.text,
+              "\xc3\xa9"
+              "a");  // "éa"
+  Feed(text);
+  SDL_Event motion{};
+  motion.type = SDL_MOUSEMOTION;
+  motion.motion.x = 300;
+  motion.motion.y = 200;
+  Feed(motion);
+  TextInput typed;
+  std::strcpy(typed.utf8,
+              "\xc3\xa9"
+              "a");
+  EXPECT_EQ(seen_, (std::vector<InputEvent>{typed, MouseMotion{{300, 200}}}));
 }
 
 TEST(GameIcon, IsTwoOpaqueBlocksOnATransparentGround) {

@@ -1,4 +1,4 @@
-#include "shell/window_proc.h"
+#include "shell/input_handler.h"
 
 #include <gtest/gtest.h>
 
@@ -8,34 +8,31 @@
 #include "menus/menu_keys.h"
 #include "menus/support/menu_fixture.h"
 #include "platform/keys.h"
-#include "platform/messages.h"
 #include "platform/program_state.h"
 #include "platform/quit.h"
+#include "platform/support/input_events.h"
 #include "rules/game_state.h"
 #include "rules/ranking.h"
 
 namespace velmora::shell {
 namespace {
 
-namespace msg = platform::msg;
+using platform::InputEvent;
 
 struct Seen {
   char handler;  // 'g' game, 'r' rank-in, 'm' menu
-  uint32_t message;
-  platform::WParam wParam;
-  platform::LParam lParam;
+  InputEvent event;
   int32_t screen;  // the screen when the handler ran
   bool operator==(const Seen&) const = default;
 };
 std::vector<Seen> gSeen;
 
 template <char Name>
-int64_t Record(uint32_t message, platform::WParam wParam, platform::LParam lParam) {
-  gSeen.push_back({Name, message, wParam, lParam, rules::gAppScreen.load()});
-  return 99;
+void Record(const InputEvent& event) {
+  gSeen.push_back({Name, event, rules::gAppScreen.load()});
 }
 
-class WindowProc : public ::testing::Test {
+class InputHandler : public ::testing::Test {
  protected:
   void SetUp() override {
     gSeen.clear();
@@ -54,19 +51,44 @@ struct ScreenCase {
   char handler;
 };
 
-class Dispatch : public WindowProc, public ::testing::WithParamInterface<ScreenCase> {};
+class Dispatch : public InputHandler, public ::testing::WithParamInterface<ScreenCase> {};
 
-TEST_P(Dispatch, EveryOtherMessageGoesToTheHandlerOfTheScreen) {
+TEST_P(Dispatch, EveryOtherEventGoesToTheHandlerOfTheScreen) {
   rules::gAppScreen.store(GetParam().screen);
-  const uint32_t messages[] = {msg::KeyDown,   msg::KeyUp,     msg::MouseMove, msg::LButtonUp,
-                               msg::RButtonUp, msg::MButtonUp, msg::User};
+  platform::JoyState stick;
+  stick.lX = 700;
+  stick.rgbButtons[65] = 0x80;
+  const InputEvent events[] = {platform::KeyDown{65, 1},
+                               platform::KeyDown{'A'},
+                               platform::KeyUp{65, 1},
+                               platform::KeyUp{'A'},
+                               platform::MouseMotion{{16, 32}},
+                               platform::MouseUp{platform::vk::LButton, {16, 32}},
+                               platform::MouseUp{platform::vk::RButton, {16, 32}},
+                               platform::MouseUp{platform::vk::MButton, {16, 32}},
+                               platform::JoystickRead{1, stick},
+                               platform::FocusLost{}};
   std::vector<Seen> expected;
-  for (uint32_t m : messages) {
-    EXPECT_EQ(MainWindowProc(m, 65, platform::kJoystickFlag | 1), 0);
-    expected.push_back({GetParam().handler, m, 65, platform::kJoystickFlag | 1, GetParam().screen});
+  for (const InputEvent& e : events) {
+    HandleInputEvent(e);
+    expected.push_back({GetParam().handler, e, GetParam().screen});
   }
   EXPECT_EQ(gSeen, expected);
   EXPECT_FALSE(platform::QuitRequested());
+}
+
+// A keyboard key marked stale repeats for no screen; a joystick button of the same number is no
+// key of the keyboard and still arrives.
+TEST_P(Dispatch, AStaleKeyReachesNoScreenButTheJoystickButtonOfItsNumberDoes) {
+  rules::gAppScreen.store(GetParam().screen);
+  platform::SetKeyHeld('A', true);
+  platform::MarkHeldKeysStale();
+  HandleInputEvent(platform::KeyDown{'A'});
+  HandleInputEvent(platform::KeyDown{'A', 0});
+  HandleInputEvent(platform::KeyUp{'A'});
+  EXPECT_EQ(gSeen,
+            (std::vector<Seen>{{GetParam().handler, platform::KeyDown{'A', 0}, GetParam().screen},
+                               {GetParam().handler, platform::KeyUp{'A'}, GetParam().screen}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -76,61 +98,57 @@ INSTANTIATE_TEST_SUITE_P(
                       ScreenCase{rules::Ranking, 'm'}, ScreenCase{rules::LevelSelect, 'm'},
                       ScreenCase{rules::VersusSelect, 'm'}, ScreenCase{rules::JamaRate, 'm'}));
 
-struct ButtonCase {
-  uint32_t message;
-  platform::WParam key;
-};
+class MouseButton : public InputHandler, public ::testing::WithParamInterface<int32_t> {};
 
-class MouseButton : public WindowProc, public ::testing::WithParamInterface<ButtonCase> {};
-
-TEST_P(MouseButton, ArrivesAsKeyDownOfItsCodeWithNoFlags) {
+TEST_P(MouseButton, ArrivesAsTheKeyDownOfItsCodeFromNoJoystick) {
   for (int32_t screen : {rules::Title, rules::Playing, rules::RankIn}) {
     gSeen.clear();
     rules::gAppScreen.store(screen);
-    EXPECT_EQ(MainWindowProc(GetParam().message, 0x0001, 0x00200010), 0);
+    HandleInputEvent(platform::MouseDown{GetParam(), {16, 32}});
     char handler = screen == rules::Playing ? 'g' : screen == rules::RankIn ? 'r' : 'm';
-    EXPECT_EQ(gSeen, (std::vector<Seen>{{handler, msg::KeyDown, GetParam().key, 0, screen}}));
+    EXPECT_EQ(gSeen, (std::vector<Seen>{{handler, platform::KeyDown{GetParam()}, screen}}));
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, MouseButton,
-                         ::testing::Values(ButtonCase{msg::LButtonDown, platform::vk::LButton},
-                                           ButtonCase{msg::RButtonDown, platform::vk::RButton},
-                                           ButtonCase{msg::MButtonDown, platform::vk::MButton}));
+                         ::testing::Values(platform::vk::LButton, platform::vk::RButton,
+                                           platform::vk::MButton));
 
-TEST_F(WindowProc, ClosingTheWindowPostsTheQuitRequest) {
-  for (uint32_t m : {msg::Close, msg::Destroy}) {
-    platform::ResetProgramState();
-    EXPECT_EQ(MainWindowProc(m, 0, 0), 0);
-    EXPECT_TRUE(platform::QuitRequested());
-    EXPECT_EQ(platform::QuitExitCode(), 0);
-  }
+TEST_F(InputHandler, ClosingTheWindowMakesTheQuitRequest) {
+  HandleInputEvent(platform::CloseRequested{});
+  EXPECT_TRUE(platform::QuitRequested());
+  EXPECT_EQ(platform::QuitExitCode(), 0);
   EXPECT_TRUE(gSeen.empty());
 }
 
-TEST_F(WindowProc, PaintReachesNoScreen) {
-  MainWindowProc(msg::Paint, 0, 0);
+TEST_F(InputHandler, TheWindowsFocusGainSizeAndTextReachNoScreen) {
+  for (int32_t screen : {rules::Title, rules::Playing, rules::RankIn}) {
+    rules::gAppScreen.store(screen);
+    HandleInputEvent(platform::FocusGained{});
+    HandleInputEvent(platform::WindowResized{800, 600});
+    platform::TextInput typed;
+    typed.utf8[0] = 'a';
+    HandleInputEvent(typed);
+  }
   EXPECT_TRUE(gSeen.empty());
   EXPECT_FALSE(platform::QuitRequested());
 }
 
-TEST_F(WindowProc, TheScreenIsReadWhenTheMessageArrives) {
-  // A handler that switches the screen sends the next message to the new screen's handler.
-  SetScreenHandlers(
-      {Record<'g'>, Record<'r'>, [](uint32_t m, platform::WParam w, platform::LParam l) -> int64_t {
-         Record<'m'>(m, w, l);
-         rules::gAppScreen.store(rules::Playing);
-         return 0;
-       }});
+TEST_F(InputHandler, TheScreenIsReadWhenTheEventArrives) {
+  // A handler that switches the screen sends the next event to the new screen's handler.
+  SetScreenHandlers({Record<'g'>, Record<'r'>, [](const InputEvent& e) {
+                       Record<'m'>(e);
+                       rules::gAppScreen.store(rules::Playing);
+                     }});
   rules::gAppScreen.store(rules::LevelSelect);
-  MainWindowProc(msg::KeyDown, platform::vk::Return, 1);
-  MainWindowProc(msg::KeyDown, 'A', 1);
+  HandleInputEvent(platform::KeyDown{platform::vk::Return});
+  HandleInputEvent(platform::KeyDown{'A'});
   ASSERT_EQ(gSeen.size(), 2u);
   EXPECT_EQ(gSeen[0].handler, 'm');
   EXPECT_EQ(gSeen[1].handler, 'g');
 }
 
-// The game's own handlers behind the window procedure.
+// The game's own handlers behind the input handler.
 class GameHandlers : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -142,20 +160,20 @@ class GameHandlers : public ::testing::Test {
 
 TEST_F(GameHandlers, LeftClickOnTheTitleDoesNothing) {
   menus::gMenuCursor = 2;
-  MainWindowProc(msg::LButtonDown, 1, 0);
+  HandleInputEvent(platform::MouseDown{platform::vk::LButton, {512, 384}});
   EXPECT_EQ(rules::gAppScreen.load(), rules::Title);
   EXPECT_EQ(menus::gMenuCursor, 2);
   EXPECT_FALSE(platform::QuitRequested());
 }
 
 TEST_F(GameHandlers, EscapeOnTheTitleEndsTheProgram) {
-  MainWindowProc(msg::KeyDown, platform::vk::Escape, 1);
+  HandleInputEvent(platform::KeyDown{platform::vk::Escape});
   EXPECT_TRUE(platform::QuitRequested());
 }
 
 TEST_F(GameHandlers, ReturnOnTheTitleOpensTheChosenMenu) {
   menus::gMenuCursor = menus::kTitleRanking;
-  MainWindowProc(msg::KeyDown, platform::vk::Return, 1);
+  HandleInputEvent(platform::KeyDown{platform::vk::Return});
   EXPECT_EQ(rules::gAppScreen.load(), rules::Ranking);
 }
 
@@ -181,13 +199,13 @@ class HeldThroughTheEnd : public testing::GameFixture {
   void Press(int32_t key, int repeats) {
     platform::SetKeyHeld(key, true);
     for (int i = 0; i <= repeats; ++i) {
-      MainWindowProc(msg::KeyDown, static_cast<platform::WParam>(key), 1);
+      HandleInputEvent(platform::KeyDown{key});
       clock_.Advance(40);
     }
   }
   void Release(int32_t key) {
     platform::SetKeyHeld(key, false);
-    MainWindowProc(msg::KeyUp, static_cast<platform::WParam>(key), 1);
+    HandleInputEvent(platform::KeyUp{key});
   }
   std::string Name() {
     return rules::gRankInIndex < 0 ? "?" : rules::gRanking.name[rules::Easy][rules::gRankInIndex];
@@ -198,7 +216,7 @@ TEST_F(HeldThroughTheEnd, OnlyAKeyPressedAfterTheEndCounts) {
   platform::SetKeyHeld(platform::vk::Space, true);
   platform::MarkHeldKeysStale();   // what the top-out does
   for (int i = 0; i < 100; ++i) {  // four seconds of auto-repeat
-    MainWindowProc(msg::KeyDown, platform::vk::Space, 1);
+    HandleInputEvent(platform::KeyDown{platform::vk::Space});
     clock_.Advance(40);
   }
   EXPECT_EQ(rules::gAppScreen.load(), rules::Playing);
