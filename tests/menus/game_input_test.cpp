@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "menus/how_to_play.h"
 #include "menus/support/menu_fixture.h"
@@ -701,6 +703,68 @@ TEST_F(GameInput, LeavingAMatchRestartsTheTitleIdlePeriod) {
   clock_.Advance(16);
   RunTitleTimer(clock_.Now());
   EXPECT_EQ(gAppScreen.load(), Playing) << "the demo starts after 10 s without a key";
+}
+
+}  // namespace
+}  // namespace velmora::rules
+
+namespace velmora::rules {
+namespace {
+
+// One pad whose buttons in `held` read as pressed.
+struct HeldButtons final : rules::JoystickSource {
+  std::vector<int32_t> held;
+  uint8_t JoystickButton(int32_t device, int32_t button) const override {
+    return device == 0 && std::find(held.begin(), held.end(), button) != held.end() ? 0x80 : 0;
+  }
+  int32_t DeviceCount() const override { return 1; }
+};
+
+// What a player holds becomes the held bits of each tick: step-down and drop from the keys or the
+// pad's buttons, the camera keys only for a keyboard player who turns the view by keys, and
+// nothing for a board the computer plays.
+TEST_F(GameInput, HeldKeysAndButtonsBecomeTheTicksHeldBits) {
+  using rules::kHoldCameraLeft;
+  using rules::kHoldCameraUp;
+  using rules::kHoldDrop;
+  using rules::kHoldStepDown;
+  struct Case {
+    const char* name;
+    int useJoystick;      // 1P's device
+    int cameraUseMouse;   // 1P's camera mode
+    bool versusComputer;  // board 1 is the computer's
+    int board;            // whose bits are looked at
+    uint8_t expected;
+  };
+  const Case cases[] = {
+      {"keyboard, camera by keys", 0, 0, false, 0,
+       kHoldStepDown | kHoldDrop | kHoldCameraUp | kHoldCameraLeft},
+      {"keyboard, camera by mouse: the camera keys are not read", 0, 1, false, 0,
+       kHoldStepDown | kHoldDrop},
+      {"joystick: its buttons, not the keys", 1, 0, false, 0, kHoldStepDown},
+      {"the computer's board holds nothing", 0, 0, true, 1, 0},
+  };
+  HeldButtons pads;
+  rules::SetJoysticks(&pads);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gSettings.players[0] = rules::ControlsForDevice(0, c.useJoystick != 0);
+    gSettings.players[0].CameraUseMouse = c.cameraUseMouse;
+    gSettings.players[1] = rules::ControlsForDevice(1, false);
+    gMatch.versus = c.versusComputer ? 1 : 0;
+    gMatch.opponent = c.versusComputer ? 3 : 0;
+    const rules::PlayerControls& k = gSettings.players[0];
+    const rules::PlayerControls& k2 = gSettings.players[1];
+    // The keys of both players' keyboard sets are held, and the pad's step-down button.
+    for (int32_t key : {k.MoveDown, k.MoveFall, k.CameraUp, k.CameraLeft, k2.MoveDown,
+                        k2.MoveFall, k2.CameraUp}) {
+      if (c.useJoystick == 0 || key != k.MoveDown) platform::SetKeyHeld(key, true);
+    }
+    pads.held = {rules::ControlsForDevice(0, true).MoveDown};
+    EXPECT_EQ(menus::NextTickCommands().board[c.board].held, c.expected);
+    platform::ReleaseAllKeys();
+  }
+  rules::SetJoysticks(nullptr);
 }
 
 }  // namespace
