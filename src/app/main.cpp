@@ -3,13 +3,13 @@
 //
 // Everything here runs on the main thread. Each pass of the loop drains every waiting window
 // event (each one handed to shell::HandleInputEvent), then makes one idle pass that polls the
-// joysticks, draws one frame of the current screen and, on the title screen, runs the attract
-// timer; then it waits for the display (FramePacer), so that no more frames are drawn than the
+// joysticks, plays the match ticks that time has brought, draws one frame of the current screen
+// and, on the title screen, runs the attract timer; then it waits for the display (FramePacer), so that no more frames are drawn than the
 // display shows, and a frame that would show what is already shown is left out (RepeatFilter).
 // The title's first frame comes before the in-game resources, the sound and the joysticks: the
 // first pass makes them after its frame.
 // Closing the window, Escape on the title screen, or SIGINT, SIGTERM or SIGHUP ends the loop;
-// shutdown then joins the match's threads and writes score.dat and config.ini.
+// shutdown then writes score.dat and config.ini.
 #include <SDL.h>
 
 #include <csignal>

@@ -2,7 +2,7 @@
 // controls as their bindings stand. It is a screen of its own from the title menu, and it opens
 // over a paused match with H.
 //
-// Main thread only: the window procedure's handlers open and close it, the main loop draws it.
+// Main thread only: the input handlers open and close it, the main loop draws it.
 #pragma once
 
 #include <cstdint>

@@ -11,7 +11,8 @@
 // 1P's camera-move button held) have turned it,
 // Escape leaves; a thin bar at the bottom shows the position.
 //
-// Main thread only: the keys come through MenuKeyDown, the drawing from the idle pass. Nothing here touches the match records.
+// Main thread only: the keys come through MenuKeyDown, the drawing from the idle pass. Nothing
+// here touches the match records.
 #pragma once
 
 #include <cstdint>

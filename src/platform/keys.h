@@ -2,8 +2,8 @@
 //
 // Keys are named by their virtual-key codes, the numbers the game stores in config.ini; the mouse
 // buttons are the codes 1 (left), 2 (right) and 4 (middle). The held-key table is written by the
-// main thread from the window's keyboard and mouse state and read by any thread (the player
-// threads poll the down and drop keys); each entry is one atomic byte.
+// main thread from the window's keyboard and mouse state and read there when each match tick's
+// held keys are taken; each entry is one atomic byte.
 #pragma once
 
 #include <cstdint>

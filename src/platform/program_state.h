@@ -21,8 +21,8 @@ class ProgramStateReset {
   explicit ProgramStateReset(void (*reset)());
 };
 
-// Runs every registered reset. Called on one thread while no other thread of the game runs
-// (before a test, or after the match threads have been stopped and joined).
+// Runs every registered reset. Called on the game's thread (before a test, or between the
+// matches of the headless harness).
 void ResetProgramState();
 
 }  // namespace velmora::platform

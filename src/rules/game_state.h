@@ -175,7 +175,7 @@ struct MatchState {
   platform::Vec3 cameraUp{0.0f, 1.0f, 0.0f};
   float cameraDistance = 0.0f;
   // Online versus (set by the network session before StartMatch, not reset by it): board 0 is
-  // this machine's, board 1 shows the opponent's machine and has no thread of its own; jama and
+  // this machine's, board 1 shows the opponent's machine and takes no ticks here; jama and
   // top-outs are events of board 0 that the session sends to the other machine.
   uint8_t online = 0;
   // Online: the computer player (of level opponent) plays board 0, for headless matches.
