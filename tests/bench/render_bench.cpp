@@ -14,6 +14,7 @@
 #include "render/renderer.h"
 #include "render/resources.h"
 #include "rules/game_state.h"
+#include "rules/match_flow.h"
 #include "snapshot/sample_boards.h"
 
 namespace velmora::render {
@@ -189,6 +190,43 @@ void BM_PresentWindowed(benchmark::State& state) {
     gl::OffscreenGlDevice::Finish(device.get());
   }
 }
+// What the main thread does for one frame of a versus match at 60 frames a second: the three or
+// four ticks of the match that 16.7 ms bring (two computer players playing, as in the demo), then
+// the frame (draw:0, the ticks alone). The benchmark's CPU time is the main thread's.
+void BM_VersusFrameMainThread(benchmark::State& state) {
+  const bool draw = state.range(0) != 0;
+  if (!DeviceReady()) {
+    state.SkipWithError("no off-screen OpenGL device");
+    return;
+  }
+  platform::SimClock clock(1000000);
+  platform::SetGameClock(&clock);
+  platform::ResetProgramState();
+  rules::gMatch.random.Seed(7);
+  rules::gMatch.versus = 1;
+  rules::gMatch.opponent = 3;
+  rules::SetAppScreen(rules::Playing);
+  rules::StartMatch();
+  rules::gMatch.demoStart = clock.Now();
+  const auto none = [] { return rules::TickCommands{}; };
+  // Half a minute into the match, with blocks on both boards.
+  for (int i = 0; i < 30 * 60; ++i) {
+    clock.Advance(i % 3 == 0 ? 16 : 17);
+    rules::RunDueSteps(clock.Now(), none);
+  }
+  AllThreads cpu(state);
+  int frame = 0;
+  for (auto _ : state) {
+    clock.Advance(frame++ % 3 == 0 ? 16 : 17);
+    rules::RunDueSteps(clock.Now(), none);
+    if (!draw) continue;
+    DrawGameFrame();
+    render::gl::OffscreenGlDevice::Finish(gRenderer.Device());
+  }
+  platform::SetGameClock(nullptr);
+  platform::ResetProgramState();
+}
+
 void BM_GameFrameSingle(benchmark::State& state) { GameFrame(state, false); }
 void BM_GameFrameVersus(benchmark::State& state) { GameFrame(state, true); }
 
@@ -200,6 +238,7 @@ BENCHMARK(BM_StartUpFonts)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameFrameSingle)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameFrameVersus)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VersusFrameMainThread)->ArgName("draw")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PresentWindowed)->Unit(benchmark::kMillisecond);
 
 }  // namespace
