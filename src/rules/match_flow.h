@@ -2,8 +2,8 @@
 // attract demo, and the driver that runs the ticks a stretch of game time asks for.
 //
 // Everything here runs on the main thread (or velmora-sim's one thread) on rules::gMatch. No
-// call sleeps, waits, takes a lock or starts a thread: what the rules wait for is a phase with
-// the tick it is due at (game_state.h, BoardRun).
+// call blocks, takes a lock or starts a thread: what the rules wait for is a phase with the tick
+// it is due at (game_state.h, BoardRun).
 #pragma once
 
 #include <cstdint>
