@@ -79,14 +79,21 @@ void EmptyFrame(benchmark::State& state) {
   }
 }
 
-void GameFrame(benchmark::State& state, bool versus) {
+// The device ready and the game's clock set to clock, with the program's records fresh; false
+// (the benchmark skipped) without an off-screen device.
+bool ReadyForFrames(benchmark::State& state, platform::SimClock& clock) {
   if (!DeviceReady()) {
     state.SkipWithError("no off-screen OpenGL device");
-    return;
+    return false;
   }
-  platform::SimClock clock(1000000);
   platform::SetGameClock(&clock);
   platform::ResetProgramState();
+  return true;
+}
+
+void GameFrame(benchmark::State& state, bool versus) {
+  platform::SimClock clock(1000000);
+  if (!ReadyForFrames(state, clock)) return;
   rules::gMatch.versus = versus;
   rules::gSettings.players[0].Marker = 1;
   rules::gSettings.players[1].Marker = 1;
@@ -195,13 +202,8 @@ void BM_PresentWindowed(benchmark::State& state) {
 // the frame (draw:0, the ticks alone). The benchmark's CPU time is the main thread's.
 void BM_VersusFrameMainThread(benchmark::State& state) {
   const bool draw = state.range(0) != 0;
-  if (!DeviceReady()) {
-    state.SkipWithError("no off-screen OpenGL device");
-    return;
-  }
   platform::SimClock clock(1000000);
-  platform::SetGameClock(&clock);
-  platform::ResetProgramState();
+  if (!ReadyForFrames(state, clock)) return;
   rules::gMatch.random.Seed(7);
   rules::gMatch.versus = 1;
   rules::gMatch.opponent = 3;
