@@ -18,7 +18,9 @@ enum class EventKind : uint8_t {
   DeletePass, // board's deleting pass: value blocks go, at chain step chain
   JamaSent,   // board sent value jama to the other board (or over the network)
   JamaDropped,// value jama blocks fell on board
-  ToppedOut,  // board topped out
+  ToppedOut,  // board topped out (value: ms since the match started)
+  MatchStarted,  // a new match has started (the watchers are told before its first moment)
+  MatchOver,     // the match has ended (held keys then count as released)
 };
 
 struct Event {

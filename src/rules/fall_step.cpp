@@ -21,25 +21,25 @@ int32_t ColourCount(int32_t gameLevel) {
 
 // Both blocks are stored: the next piece falls, the queue moves up and the board resolves.
 // False while the resolution waits.
-bool LockPiece(int p) {
-  PlayerState& player = gMatch.players[p];
-  gMatch.events.Push(Event{EventKind::Sound, static_cast<int8_t>(p), gSounds.fall, 0});
-  gMatch.events.Push(Event{EventKind::Locked, static_cast<int8_t>(p)});
+bool LockPiece(MatchState& m, int p) {
+  PlayerState& player = m.players[p];
+  m.events.Push(Event{EventKind::Sound, static_cast<int8_t>(p), gSounds.fall, 0});
+  m.events.Push(Event{EventKind::Locked, static_cast<int8_t>(p)});
   player.piece = player.queue[0];
-  player.piece.spawnTime = gMatch.now;
+  player.piece.spawnTime = m.now;
   for (int i = 0; i + 1 < kNextQueueLength; ++i) player.queue[i] = player.queue[i + 1];
-  NewPiece(player.queue[kNextQueueLength - 1]);
-  return BeginResolution(p);
+  NewPiece(m, player.queue[kNextQueueLength - 1]);
+  return BeginResolution(m, p);
 }
 
 // Single play: after the first landing of a piece, player 0 may get random jama, more and more
 // often as the level rises.
-void RollRandomJama() {
-  PlayerState& player = gMatch.players[0];
+void RollRandomJama(MatchState& m) {
+  PlayerState& player = m.players[0];
   if (player.pendingJama != 0) return;
   int32_t level = std::clamp(player.level, 0, 19);
-  if (gMatch.random.Next() % (24 - level) != 0) return;
-  player.pendingJama = gMatch.random.Next() % ((18 * level + 18) / 20 + 3);
+  if (m.random.Next() % (24 - level) != 0) return;
+  player.pendingJama = m.random.Next() % ((18 * level + 18) / 20 + 3);
 }
 
 struct PassResult {
@@ -50,8 +50,8 @@ struct PassResult {
 
 // One pass over the two blocks of the pair: lowers the free ones (when lower is set), lands the
 // ones resting on something, and locks the pair when both have landed.
-PassResult PassOverBlocks(int p, bool lower, uint32_t now, bool& firstLanding) {
-  PlayerState& player = gMatch.players[p];
+PassResult PassOverBlocks(MatchState& m, int p, bool lower, uint32_t now, bool& firstLanding) {
+  PlayerState& player = m.players[p];
   Piece& piece = player.piece;
   PassResult result;
   for (int i = 0; i < 2; ++i) {
@@ -71,8 +71,8 @@ PassResult PassOverBlocks(int p, bool lower, uint32_t now, bool& firstLanding) {
       continue;
     }
     result.lockedNow = true;
-    gMatch.run[p].firstLanding = firstLanding ? 1 : 0;
-    result.resolving = !LockPiece(p);
+    m.run[p].firstLanding = firstLanding ? 1 : 0;
+    result.resolving = !LockPiece(m, p);
     break;
   }
   return result;
@@ -85,21 +85,21 @@ uint32_t FallInterval(int32_t level) {
   return static_cast<uint32_t>(1000 - 950 * l / 20);
 }
 
-void NewPiece(Piece& piece) {
-  int32_t colours = ColourCount(gMatch.gameLevel);
-  piece.spawnTime = gMatch.now;
-  piece.colour[0] = gMatch.random.Next() % colours + 1;
-  if (gMatch.gameLevel != Easy && gMatch.random.Next() % 15 == 0) piece.colour[0] = All;
+void NewPiece(MatchState& m, Piece& piece) {
+  int32_t colours = ColourCount(m.gameLevel);
+  piece.spawnTime = m.now;
+  piece.colour[0] = m.random.Next() % colours + 1;
+  if (m.gameLevel != Easy && m.random.Next() % 15 == 0) piece.colour[0] = All;
   piece.block[0] = PieceBlock{0, kSpawnHeight, 1};
   piece.landed[0] = 0;
   piece.landed[1] = 0;
-  piece.colour[1] = gMatch.random.Next() % colours + 1;
+  piece.colour[1] = m.random.Next() % colours + 1;
   piece.block[1] = PieceBlock{piece.block[0].x + 1, kSpawnHeight, piece.block[0].z};
 }
 
-FallResult FallStep(int p, uint8_t held, bool computerDrops) {
-  PlayerState& player = gMatch.players[p];
-  uint32_t now = gMatch.now;
+FallResult FallStep(MatchState& m, int p, uint8_t held, bool computerDrops) {
+  PlayerState& player = m.players[p];
+  uint32_t now = m.now;
   bool due = now - player.lastFallTime > FallInterval(player.level);
   bool drop = ((held & kHoldDrop) != 0 && now - player.lastLockTime > 200) || computerDrops;
   bool down = (held & kHoldStepDown) != 0;
@@ -111,7 +111,7 @@ FallResult FallStep(int p, uint8_t held, bool computerDrops) {
   bool firstLanding = false;
   PassResult pass;
   for (;;) {
-    pass = PassOverBlocks(p, lower, now, firstLanding);
+    pass = PassOverBlocks(m, p, lower, now, firstLanding);
     if (pass.resolving) return FallResult::Resolving;
     if (drop && !pass.lockedNow) {
       lower = true;
@@ -123,16 +123,16 @@ FallResult FallStep(int p, uint8_t held, bool computerDrops) {
   }
   if (pass.lockedNow) return FallResult::Locked;
   if (!firstLanding) return FallResult::Idle;
-  if (gMatch.versus == 0) RollRandomJama();
-  gMatch.events.Push(Event{EventKind::Sound, static_cast<int8_t>(p), gSounds.fall, 0});
+  if (m.versus == 0) RollRandomJama(m);
+  m.events.Push(Event{EventKind::Sound, static_cast<int8_t>(p), gSounds.fall, 0});
   return FallResult::Idle;
 }
 
-void FinishLock(int p) {
-  PlayerState& player = gMatch.players[p];
-  if (gMatch.versus != 0 && gMatch.opponent > 0) cp::PlanPlacement(gMatch, p);
-  player.lastLockTime = gMatch.now;
-  if (gMatch.run[p].firstLanding != 0 && gMatch.versus == 0) RollRandomJama();
+void FinishLock(MatchState& m, int p) {
+  PlayerState& player = m.players[p];
+  if (m.versus != 0 && m.opponent > 0) cp::PlanPlacement(m, p);
+  player.lastLockTime = m.now;
+  if (m.run[p].firstLanding != 0 && m.versus == 0) RollRandomJama(m);
 }
 
 }  // namespace velmora::rules

@@ -16,17 +16,17 @@ enum class FallResult {
 // Milliseconds between two normal fall steps at speed level (0..19): 1000 at 0, 98 at 19.
 uint32_t FallInterval(int32_t level);
 
-// Fills piece with a fresh random pair of gMatch.gameLevel's colours at the spawn place
+// Fills piece with a fresh random pair of m.gameLevel's colours at the spawn place
 // (blocks at (0, 19, 1) and (1, 19, 1)); draws the random numbers in a fixed order.
-void NewPiece(Piece& piece);
+void NewPiece(MatchState& m, Piece& piece);
 
 // One fall step of player p (0 or 1). Lowers the pair when its time is due, when the player holds
 // step-down or drop (held, HeldBit), or when the computer player drops; lands blocks one by one;
 // at the lock advances the queue and starts the resolution of the board.
-FallResult FallStep(int p, uint8_t held, bool computerDrops);
+FallResult FallStep(MatchState& m, int p, uint8_t held, bool computerDrops);
 
 // What follows a lock once the board is settled: the computer player plans the new pair, the
 // lock's time is kept, and single play may roll random jama after a pair's first landing.
-void FinishLock(int p);
+void FinishLock(MatchState& m, int p);
 
 }  // namespace velmora::rules

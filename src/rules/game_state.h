@@ -256,9 +256,9 @@ extern Settings gSettings;
 
 // True when the computer player (of level opponent) plays board p: board 1 against a computer
 // opponent, both boards of the attract demo, board 0 of a headless online match.
-inline bool ComputerPlays(int p) {
-  if (gMatch.versus == 0 || gMatch.opponent <= 0) return false;
-  return p == 1 || gMatch.demoStart != 0 || gMatch.cpPlaysLocal != 0;
+inline bool ComputerPlays(const MatchState& m, int p) {
+  if (m.versus == 0 || m.opponent <= 0) return false;
+  return p == 1 || m.demoStart != 0 || m.cpPlaysLocal != 0;
 }
 
 }  // namespace velmora::rules

@@ -22,12 +22,12 @@ constexpr uint32_t kVersusLevelPeriod = 20000;
 bool OnScreen(int32_t screen) { return gAppScreen.load() == screen; }
 
 // The tick at or after `due` has come: `due` is not later than the match clock.
-bool Due(uint32_t due) { return static_cast<int32_t>(gMatch.now - due) >= 0; }
+bool Due(MatchState& m, uint32_t due) { return static_cast<int32_t>(m.now - due) >= 0; }
 
-void ResetPlayer(int p, uint32_t now) {
-  PlayerState& player = gMatch.players[p];
+void ResetPlayer(MatchState& m, int p, uint32_t now) {
+  PlayerState& player = m.players[p];
   player.camera = Camera{};
-  gMatch.cameraDistance = platform::Vec3Length(player.camera.eye - player.camera.target);
+  m.cameraDistance = platform::Vec3Length(player.camera.eye - player.camera.target);
   player.level = 0;
   player.attackPoints = 0;
   player.deleteAccum = 0;
@@ -35,18 +35,18 @@ void ResetPlayer(int p, uint32_t now) {
   player.chainDeleted = 0;
   player.jamaFalling = 0;
   player.levelUpTime = now;
-  gMatch.players[0].pendingJama = 0;
-  gMatch.players[1].pendingJama = 0;
-  NewPiece(player.piece);
-  for (Piece& next : player.queue) NewPiece(next);
+  m.players[0].pendingJama = 0;
+  m.players[1].pendingJama = 0;
+  NewPiece(m, player.piece);
+  for (Piece& next : player.queue) NewPiece(m, next);
   player.arriveTime = {};
   // A resolution cut short when its match was left leaves its marks behind.
   player.deleteMark = {};
-  cp::PlanPlacement(gMatch, p);
+  cp::PlanPlacement(m, p);
 }
 
 // Camera turns by the camera keys held (a keyboard player in camera-keys mode).
-void TurnCameraByKeys(int p, uint8_t held) {
+void TurnCameraByKeys(MatchState& m, int p, uint8_t held) {
   const PlayerControls& controls = gSettings.players[p];
   float step = controls.CameraSpeed * 0.01f / 5.0f;
   float pitch = 0.0f, yaw = 0.0f;
@@ -55,7 +55,7 @@ void TurnCameraByKeys(int p, uint8_t held) {
   if ((held & kHoldCameraLeft) != 0) yaw = -step;
   if ((held & kHoldCameraRight) != 0) yaw = step;
   if (pitch == 0.0f && yaw == 0.0f) return;
-  TurnView(gMatch.players[p].camera, yaw, pitch, gMatch.cameraUp);
+  TurnView(m.players[p].camera, yaw, pitch, m.cameraUp);
 }
 
 // True when any cell at height From or above holds a block. It runs twice per tick and board, so
@@ -69,146 +69,145 @@ bool AnyBlockFrom(const Board& board) {
   return any != Empty;
 }
 
-bool BoardTopsOut(int p) { return AnyBlockFrom<kSpawnHeight>(gMatch.players[p].board); }
+bool BoardTopsOut(MatchState& m, int p) { return AnyBlockFrom<kSpawnHeight>(m.players[p].board); }
 
 // The music speeds up while a board has a block at height 16 or above.
-bool BoardRunsHigh(int p) { return AnyBlockFrom<16>(gMatch.players[p].board); }
+bool BoardRunsHigh(MatchState& m, int p) { return AnyBlockFrom<16>(m.players[p].board); }
 
-void PlaySound(SoundId id, int32_t asMusic) {
-  gMatch.events.Push(Event{EventKind::Sound, -1, id, asMusic});
+void PlaySound(MatchState& m, SoundId id, int32_t asMusic) {
+  m.events.Push(Event{EventKind::Sound, -1, id, asMusic});
 }
 
-void SetTempo(float factor) {
+void SetTempo(MatchState& m, float factor) {
   Event e{EventKind::Tempo};
   e.tempo = factor;
-  gMatch.events.Push(e);
+  m.events.Push(e);
 }
 
 // The end of the music and the game-over sound of a match that has ended.
-void PlayGameOver() {
-  gMatch.tempoRaised = 0;
-  SetTempo(1.0f);
-  PlaySound(-1, 1);
-  PlaySound(gSounds.gameOver, 0);
+void PlayGameOver(MatchState& m) {
+  m.tempoRaised = 0;
+  SetTempo(m, 1.0f);
+  PlaySound(m, -1, 1);
+  PlaySound(m, gSounds.gameOver, 0);
 }
 
-void TopOut(int p) {
-  const auto matchMs = static_cast<int32_t>(gMatch.now - gMatch.matchStartTime);
-  gMatch.events.Push(Event{EventKind::ToppedOut, static_cast<int8_t>(p), matchMs});
-  if (gMatch.online != 0) {
+void TopOut(MatchState& m, int p) {
+  const auto matchMs = static_cast<int32_t>(m.now - m.matchStartTime);
+  m.events.Push(Event{EventKind::ToppedOut, static_cast<int8_t>(p), matchMs});
+  if (m.online != 0) {
     // The other machine may have topped out too; the session settles who won.
-    gMatch.awaitingResult = 1;
+    m.awaitingResult = 1;
     return;
   }
-  gMatch.over = 1;
-  gMatch.overTime = gMatch.now;
-  // Only a key pressed after the end leaves the game-over screen.
-  platform::MarkHeldKeysStale();
-  if (gMatch.versus != 0) gMatch.winner = 1 - p;
-  if (gMatch.demoStart != 0) {
-    gMatch.winner = 1 - p;
+  m.over = 1;
+  m.overTime = m.now;
+  m.events.Push(Event{EventKind::MatchOver});
+  if (m.versus != 0) m.winner = 1 - p;
+  if (m.demoStart != 0) {
+    m.winner = 1 - p;
     // The other board may top out as well before the next demo match: the first restart stands.
-    if (gMatch.demoRestartPending == 0) {
-      gMatch.demoRestartPending = 1;
-      gMatch.demoRestartDue = gMatch.now + kDemoRestartDelay;
+    if (m.demoRestartPending == 0) {
+      m.demoRestartPending = 1;
+      m.demoRestartDue = m.now + kDemoRestartDelay;
     }
     return;
   }
-  PlayGameOver();
+  PlayGameOver(m);
 }
 
-void UpdateTempo() {
-  if (gMatch.demoStart != 0) return;
-  bool calm = !BoardRunsHigh(0) && !BoardRunsHigh(1);
-  if (calm && gMatch.tempoRaised != 0) {
-    gMatch.tempoRaised = 0;
-    SetTempo(1.0f);
-  } else if (!calm && gMatch.over == 0 && gMatch.tempoRaised == 0) {
-    gMatch.tempoRaised = 1;
-    SetTempo(1.5f);
+void UpdateTempo(MatchState& m) {
+  if (m.demoStart != 0) return;
+  bool calm = !BoardRunsHigh(m, 0) && !BoardRunsHigh(m, 1);
+  if (calm && m.tempoRaised != 0) {
+    m.tempoRaised = 0;
+    SetTempo(m, 1.0f);
+  } else if (!calm && m.over == 0 && m.tempoRaised == 0) {
+    m.tempoRaised = 1;
+    SetTempo(m, 1.5f);
   }
 }
 
 // Versus: both players' level rises every 20 s of play, up to 19.
-void RaiseLevelByTime() {
-  if (gMatch.versus == 0) return;
-  PlayerState& first = gMatch.players[0];
+void RaiseLevelByTime(MatchState& m) {
+  if (m.versus == 0) return;
+  PlayerState& first = m.players[0];
   if (first.level >= 19) return;
-  uint32_t now = gMatch.now;
+  uint32_t now = m.now;
   uint32_t due = static_cast<uint32_t>(first.level + 1) * kVersusLevelPeriod;
-  if (now - gMatch.matchStartTime <= due) return;
+  if (now - m.matchStartTime <= due) return;
   // Online, the opponent's machine raises its own board's level; its frames show it here.
-  for (int p = 0; p < (gMatch.online != 0 ? 1 : 2); ++p) {
-    gMatch.players[p].level += 1;
-    gMatch.players[p].levelUpTime = now;
+  for (int p = 0; p < (m.online != 0 ? 1 : 2); ++p) {
+    m.players[p].level += 1;
+    m.players[p].levelUpTime = now;
   }
 }
 
 // What is left of a tick once the board is settled: the top-out, the tempo, the versus level.
-void FinishTick(int p) {
-  if (BoardTopsOut(p)) TopOut(p);
-  UpdateTempo();
-  RaiseLevelByTime();
+void FinishTick(MatchState& m, int p) {
+  if (BoardTopsOut(m, p)) TopOut(m, p);
+  UpdateTempo(m);
+  RaiseLevelByTime(m);
 }
 
 // The rest of a tick whose fall step locked the pair, once the resolution is over.
-void FinishLockedTick(int p) {
-  FinishLock(p);
-  FinishTick(p);
+void FinishLockedTick(MatchState& m, int p) {
+  FinishLock(m, p);
+  FinishTick(m, p);
 }
 
 // One tick of board p while it plays: the camera keys, the computer player, the fall step, then
 // the rest of the tick. False when a lock has started a resolution that waits: its phases carry
 // the tick on.
-bool TickBoard(int p, uint8_t held) {
-  PlayerState& player = gMatch.players[p];
-  if (gMatch.over != 0 || gMatch.paused != 0 || !OnScreen(Playing) || player.jamaFalling != 0 ||
-      gMatch.awaitingResult != 0) {
+bool TickBoard(MatchState& m, int p, uint8_t held) {
+  PlayerState& player = m.players[p];
+  if (m.over != 0 || m.paused != 0 || player.jamaFalling != 0 ||
+      m.awaitingResult != 0) {
     return true;
   }
-  TurnCameraByKeys(p, held);
+  TurnCameraByKeys(m, p, held);
   bool computerDrops = false;
-  if (ComputerPlays(p)) {
+  if (ComputerPlays(m, p)) {
     BoardCommands chosen;
-    cp::DriveCpPiece(gMatch, p, chosen);
+    cp::DriveCpPiece(m, p, chosen);
     for (int i = 0; i < chosen.count; ++i)
-      ApplyCommand(player, chosen.commands[i], gMatch.cameraUp);
+      ApplyCommand(player, chosen.commands[i], m.cameraUp);
     computerDrops = (chosen.held & kHoldDrop) != 0;
   }
-  FallResult fall = FallStep(p, held, computerDrops);
+  FallResult fall = FallStep(m, p, held, computerDrops);
   if (fall == FallResult::Resolving) return false;
-  if (fall == FallResult::Locked) FinishLock(p);
-  FinishTick(p);
+  if (fall == FallResult::Locked) FinishLock(m, p);
+  FinishTick(m, p);
   return true;
 }
 
 // Runs board p's phases that are due at this tick.
-void RunBoard(int p, uint8_t held) {
-  BoardRun& run = gMatch.run[p];
-  while (run.phase != BoardPhase::Stopped && Due(run.due)) {
+void RunBoard(MatchState& m, int p, uint8_t held) {
+  BoardRun& run = m.run[p];
+  while (run.phase != BoardPhase::Stopped && Due(m, run.due)) {
     switch (run.phase) {
       case BoardPhase::StartDelay:
-        if (gMatch.now - gMatch.matchStartTime < kStartDelay) {
-          run.due = gMatch.now + kStartDelayLook;
+        if (m.now - m.matchStartTime < kStartDelay) {
+          run.due = m.now + kStartDelayLook;
           return;
         }
         run.phase = BoardPhase::Ticking;
         break;  // the first tick comes at once
       case BoardPhase::Ticking:
-        if (gMatch.over != 0 || gMatch.awaitingResult != 0 || !OnScreen(Playing)) {
+        if (m.over != 0 || m.awaitingResult != 0) {
           run.phase = BoardPhase::Stopped;
           return;
         }
-        if (!TickBoard(p, held)) return;
-        run.due = gMatch.now + kTickMs;
+        if (!TickBoard(m, p, held)) return;
+        run.due = m.now + kTickMs;
         return;
       case BoardPhase::DeletePass:
       case BoardPhase::JamaBlock:
       case BoardPhase::JamaLanding:
-        if (!ContinueResolution(p)) return;
-        FinishLockedTick(p);
+        if (!ContinueResolution(m, p)) return;
+        FinishLockedTick(m, p);
         run.phase = BoardPhase::Ticking;
-        run.due = gMatch.now + kTickMs;
+        run.due = m.now + kTickMs;
         return;
       case BoardPhase::Stopped:
         return;
@@ -216,73 +215,76 @@ void RunBoard(int p, uint8_t held) {
   }
 }
 
-void StartDemoMatch(uint32_t now) {
-  gMatch.opponent = gMatch.random.Next() % 5 + 1;
-  StartMatchAt(now);
-  gMatch.demoStart = now;
+void StartDemoMatch(MatchState& m, uint32_t now) {
+  m.opponent = m.random.Next() % 5 + 1;
+  StartMatchAt(m, now);
+  m.demoStart = now;
 }
 
 }  // namespace
 
 void StartMatch() {
   gMatch.events.Clear();
-  StartMatchAt(platform::Now());
+  StartMatchAt(gMatch, platform::Now());
   AnnounceEvents();
 }
 
-void StartMatchAt(uint32_t now) {
-  gMatch.now = now;
-  gMatch.players[0].board = Board{};
-  gMatch.players[1].board = Board{};
-  ResetPlayer(0, now);
-  ResetPlayer(1, now);
-  gMatch.over = 0;
-  gMatch.tempoRaised = 0;
-  gMatch.paused = 0;
-  gMatch.winner = -1;
-  gMatch.score = 0;
-  gMatch.demoStart = 0;
-  gMatch.awaitingResult = 0;
-  gMatch.demoRestartPending = 0;
-  gMatch.matchStartTime = now;
+void StartMatchAt(MatchState& m, uint32_t now) {
+  m.now = now;
+  m.players[0].board = Board{};
+  m.players[1].board = Board{};
+  ResetPlayer(m, 0, now);
+  ResetPlayer(m, 1, now);
+  m.over = 0;
+  m.tempoRaised = 0;
+  m.paused = 0;
+  m.winner = -1;
+  m.score = 0;
+  m.demoStart = 0;
+  m.awaitingResult = 0;
+  m.demoRestartPending = 0;
+  m.matchStartTime = now;
   // Board 1 of an online match is played on the other machine; its frames show it here.
-  const bool second = gMatch.versus != 0 && gMatch.online == 0;
+  const bool second = m.versus != 0 && m.online == 0;
   for (int p = 0; p < 2; ++p) {
-    gMatch.run[p] = BoardRun{};
+    m.run[p] = BoardRun{};
     if (p == 0 || second) {
-      gMatch.run[p].phase = BoardPhase::StartDelay;
-      gMatch.run[p].due = now;
+      m.run[p].phase = BoardPhase::StartDelay;
+      m.run[p].due = now;
     }
   }
-  ForEachWatcher([](MatchWatcher& w) { w.MatchStarted(gMatch); });
-  PlaySound(-1, 1);
-  PlaySound(gSounds.playMusic, 1);
+  m.events.Push(Event{EventKind::MatchStarted});
+  PlaySound(m, -1, 1);
+  PlaySound(m, gSounds.playMusic, 1);
 }
 
-const EventList& StepMatch(const TickCommands& commands) {
-  gMatch.events.Clear();
+const EventList& StepMatch(MatchState& m, const TickCommands& commands) {
+  m.events.Clear();
   for (int p = 0; p < 2; ++p) {
-    PlayerState& player = gMatch.players[p];
+    PlayerState& player = m.players[p];
     const BoardCommands& given = commands.board[p];
     if (player.jamaFalling != 0) continue;
     for (int i = 0; i < given.count; ++i) {
       const Command& command = given.commands[i];
-      if (ApplyCommand(player, command, gMatch.cameraUp)) {
+      if (ApplyCommand(player, command, m.cameraUp)) {
         // A person's move sounds; the computer player's are silent.
-        gMatch.events.Push(Event{EventKind::Sound, static_cast<int8_t>(p), gSounds.move, 0});
-        ++gMatch.movesApplied;
+        m.events.Push(Event{EventKind::Sound, static_cast<int8_t>(p), gSounds.move, 0});
+        ++m.movesApplied;
       }
     }
   }
-  for (int p = 0; p < 2; ++p) RunBoard(p, commands.board[p].held);
-  if (gMatch.demoRestartPending != 0 && Due(gMatch.demoRestartDue)) {
-    gMatch.demoRestartPending = 0;
-    gAppScreen.store(Playing);
-    StartDemoMatch(gMatch.now);
+  for (int p = 0; p < 2; ++p) RunBoard(m, p, commands.board[p].held);
+  if (m.demoRestartPending != 0 && Due(m, m.demoRestartDue)) {
+    m.demoRestartPending = 0;
+    StartDemoMatch(m, m.now);
   }
-  gMatch.now += kTickMs;
-  return gMatch.events;
+  m.now += kTickMs;
+  return m.events;
 }
+
+const EventList& StepMatch(const TickCommands& commands) { return StepMatch(gMatch, commands); }
+
+void StartMatchAt(uint32_t now) { StartMatchAt(gMatch, now); }
 
 bool MatchTickDue(uint32_t clockNow) { return static_cast<int32_t>(clockNow - gMatch.now) > 0; }
 
@@ -296,11 +298,18 @@ void PlayEvents(const EventList& events) {
       Sound().Play(e.value, e.asMusic);
     } else if (e.kind == EventKind::Tempo) {
       Sound().SetTempo(e.tempo);
+    } else if (e.kind == EventKind::MatchOver) {
+      // Only a key pressed after the end leaves the game-over screen.
+      platform::MarkHeldKeysStale();
     }
   }
 }
 
 void ShowToWatcher() {
+  for (const Event& e : gMatch.events) {
+    if (e.kind == EventKind::MatchStarted)
+      ForEachWatcher([](MatchWatcher& w) { w.MatchStarted(gMatch); });
+  }
   ForEachWatcher([](MatchWatcher& w) { w.Shown(gMatch); });
 }
 
@@ -316,7 +325,7 @@ void RunTitleTimer(uint32_t now) {
   gMatch.versus = 1;
   SetAppScreen(Playing);
   gMatch.events.Clear();
-  StartDemoMatch(now);
+  StartDemoMatch(gMatch, now);
   AnnounceEvents();
 }
 
@@ -335,13 +344,15 @@ void SetAppScreen(int32_t screen) {
 }
 
 void EndOnlineMatch(int32_t winner) {
-  if (gMatch.over != 0) return;
-  gMatch.over = 1;
-  gMatch.awaitingResult = 0;
-  gMatch.overTime = gMatch.now;
-  gMatch.winner = winner;
-  gMatch.events.Clear();
-  PlayGameOver();
+  MatchState& m = gMatch;
+  if (m.over != 0) return;
+  m.over = 1;
+  m.awaitingResult = 0;
+  m.overTime = m.now;
+  m.winner = winner;
+  m.events.Clear();
+  m.events.Push(Event{EventKind::MatchOver});
+  PlayGameOver(m);
   AnnounceEvents();
 }
 

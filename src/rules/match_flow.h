@@ -18,26 +18,33 @@ constexpr uint32_t kTickMs = 5;
 // after a stall the match goes on from the present instead of racing to catch up.
 constexpr int kMaxCatchUpSteps = 200;
 
-// Resets the match records for a new match of the versus, gameLevel and opponent already set, at
-// game time now (the game clock's when not given), and starts its music. The boards that play on
-// this machine run from their 2000 ms start delay.
+// Resets match m for a new match of the versus, gameLevel and opponent already set, at game time
+// now, and starts its music (its first events: MatchStarted and the music). The boards that play
+// on this machine run from their 2000 ms start delay. StartMatch() starts rules::gMatch at the
+// game clock's time and announces it at once (AnnounceEvents).
+void StartMatchAt(MatchState& m, uint32_t now);
+void StartMatchAt(uint32_t now);  // rules::gMatch
 void StartMatch();
-void StartMatchAt(uint32_t now);
 
-// One tick at gMatch.now: the commands of each board are applied (a board whose jama is falling
-// takes none), then every board and the demo's restart whose phase is due runs, board 0 first;
-// then the match clock moves on by one tick. Returns the tick's events (kept until the next step).
-const EventList& StepMatch(const TickCommands& commands);
+// One tick of match m at m.now: the commands of each board are applied (a board whose jama is
+// falling takes none), then every board and the demo's restart whose phase is due runs, board 0
+// first; then the match clock moves on by one tick. Returns the tick's events (kept until the next
+// step). It reads no clock, key or device and calls nobody: the same match and commands give the
+// same result on every machine, on a copy as on the match on screen.
+const EventList& StepMatch(MatchState& m, const TickCommands& commands);
+const EventList& StepMatch(const TickCommands& commands);  // rules::gMatch
 
-// The main loop's driver: runs every tick whose time is before clockNow (at most
+// The main loop's driver, on rules::gMatch: runs every tick whose time is before clockNow (at most
 // kMaxCatchUpSteps), taking each tick's commands from next(), and plays each tick's sounds
 // through the sound player. The watcher sees the match after each tick. Returns the ticks run.
 template <typename NextCommands>
 int RunDueSteps(uint32_t clockNow, NextCommands&& next);
 
-// Hands one tick's events to the sound player.
+// Hands one tick's events to the sound player (and, at the end of a match, lets the keys held
+// then count as released).
 void PlayEvents(const EventList& events);
-// After a tick: the watchers see the match and the tick's events.
+// After a tick of rules::gMatch: the watchers see the match and the tick's events (told first of
+// a match that started in it).
 void ShowToWatcher();
 // For what happens to the match outside a tick (its start, an online result, the opponent's
 // board shown): the events pushed since the last tick are played and shown to the watchers, then

@@ -80,8 +80,8 @@ void SettleFlood(VisitBytes& visit, const Board& board, const FloodTrail& trail,
 }
 
 // Searches the whole board for groups; true when at least one reaches minSize.
-bool SearchGroups(int p, VisitBytes& visit, int32_t minSize) {
-  const Board& board = gMatch.players[p].board;
+bool SearchGroups(MatchState& m, int p, VisitBytes& visit, int32_t minSize) {
+  const Board& board = m.players[p].board;
   FloodTrail trail;
   bool big = false;
   ForEachCell([&](int x, int h, int z) {
@@ -99,8 +99,8 @@ bool SearchGroups(int p, VisitBytes& visit, int32_t minSize) {
 
 // Collects the cells of this pass's deletion: the members of big groups and the jama blocks
 // that touch a deleted block by a face. Marks them in deleteMark and returns how many they are.
-int32_t MarkDeletion(int p, VisitBytes& visit, CellArray<uint8_t>& doomed) {
-  PlayerState& player = gMatch.players[p];
+int32_t MarkDeletion(MatchState& m, int p, VisitBytes& visit, CellArray<uint8_t>& doomed) {
+  PlayerState& player = m.players[p];
   const Board& board = player.board;
   doomed = {};
   ForEachCell([&](int x, int h, int z) {
@@ -151,17 +151,17 @@ int32_t VarietyTerm(int32_t kinds) {
 }
 
 // Level-up and jama after the points of one deleting pass.
-void ScorePass(int p, int32_t n, uint32_t gain) {
-  PlayerState& player = gMatch.players[p];
+void ScorePass(MatchState& m, int p, int32_t n, uint32_t gain) {
+  PlayerState& player = m.players[p];
   player.attackPoints += gain;
-  if (gMatch.versus == 0) gMatch.score += gain;
-  if (player.jamaRate > 0) GenerateJama(p);
+  if (m.versus == 0) m.score += gain;
+  if (player.jamaRate > 0) GenerateJama(m, p);
   player.deleteAccum += n;
   if (player.deleteAccum > 20) {
     player.deleteAccum -= 20;
-    if (gMatch.versus == 0 && player.level < 19) {
+    if (m.versus == 0 && player.level < 19) {
       player.level += 1;
-      player.levelUpTime = gMatch.now;
+      player.levelUpTime = m.now;
     }
   }
 }
@@ -182,60 +182,60 @@ uint32_t PassPoints(int32_t n, int32_t chain, int32_t kinds) {
   return static_cast<uint32_t>(10 * n * factor);
 }
 
-void FloodGroup(int32_t kind, int x, int height, int z, int32_t& counter, VisitBytes& visit,
+void FloodGroup(MatchState& m, int32_t kind, int x, int height, int z, int32_t& counter, VisitBytes& visit,
                 int p) {
   FloodTrail trail;
-  Flood(kind, x, height, z, counter, visit, gMatch.players[p].board, trail);
+  Flood(kind, x, height, z, counter, visit, m.players[p].board, trail);
 }
 
 namespace {
 
 // The search at the top of each round of the resolution: marks this round's deletion and waits
 // 700 ms with it shown, or, with nothing to delete, lets the board settle and ends.
-bool SearchRound(int p);
-bool EndResolution(int p);
-bool DropNextJama(int p);
-bool WaitForJamaLanding(int p);
+bool SearchRound(MatchState& m, int p);
+bool EndResolution(MatchState& m, int p);
+bool DropNextJama(MatchState& m, int p);
+bool WaitForJamaLanding(MatchState& m, int p);
 
-bool Wait(int p, BoardPhase phase, uint32_t ms) {
-  gMatch.run[p].phase = phase;
-  gMatch.run[p].due = gMatch.now + ms;
+bool Wait(MatchState& m, int p, BoardPhase phase, uint32_t ms) {
+  m.run[p].phase = phase;
+  m.run[p].due = m.now + ms;
   return false;
 }
 
-bool SearchRound(int p) {
-  PlayerState& player = gMatch.players[p];
-  BoardRun& run = gMatch.run[p];
-  int32_t minSize = MinGroupSize(std::clamp(gMatch.gameLevel, 0, kGameLevelCount - 1));
+bool SearchRound(MatchState& m, int p) {
+  PlayerState& player = m.players[p];
+  BoardRun& run = m.run[p];
+  int32_t minSize = MinGroupSize(std::clamp(m.gameLevel, 0, kGameLevelCount - 1));
   VisitBytes visit;
   for (;;) {
     player.deleteMark = {};
     visit = {};
-    if (SearchGroups(p, visit, minSize)) {
+    if (SearchGroups(m, p, visit, minSize)) {
       if (run.firstDeletion != 0) {
         player.chainCount = 0;
         player.chainDeleted = 0;
         run.firstDeletion = 0;
       }
       run.anyDeleted = 1;
-      int32_t n = MarkDeletion(p, visit, run.doomed);
+      int32_t n = MarkDeletion(m, p, visit, run.doomed);
       run.passDeleted = n;
       player.chainCount += 1;
       player.chainDeleted += n;
-      player.lastDeleteTime = gMatch.now;
-      gMatch.events.Push(Event{EventKind::Sound, static_cast<int8_t>(p), gSounds.del, 0});
-      gMatch.events.Push(
+      player.lastDeleteTime = m.now;
+      m.events.Push(Event{EventKind::Sound, static_cast<int8_t>(p), gSounds.del, 0});
+      m.events.Push(
           Event{EventKind::DeletePass, static_cast<int8_t>(p), n, 0, player.chainCount});
-      return Wait(p, BoardPhase::DeletePass, 700);
+      return Wait(m, p, BoardPhase::DeletePass, 700);
     }
-    if (!CollapseBoard(p)) return EndResolution(p);
+    if (!CollapseBoard(m, p)) return EndResolution(m, p);
   }
 }
 
 // The marked blocks of the pass go and score; the board collapses and is searched again.
-bool FinishDeletePass(int p) {
-  PlayerState& player = gMatch.players[p];
-  BoardRun& run = gMatch.run[p];
+bool FinishDeletePass(MatchState& m, int p) {
+  PlayerState& player = m.players[p];
+  BoardRun& run = m.run[p];
   ForEachCell([&](int x, int h, int z) {
     if (run.doomed[x][h][z] == 0) return;
     int32_t kind = player.board.cells[x][h][z];
@@ -243,14 +243,14 @@ bool FinishDeletePass(int p) {
     player.board.cells[x][h][z] = Empty;
   });
   int32_t kinds = static_cast<int32_t>(std::count(run.kindSeen + 1, run.kindSeen + 9, 1));
-  ScorePass(p, run.passDeleted, PassPoints(run.passDeleted, player.chainCount, kinds));
-  if (CollapseBoard(p)) return SearchRound(p);
-  return EndResolution(p);
+  ScorePass(m, p, run.passDeleted, PassPoints(run.passDeleted, player.chainCount, kinds));
+  if (CollapseBoard(m, p)) return SearchRound(m, p);
+  return EndResolution(m, p);
 }
 
-bool EndResolution(int p) {
-  PlayerState& player = gMatch.players[p];
-  BoardRun& run = gMatch.run[p];
+bool EndResolution(MatchState& m, int p) {
+  PlayerState& player = m.players[p];
+  BoardRun& run = m.run[p];
   player.deleteMark = {};
   if (run.anyDeleted != 0 || player.pendingJama <= 0) return true;
   // The waiting jama drops onto a board that deleted nothing.
@@ -259,7 +259,7 @@ bool EndResolution(int p) {
   run.columnsCounted = 0;
   run.jamaPlaced = 0;
   run.lastJamaArrive = 0;
-  return DropNextJama(p);
+  return DropNextJama(m, p);
 }
 
 // Every column is used once before any gets a second block.
@@ -271,72 +271,72 @@ void CountColumn(BoardRun& run) {
   }
 }
 
-bool DropNextJama(int p) {
-  PlayerState& player = gMatch.players[p];
-  BoardRun& run = gMatch.run[p];
+bool DropNextJama(MatchState& m, int p) {
+  PlayerState& player = m.players[p];
+  BoardRun& run = m.run[p];
   Board& board = player.board;
   while (player.pendingJama > 0) {
     int x = 0, z = 0;
     do {
-      x = gMatch.random.Next() % kBoardWidth;
-      z = gMatch.random.Next() % kBoardDepth;
+      x = m.random.Next() % kBoardWidth;
+      z = m.random.Next() % kBoardDepth;
     } while (run.columnUsed[x][z] != 0);
     int h = LowestEmpty(board, x, z);
     if (h < kBoardHeight) {
       player.pendingJama -= 1;
       board.cells[x][h][z] = Jama;
       run.columnUsed[x][z] = 1;
-      run.lastJamaArrive = gMatch.now + static_cast<uint32_t>(kSpawnHeight - h) * 50u;
+      run.lastJamaArrive = m.now + static_cast<uint32_t>(kSpawnHeight - h) * 50u;
       player.arriveTime[x][h][z] = run.lastJamaArrive;
       run.jamaPlaced = 1;
-      gMatch.events.Push(Event{EventKind::Sound, static_cast<int8_t>(p), gSounds.jama, 0});
-      gMatch.events.Push(Event{EventKind::JamaDropped, static_cast<int8_t>(p), 1});
-      return Wait(p, BoardPhase::JamaBlock, 50);
+      m.events.Push(Event{EventKind::Sound, static_cast<int8_t>(p), gSounds.jama, 0});
+      m.events.Push(Event{EventKind::JamaDropped, static_cast<int8_t>(p), 1});
+      return Wait(m, p, BoardPhase::JamaBlock, 50);
     }
     if (!BoardHasEmptyCell(board)) break;
     run.columnUsed[x][z] = 1;
     CountColumn(run);
   }
-  return WaitForJamaLanding(p);
+  return WaitForJamaLanding(m, p);
 }
 
-bool WaitForJamaLanding(int p) {
-  BoardRun& run = gMatch.run[p];
-  if (run.jamaPlaced != 0 && static_cast<int32_t>(run.lastJamaArrive - gMatch.now) > 0)
-    return Wait(p, BoardPhase::JamaLanding, 10);
-  gMatch.players[p].jamaFalling = 0;
+bool WaitForJamaLanding(MatchState& m, int p) {
+  BoardRun& run = m.run[p];
+  if (run.jamaPlaced != 0 && static_cast<int32_t>(run.lastJamaArrive - m.now) > 0)
+    return Wait(m, p, BoardPhase::JamaLanding, 10);
+  m.players[p].jamaFalling = 0;
   return true;
 }
 
 }  // namespace
 
-bool BeginResolution(int p) {
-  BoardRun& run = gMatch.run[p];
+bool BeginResolution(MatchState& m, int p) {
+  BoardRun& run = m.run[p];
   run.firstDeletion = 1;
   run.anyDeleted = 0;
   std::fill(std::begin(run.kindSeen), std::end(run.kindSeen), uint8_t{0});
-  return SearchRound(p);
+  return SearchRound(m, p);
 }
 
-bool ContinueResolution(int p) {
-  BoardRun& run = gMatch.run[p];
+bool ContinueResolution(MatchState& m, int p) {
+  BoardRun& run = m.run[p];
   switch (run.phase) {
     case BoardPhase::DeletePass:
-      return FinishDeletePass(p);
+      return FinishDeletePass(m, p);
     case BoardPhase::JamaBlock:
       CountColumn(run);
-      return DropNextJama(p);
+      return DropNextJama(m, p);
     case BoardPhase::JamaLanding:
-      return WaitForJamaLanding(p);
+      return WaitForJamaLanding(m, p);
     default:
       return true;
   }
 }
 
-bool CollapseBoard(int p) {
-  PlayerState& player = gMatch.players[p];
+bool CollapseBoard(MatchState& m, int p) {
+  PlayerState& player = m.players[p];
   Board& board = player.board;
-  uint32_t now = gMatch.now;
+  uint32_t now = m.now;
   bool moved = false;
   for (int x = 0; x < kBoardWidth; ++x) {
     for (int h = 0; h < kBoardHeight - 1; ++h) {
@@ -355,11 +355,11 @@ bool CollapseBoard(int p) {
   return moved;
 }
 
-void GenerateJama(int p) {
-  PlayerState& player = gMatch.players[p];
+void GenerateJama(MatchState& m, int p) {
+  PlayerState& player = m.players[p];
   uint32_t points = player.attackPoints;
   int32_t amount = 0;
-  if (gMatch.versus == 0) {
+  if (m.versus == 0) {
     amount = static_cast<int32_t>(points / 150);
     if (amount < 1) return;
     player.attackPoints = points - 150u * static_cast<uint32_t>(amount);
@@ -380,10 +380,10 @@ void GenerateJama(int p) {
       amount = 0;
     }
   }
-  if (amount > 0 && (gMatch.online != 0 || gMatch.versus != 0))
-    gMatch.events.Push(Event{EventKind::JamaSent, static_cast<int8_t>(p), amount});
+  if (amount > 0 && (m.online != 0 || m.versus != 0))
+    m.events.Push(Event{EventKind::JamaSent, static_cast<int8_t>(p), amount});
   // Online, the session sends it to the other machine (it reads the event).
-  if (gMatch.online == 0 && gMatch.versus != 0) gMatch.players[1 - p].pendingJama += amount;
+  if (m.online == 0 && m.versus != 0) m.players[1 - p].pendingJama += amount;
 }
 
 }  // namespace velmora::rules

@@ -27,19 +27,20 @@ constexpr uint8_t kVisitAllDelete = 0x10;    // All cell of at least one group t
 uint32_t PassPoints(int32_t n, int32_t chain, int32_t kinds);
 
 // Floods the group of kind from (x, height, z) on player p's board, counting its members.
-void FloodGroup(int32_t kind, int x, int height, int z, int32_t& counter, VisitBytes& visit, int p);
+void FloodGroup(MatchState& m, int32_t kind, int x, int height, int z, int32_t& counter,
+                VisitBytes& visit, int p);
 
 // Starts the resolution of p's board after a lock and runs it until its first wait (false; the
 // board's phase is the wait) or its end (true).
-bool BeginResolution(int p);
+bool BeginResolution(MatchState& m, int p);
 // Goes on with the resolution whose wait is over, to its next wait (false) or its end (true).
-bool ContinueResolution(int p);
+bool ContinueResolution(MatchState& m, int p);
 
 // Lets blocks fall into empty cells below them; true when anything moved.
-bool CollapseBoard(int p);
+bool CollapseBoard(MatchState& m, int p);
 
 // Turns p's attackPoints into jama: cancels p's own pending jama, and in versus sends the rest.
-void GenerateJama(int p);
+void GenerateJama(MatchState& m, int p);
 
 // A resolution that deleted nothing drops the board's pendingJama onto it, one block every 50 ms,
 // spread over all nine columns before any column gets a second block.

@@ -84,11 +84,11 @@ void BM_ResolveBoardFull(benchmark::State& state) {
     player.pendingJama = 0;
     rules::gMatch.events.Clear();
     state.ResumeTiming();
-    bool done = rules::BeginResolution(0);
+    bool done = rules::BeginResolution(rules::gMatch, 0);
     while (!done) {
       rules::gMatch.now = rules::gMatch.run[0].due;
       rules::gMatch.events.Clear();
-      done = rules::ContinueResolution(0);
+      done = rules::ContinueResolution(rules::gMatch, 0);
     }
     passes += player.chainCount;
   }

@@ -306,7 +306,7 @@ TEST(BoardWireTest, JamaCapBoundsTheBiggestPass) {
   sender.jamaRate = 5;
   // Points left from earlier passes are always under one block's cost, 90 / 2.9.
   sender.attackPoints = PassPoints(kCellCount, kCellCount / 4, Jama) + 31;
-  GenerateJama(0);
+  GenerateJama(gMatch, 0);
   const int32_t sent = gMatch.players[1].pendingJama;
   EXPECT_LE(sent, MaxJamaPerResolution());
   EXPECT_GT(sent, MaxJamaPerResolution() - 3);

@@ -30,8 +30,8 @@ class FallStepTest : public MatchTest {
   FallResult Step(int p, uint8_t held = 0) {
     gMatch.now = clock_.Now();
     gMatch.events.Clear();
-    FallResult r = FallStep(p, held, false);
-    if (r == FallResult::Locked) FinishLock(p);
+    FallResult r = FallStep(gMatch, p, held, false);
+    if (r == FallResult::Locked) FinishLock(gMatch, p);
     PlayEvents(gMatch.events);
     return r;
   }
@@ -273,7 +273,7 @@ TEST_F(FallStepTest, DealtColoursByGameLevel) {
     int32_t highest = 0;
     for (int i = 0; i < 3000; ++i) {
       Piece piece;
-      NewPiece(piece);
+      NewPiece(gMatch, piece);
       EXPECT_NE(piece.colour[1], All);
       ASSERT_GE(piece.colour[1], Red);
       ASSERT_LE(piece.colour[1], c.colours);

@@ -33,7 +33,7 @@ class ResolveTest : public MatchTest {
     uint32_t start = clock_.Now();
     gMatch.now = start;
     gMatch.events.Clear();
-    bool done = BeginResolution(p);
+    bool done = BeginResolution(gMatch, p);
     PlayEvents(gMatch.events);
     for (int ticks = 0; !done && ticks < 10000; ++ticks) {
       gMatch.now += kTickMs;
@@ -41,7 +41,7 @@ class ResolveTest : public MatchTest {
       if (beforeTick) beforeTick(gMatch.now - start);
       if (static_cast<int32_t>(gMatch.now - gMatch.run[p].due) < 0) continue;
       gMatch.events.Clear();
-      done = ContinueResolution(p);
+      done = ContinueResolution(gMatch, p);
       PlayEvents(gMatch.events);
     }
     return done;
@@ -222,7 +222,7 @@ TEST_F(ResolveTest, CollapseClosesEveryGapWithFallTimes) {
   PutBlocks(0, {{0, 2, 0, Red}, {0, 5, 0, Blue}, {2, 19, 2, Green}, {1, 0, 1, Jama}});
   uint32_t now = clock_.Now();
   bool moved = false;
-  Locked([&] { moved = CollapseBoard(0); });
+  Locked([&] { moved = CollapseBoard(gMatch, 0); });
   EXPECT_TRUE(moved);
   const PlayerState& player = gMatch.players[0];
   EXPECT_EQ(player.board.cells[0][0][0], Red);
@@ -233,7 +233,7 @@ TEST_F(ResolveTest, CollapseClosesEveryGapWithFallTimes) {
   EXPECT_EQ(player.arriveTime[0][0][0], now + 100);
   EXPECT_EQ(player.arriveTime[0][1][0], now + 200);
   EXPECT_EQ(player.arriveTime[2][0][2], now + 950);
-  Locked([&] { moved = CollapseBoard(0); });
+  Locked([&] { moved = CollapseBoard(gMatch, 0); });
   EXPECT_FALSE(moved);
 }
 
@@ -267,7 +267,7 @@ TEST_F(ResolveTest, JamaGeneration) {
     own.attackPoints = c.points;
     own.pendingJama = c.ownPending;
     gMatch.players[1].pendingJama = 0;
-    Locked([] { GenerateJama(0); });
+    Locked([] { GenerateJama(gMatch, 0); });
     EXPECT_EQ(own.attackPoints, c.pointsLeft);
     EXPECT_EQ(own.pendingJama, c.ownPendingAfter);
     EXPECT_EQ(gMatch.players[1].pendingJama, c.otherPendingAfter);
@@ -387,7 +387,7 @@ TEST_F(ResolveTest, StoppedDuringThePauseWritesNothingMore) {
   PutBlocks(0, {{0, 0, 0, Red}, {0, 1, 0, Red}, {0, 2, 0, Red}, {0, 3, 0, Red}});
   gMatch.players[0].pendingJama = 0;
   uint32_t start = gMatch.now;
-  ASSERT_FALSE(BeginResolution(0));
+  ASSERT_FALSE(BeginResolution(gMatch, 0));
   ASSERT_EQ(gMatch.run[0].phase, BoardPhase::DeletePass);
   EXPECT_EQ(gMatch.run[0].due, start + 700);
   StepUntil(start + 300);
@@ -402,7 +402,7 @@ TEST_F(ResolveTest, StoppedDuringThePauseWritesNothingMore) {
 TEST_F(ResolveTest, StoppedDuringADropPlacesNoMoreBlocks) {
   gMatch.players[0].pendingJama = 9;
   uint32_t start = gMatch.now;
-  ASSERT_FALSE(BeginResolution(0));  // the first block at once
+  ASSERT_FALSE(BeginResolution(gMatch, 0));  // the first block at once
   StepUntil(start + 120);            // blocks at 0, 50 and 100 ms
   StopMatch();
   StepUntil(start + 2000);
