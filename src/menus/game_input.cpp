@@ -292,7 +292,10 @@ void TurnCamera(int p, float yaw, float pitch) {
 TickCommands NextTickCommands() {
   TickCommands next = gPending;
   gPending = TickCommands{};
-  for (int p = 0; p < 2; ++p) next.board[p].held = HeldBits(p);
+  for (int p = 0; p < 2; ++p) {
+    next.board[p].held = HeldBits(p);
+    next.board[p].cameraStep = BoardCommands::CameraStepOf(gSettings.players[p].CameraSpeed);
+  }
   return next;
 }
 

@@ -55,6 +55,10 @@ enum HeldBit : uint8_t {
 // One board's commands for one tick.
 struct BoardCommands {
   static constexpr int kMaxCommands = 16;
+  // How far a held camera key turns the view in a tick, in radians: the player's camera speed
+  // setting (5, the default, turns it 0.01).
+  static constexpr float CameraStepOf(float cameraSpeed) { return cameraSpeed * 0.01f / 5.0f; }
+  float cameraStep = CameraStepOf(5.0f);
   uint8_t held = 0;
   uint8_t count = 0;
   std::array<Command, kMaxCommands> commands{};

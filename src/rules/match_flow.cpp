@@ -45,10 +45,8 @@ void ResetPlayer(MatchState& m, int p, uint32_t now) {
   cp::PlanPlacement(m, p);
 }
 
-// Camera turns by the camera keys held (a keyboard player in camera-keys mode).
-void TurnCameraByKeys(MatchState& m, int p, uint8_t held) {
-  const PlayerControls& controls = gSettings.players[p];
-  float step = controls.CameraSpeed * 0.01f / 5.0f;
+// Camera turns by the camera keys held (a keyboard player in camera-keys mode), step radians a tick.
+void TurnCameraByKeys(MatchState& m, int p, uint8_t held, float step) {
   float pitch = 0.0f, yaw = 0.0f;
   if ((held & kHoldCameraUp) != 0) pitch = step;
   if ((held & kHoldCameraDown) != 0) pitch = -step;
@@ -159,13 +157,14 @@ void FinishLockedTick(MatchState& m, int p) {
 // One tick of board p while it plays: the camera keys, the computer player, the fall step, then
 // the rest of the tick. False when a lock has started a resolution that waits: its phases carry
 // the tick on.
-bool TickBoard(MatchState& m, int p, uint8_t held) {
+bool TickBoard(MatchState& m, int p, const BoardCommands& given) {
+  const uint8_t held = given.held;
   PlayerState& player = m.players[p];
   if (m.over != 0 || m.paused != 0 || player.jamaFalling != 0 ||
       m.awaitingResult != 0) {
     return true;
   }
-  TurnCameraByKeys(m, p, held);
+  TurnCameraByKeys(m, p, held, given.cameraStep);
   bool computerDrops = false;
   if (ComputerPlays(m, p)) {
     BoardCommands chosen;
@@ -182,7 +181,7 @@ bool TickBoard(MatchState& m, int p, uint8_t held) {
 }
 
 // Runs board p's phases that are due at this tick.
-void RunBoard(MatchState& m, int p, uint8_t held) {
+void RunBoard(MatchState& m, int p, const BoardCommands& given) {
   BoardRun& run = m.run[p];
   while (run.phase != BoardPhase::Stopped && Due(m, run.due)) {
     switch (run.phase) {
@@ -198,7 +197,7 @@ void RunBoard(MatchState& m, int p, uint8_t held) {
           run.phase = BoardPhase::Stopped;
           return;
         }
-        if (!TickBoard(m, p, held)) return;
+        if (!TickBoard(m, p, given)) return;
         run.due = m.now + kTickMs;
         return;
       case BoardPhase::DeletePass:
@@ -273,7 +272,7 @@ const EventList& StepMatch(MatchState& m, const TickCommands& commands) {
       }
     }
   }
-  for (int p = 0; p < 2; ++p) RunBoard(m, p, commands.board[p].held);
+  for (int p = 0; p < 2; ++p) RunBoard(m, p, commands.board[p]);
   if (m.demoRestartPending != 0 && Due(m, m.demoRestartDue)) {
     m.demoRestartPending = 0;
     StartDemoMatch(m, m.now);

@@ -765,6 +765,9 @@ TEST_F(GameInput, HeldKeysAndButtonsBecomeTheTicksHeldBits) {
     platform::ReleaseAllKeys();
   }
   rules::SetJoysticks(nullptr);
+  // A held camera key turns the view by the player's camera speed each tick.
+  gSettings.players[1].CameraSpeed = 2.5f;
+  EXPECT_FLOAT_EQ(menus::NextTickCommands().board[1].cameraStep, 0.005f);
 }
 
 }  // namespace
