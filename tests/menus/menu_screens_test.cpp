@@ -31,6 +31,34 @@ class MenuScreens : public testing::DrawFixture {
   }
 };
 
+// Each net screen draws its own page over the menu background, and only its own.
+TEST_F(MenuScreens, EachNetScreenDrawsItsPage) {
+  struct Case {
+    int32_t screen;
+    const char* only;  // a text no other net screen shows, or null
+    std::vector<const char*> shown;
+  };
+  const Case cases[] = {
+      {rules::NetMode, "NET MODE", {"HOST", "JOIN"}},
+      {rules::NetHost,
+       "WAITING FOR A PLAYER",
+       {"TELL YOUR FRIEND ONE OF THESE ADDRESSES", "(NO NETWORK ADDRESS FOUND)", "PORT 0",
+        "ESCAPE TO STOP"}},
+      {rules::NetJoin, "JOIN: HOST ADDRESS", {"_", "ADDRESS OR NAME, :PORT IF NOT 28710"}},
+      {rules::NetLobby, nullptr, {"JOIN", "ESCAPE TO STOP"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.screen);
+    Draw(c.screen, 0);
+    for (const char* text : c.shown) EXPECT_NE(Find(text), nullptr) << text;
+    for (const Case& other : cases) {
+      if (other.only == nullptr) continue;
+      EXPECT_EQ(Find(other.only) != nullptr, other.screen == c.screen) << other.only;
+    }
+    EXPECT_EQ(device_->CountOf(GpuOp::Present), 1) << "one whole frame";
+  }
+}
+
 // The address typed on the JOIN screen shows where the next character goes, empty or not.
 TEST_F(MenuScreens, JoinShowsTheAddressWithACaret) {
   rules::gSettings.NetLastHost = "";
