@@ -10,7 +10,8 @@
 #            ranking and score.dat, and the online session (its messages, the agreement on the
 #            winner) with no socket
 #   render   the Renderer, its resources, the in-game scene, the GpuDevice seam
-#   screens  menus, options, rank-in, and the in-game input that turns keys into commands
+#   screens  the screen stack, menus, options, rank-in, and the in-game input that turns keys
+#            into commands
 #   shell    settings, sound player, input devices, the idle pass and the input handler: the game
 #            as a program, speaking to the machine only through base's interfaces
 #   sdl      the SDL window, audio, joysticks, icon, and the image, mesh and font loaders

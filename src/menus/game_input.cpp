@@ -1,16 +1,23 @@
 #include "menus/game_input.h"
 
+#include <time.h>
+
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
 
 #include "menus/how_to_play.h"
 #include "menus/menu_keys.h"
 #include "menus/net_play.h"
+#include "menus/screens.h"
 #include "platform/clock.h"
 #include "platform/cursor.h"
 #include "platform/d3dx_math.h"
 #include "platform/joystick.h"
 #include "platform/keys.h"
 #include "platform/program_state.h"
+#include "render/game_scene.h"
 #include "rules/commands.h"
 #include "rules/game_state.h"
 #include "rules/joystick_owner.h"
@@ -159,56 +166,44 @@ void Leave(int32_t key, bool keyboard) {
     gMatch.tempoRaised = 0;
     Sound().SetTempo(1.0f);
   }
-  if (!gMatch.versus) {
-    if (rules::OfferScore(gMatch.gameLevel, gMatch.score) >= 0) {
-      Sound().Play(gSounds.rankInMusic, 1);
-      SetAppScreen(RankIn);
-    }
+  if (!gMatch.versus && rules::OfferScore(gMatch.gameLevel, gMatch.score) >= 0) {
+    Sound().Play(gSounds.rankInMusic, 1);
+    Screens().Replace(MakeRankInScreen());
+    return;
   }
-  if (gAppScreen.load() == Playing) {
-    BackToTitle();
-    Sound().Play(gSounds.menuMusic, 1);
-  }
+  BackToTitle();
+  Sound().Play(gSounds.menuMusic, 1);
 }
 
 // A single-mode match pauses itself when the window loses the focus, as F1 pauses it; versus does
-// not, since the other player may still be playing, and neither does the demonstration.
-void PauseForLostFocus(uint32_t now) {
-  if (gMatch.versus || gMatch.paused || gMatch.over || gMatch.demoStart != 0) return;
+// not, since the other player may still be playing, and neither does the demonstration. True when
+// it has paused the match.
+bool PauseForLostFocus(uint32_t now) {
+  if (gMatch.versus || gMatch.paused || gMatch.over || gMatch.demoStart != 0) return false;
   gMatch.paused = 1;
   gMatch.pauseStartTime = now;
+  return true;
 }
 
-void KeyDown(int32_t key, int device, uint32_t now) {
+// F1 again: the match goes on, and a versus match's clock (its level rises) leaves out the pause.
+void Resume(uint32_t now) {
+  gMatch.paused = 0;
+  if (gMatch.versus) gMatch.matchStartTime += now - gMatch.pauseStartTime;
+}
+
+bool IsF1(int32_t key, bool keyboard) { return keyboard && key == platform::vk::F1; }
+
+// A key in the match (neither paused nor the demo). F1 pauses it: the pause screen goes over it.
+void MatchKeyDown(Screen& match, int32_t key, int device, uint32_t now) {
   bool keyboard = !FromJoystick(device);
-  if (gMatch.demoStart != 0) {
-    SetAppScreen(Title);
-    gMatch.titleIdleStart = now;
-    Sound().Play(gSounds.menuMusic, 1);
-    Sound().SetTempo(1.0f);
-    return;
-  }
   if (NetGameKey(key, keyboard)) return;
-  if (keyboard && key == platform::vk::F1 && !gMatch.over) {
-    if (!gMatch.paused) {
-      gMatch.paused = 1;
-      gMatch.pauseStartTime = now;
-    } else {
-      gMatch.paused = 0;
-      OpenHowToPlayOverPause(false);
-      if (gMatch.versus) gMatch.matchStartTime += now - gMatch.pauseStartTime;
-    }
+  if (IsF1(key, keyboard) && !gMatch.over) {
+    gMatch.paused = 1;
+    gMatch.pauseStartTime = now;
+    Screens().Push(MakePauseScreen(match));
     return;
   }
-  if (gMatch.paused) {
-    // H opens the how-to-play page over the pause; any other key closes it again.
-    if (HowToPlayOverPause()) {
-      OpenHowToPlayOverPause(false);
-    } else if (keyboard && key == kHowToPlayKey) {
-      OpenHowToPlayOverPause(true);
-    }
-    return;
-  }
+  if (gMatch.paused) return;  // the keys of a paused match are its pause screen's
   bool escape = keyboard && key == platform::vk::Escape;
   bool afterEnd = gMatch.over && now - gMatch.overTime >= kOverGuardMs;
   if (escape || afterEnd) {
@@ -299,25 +294,194 @@ TickCommands NextTickCommands() {
   return next;
 }
 
-void HandleGameInput(const platform::InputEvent& event) {
-  uint32_t now = platform::Now();
-  // The start guard keeps keys and sticks still held from the menus out of a new match; a lost
-  // focus is no such leftover, and a player who turns away at once still finds the match paused.
-  if (std::holds_alternative<platform::FocusLost>(event)) {
-    PauseForLostFocus(now);
-  } else if (now - gMatch.matchStartTime < kStartGuardMs) {
-    return;
+namespace {
+
+// VELMORA_INPUT_LOG=FILE: a line for every frame that shows a pair a person has just moved, with
+// the wall-clock time it was drawn (CLOCK_REALTIME nanoseconds), so that a test which sent the key
+// can tell how long the key took to reach the picture.
+class InputLog {
+ public:
+  InputLog() {
+    if (const char* path = std::getenv("VELMORA_INPUT_LOG")) file_ = std::fopen(path, "a");
   }
-  if (const auto* press = std::get_if<platform::KeyDown>(&event)) {
-    KeyDown(press->key, press->joystick, now);
-  } else if (std::holds_alternative<platform::MouseMotion>(event)) {
+  ~InputLog() {
+    if (file_ != nullptr) std::fclose(file_);
+  }
+  InputLog(const InputLog&) = delete;
+  InputLog& operator=(const InputLog&) = delete;
+
+  bool On() const { return file_ != nullptr; }
+  void FrameShowsMove() {
+    timespec t{};
+    clock_gettime(CLOCK_REALTIME, &t);
+    std::fprintf(file_, "moved-frame-ns=%lld\n",
+                 static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec);
+    std::fflush(file_);
+  }
+
+ private:
+  std::FILE* file_ = nullptr;
+};
+
+InputLog& TheInputLog() {
+  static InputLog log;
+  return log;
+}
+
+// The start guard keeps keys and sticks still held from the menus out of a new match (and out
+// of the pause and the demo for as long): true when it drops the event. A lost focus is no such
+// leftover, and a player who turns away at once still finds the match paused.
+bool StartGuardDrops(const platform::InputEvent& event, uint32_t now) {
+  if (std::holds_alternative<platform::FocusLost>(event)) return false;
+  return now - gMatch.matchStartTime < kStartGuardMs;
+}
+
+// What every screen of the match does with the mouse and the sticks.
+void CameraInput(const platform::InputEvent& event) {
+  if (std::holds_alternative<platform::MouseMotion>(event)) {
     MouseMove();
   } else if (const auto* joystick = std::get_if<platform::JoystickRead>(&event)) {
     JoystickCamera(joystick->device, &joystick->state);
   }
-  // What the event changed at once (a pause, a match left or started again) is seen by the
-  // watchers now, not only at the next tick.
-  rules::AnnounceEvents();
+}
+
+// The match on screen: its ticks, its frame, the keys that move the pairs, pause it or leave it.
+class MatchScreen final : public Screen {
+ public:
+  rules::AppScreenValue Id() const override { return Playing; }
+  void HandleInput(const platform::InputEvent& event) override {
+    uint32_t now = platform::Now();
+    if (std::holds_alternative<platform::FocusLost>(event)) {
+      if (PauseForLostFocus(now)) Screens().Push(MakePauseScreen(*this));
+    } else if (StartGuardDrops(event, now)) {
+      return;
+    }
+    if (const auto* press = std::get_if<platform::KeyDown>(&event)) {
+      MatchKeyDown(*this, press->key, press->joystick, now);
+    } else {
+      CameraInput(event);
+    }
+    // What the event changed at once (a pause, a match left or started again) is seen by the
+    // watchers now, not only at the next tick.
+    rules::AnnounceEvents();
+  }
+  // The ticks that time has brought since the last pass.
+  void Update(uint32_t now) override {
+    movesBefore_ = gMatch.movesApplied;
+    rules::RunDueSteps(now, NextTickCommands);
+  }
+  void Draw() override {
+    render::DrawGameFrame();
+    if (gMatch.movesApplied != movesBefore_ && TheInputLog().On()) TheInputLog().FrameShowsMove();
+  }
+
+ private:
+  uint32_t movesBefore_ = gMatch.movesApplied;
+};
+
+// A screen over the match: the match goes on ticking under it (a paused match's boards stand
+// still by the rules), and by default the match is what is drawn.
+class OverMatch : public Screen {
+ public:
+  explicit OverMatch(Screen& under) : under_(under) {}
+  rules::AppScreenValue Id() const override { return Playing; }
+  void Update(uint32_t now) override { under_.Update(now); }
+  void Draw() override { under_.Draw(); }
+
+ protected:
+  Screen& under_;
+};
+
+// The attract demo: the computer plays both boards until any key (after the start guard of each
+// demo match) brings back the title it started from.
+class DemoScreen final : public OverMatch {
+ public:
+  using OverMatch::OverMatch;
+  void HandleInput(const platform::InputEvent& event) override {
+    uint32_t now = platform::Now();
+    if (StartGuardDrops(event, now)) return;
+    if (std::holds_alternative<platform::KeyDown>(event)) {
+      ScreenStack& stack = Screens();
+      stack.PopTo(stack.Depth() - 2);  // the demo and its match
+      gMatch.titleIdleStart = now;
+      Sound().Play(gSounds.menuMusic, 1);
+      Sound().SetTempo(1.0f);
+    } else {
+      CameraInput(event);
+    }
+    rules::AnnounceEvents();
+  }
+};
+
+// A screen of the paused match: its keys (after the start guard, as in the match), the mouse
+// and the sticks as in the match (which turn no camera while it is paused).
+class PausedScreen : public OverMatch {
+ public:
+  using OverMatch::OverMatch;
+  void HandleInput(const platform::InputEvent& event) override {
+    uint32_t now = platform::Now();
+    if (StartGuardDrops(event, now)) return;
+    if (const auto* press = std::get_if<platform::KeyDown>(&event)) {
+      const bool keyboard = !FromJoystick(press->joystick);
+      if (!NetGameKey(press->key, keyboard)) Key(press->key, keyboard, now);
+    } else {
+      CameraInput(event);
+    }
+    rules::AnnounceEvents();
+  }
+
+ protected:
+  virtual void Key(int32_t key, bool keyboard, uint32_t now) = 0;
+};
+
+// The pause over the match (the match draws "PAUSE" itself): F1 goes on, H opens the how-to-play
+// page over the pause, every other key waits.
+class PauseScreen final : public PausedScreen {
+ public:
+  using PausedScreen::PausedScreen;
+
+ protected:
+  void Key(int32_t key, bool keyboard, uint32_t now) override {
+    if (IsF1(key, keyboard) && !gMatch.over) {
+      Resume(now);
+      Screens().Pop();
+    } else if (keyboard && key == kHowToPlayKey) {
+      gHowToPlayHint = false;
+      Screens().Push(MakePausedHowToPlayScreen(*this));
+    }
+  }
+};
+
+// The how-to-play page over the pause: any key closes it, F1 closes it and goes on with the
+// match at once.
+class PausedHowToPlayScreen final : public PausedScreen {
+ public:
+  using PausedScreen::PausedScreen;
+  void Draw() override { DrawHowToPlayScreen(); }
+
+ protected:
+  void Key(int32_t key, bool keyboard, uint32_t now) override {
+    ScreenStack& stack = Screens();
+    if (IsF1(key, keyboard) && !gMatch.over) {
+      Resume(now);
+      stack.PopTo(stack.Depth() - 2);  // the page and the pause
+    } else {
+      stack.Pop();
+    }
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Screen> MakeMatchScreen() { return std::make_unique<MatchScreen>(); }
+std::unique_ptr<Screen> MakeDemoScreen(Screen& match) {
+  return std::make_unique<DemoScreen>(match);
+}
+std::unique_ptr<Screen> MakePauseScreen(Screen& match) {
+  return std::make_unique<PauseScreen>(match);
+}
+std::unique_ptr<Screen> MakePausedHowToPlayScreen(Screen& pause) {
+  return std::make_unique<PausedHowToPlayScreen>(pause);
 }
 
 }  // namespace velmora::menus

@@ -2,18 +2,18 @@
 
 #include <initializer_list>
 #include <iterator>
+#include <memory>
 #include <string>
 
 #include "menus/menu_keys.h"
 #include "menus/menu_screens.h"
 #include "menus/menu_text.h"
-#include "platform/clock.h"
+#include "menus/screens.h"
 #include "platform/keys.h"
 #include "platform/program_state.h"
 #include "render/renderer.h"
 #include "render/resources.h"
 #include "rules/game_state.h"
-#include "rules/match_flow.h"
 #include "rules/services.h"
 
 namespace velmora::menus {
@@ -26,11 +26,7 @@ namespace vk = platform::vk;
 using render::Rect;
 using rules::PlayerControls;
 
-bool gOverPause = false;
-const platform::ProgramStateReset kReset([] {
-  gHowToPlayHint = false;
-  gOverPause = false;
-});
+const platform::ProgramStateReset kReset([] { gHowToPlayHint = false; });
 
 // Cells of the icon sheet: the six colours, then the all-colour block and jama.
 constexpr int kRed = 0, kGreen = 1, kBlue = 2, kAllColour = 6, kJama = 7;
@@ -79,13 +75,6 @@ void DrawIcons() {
 }
 
 }  // namespace
-
-bool HowToPlayOverPause() { return gOverPause && rules::gMatch.paused != 0; }
-
-void OpenHowToPlayOverPause(bool open) {
-  gOverPause = open;
-  if (open) gHowToPlayHint = false;
-}
 
 std::string ControlText(int player, int line) {
   const PlayerControls& c = rules::gSettings.players[player ? 1 : 0];
@@ -142,13 +131,25 @@ void DrawHowToPlayScreen() {
   FinishMenuFrame();
 }
 
-void HowToPlayKey(int32_t key) {
-  if (key != vk::Return && key != vk::Escape) return;
-  rules::Sound().Play(key == vk::Return ? rules::gSounds.enter : rules::gSounds.cancel, 0);
-  rules::SetAppScreen(rules::Title);
-  gMenuCursor = 0;
-  rules::gMatch.titleIdleStart = platform::Now();
-  rules::gMatch.demoStart = 0;
-}
+namespace {
+
+// The page from the title: Return or Escape goes back to the title.
+class HowToPlayScreen final : public MenuScreen {
+ public:
+  HowToPlayScreen() : MenuScreen(0) {}
+  rules::AppScreenValue Id() const override { return rules::HowToPlay; }
+
+ protected:
+  void DrawPage() override { DrawHowToPlayPage(); }
+  void Key(int32_t key, bool /*fromJoystick*/) override {
+    if (key != vk::Return && key != vk::Escape) return;
+    rules::Sound().Play(key == vk::Return ? rules::gSounds.enter : rules::gSounds.cancel, 0);
+    BackToTitle();
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Screen> MakeHowToPlayScreen() { return std::make_unique<HowToPlayScreen>(); }
 
 }  // namespace velmora::menus

@@ -2,7 +2,8 @@
 // controls as their bindings stand. It is a screen of its own from the title menu, and it opens
 // over a paused match with H.
 //
-// Main thread only: the input handlers open and close it, the main loop draws it.
+// Main thread only: both are screens (screens.h); the title's takes Return and Escape back to the
+// title, the one over the pause is the match's (game_input.h).
 #pragma once
 
 #include <cstdint>
@@ -18,10 +19,6 @@ constexpr const char* kHowToPlayHintText = "NEW HERE? HOW TO PLAY IS BELOW OPTIO
 // The title item that opens the page.
 constexpr const char* kHowToPlayItem = "HOW TO PLAY";
 
-// Whether the page is open over the paused match (the match input opens and closes it).
-bool HowToPlayOverPause();
-void OpenHowToPlayOverPause(bool open);
-
 // One player's controls in words ("W S A D", "BUTTON 0 1 2 3", "MOUSE + MOUSE RIGHT"), for line
 // (0 move, 1 turn, 2 swap, 3 down, 4 fall, 5 camera).
 std::string ControlText(int player, int line);
@@ -30,8 +27,5 @@ std::string ControlText(int player, int line);
 void DrawHowToPlayPage();
 // Draws and presents a whole frame of the page: the background and the page (over a pause).
 void DrawHowToPlayScreen();
-
-// A key on the HowToPlay screen: Return or Escape goes back to the title.
-void HowToPlayKey(int32_t key);
 
 }  // namespace velmora::menus

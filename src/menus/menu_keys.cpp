@@ -1,11 +1,12 @@
 #include "menus/menu_keys.h"
 
-#include <mutex>
+#include <memory>
 
 #include "menus/how_to_play.h"
+#include "menus/menu_screens.h"
+#include "menus/menu_text.h"
 #include "menus/net_play.h"
-#include "menus/option_items.h"
-#include "menus/replay_screens.h"
+#include "menus/screens.h"
 #include "platform/clock.h"
 #include "platform/keys.h"
 #include "platform/program_state.h"
@@ -17,21 +18,18 @@
 
 namespace velmora::menus {
 
-int32_t gMenuCursor = 0;
 int32_t gOptionPlayer = 0;
 int32_t gCaptureItem = kNoCapture;
 
 namespace {
 const platform::ProgramStateReset kReset([] {
-  gMenuCursor = 0;
   gOptionPlayer = 0;
   gCaptureItem = kNoCapture;
 });
 }  // namespace
 
-void BackToTitle() {
-  rules::SetAppScreen(rules::Title);
-  gMenuCursor = 0;
+void BackToTitle(int32_t cursor) {
+  Screens().Reset(MakeTitleScreen(cursor));
   rules::gMatch.titleIdleStart = platform::Now();
   rules::gMatch.demoStart = 0;
 }
@@ -51,18 +49,13 @@ void PlayCursor() { rules::Sound().Play(rules::gSounds.cursor, 0); }
 void PlayEnter() { rules::Sound().Play(rules::gSounds.enter, 0); }
 void PlayCancel() { rules::Sound().Play(rules::gSounds.cancel, 0); }
 
-void GoTo(int32_t screen, int32_t cursor) {
-  rules::SetAppScreen(screen);
-  gMenuCursor = cursor;
-}
-
 int32_t JamaCursorOf1P() { return 5 - gMatch.players[0].jamaRate; }
 
-// Steps gMenuCursor by delta within 0..last, with the cursor sound when it moves.
-void StepCursor(int32_t delta, int32_t last) {
-  int32_t next = gMenuCursor + delta;
+// Steps the cursor by delta within 0..last, with the cursor sound when it moves.
+void StepCursor(int32_t& cursor, int32_t delta, int32_t last) {
+  int32_t next = cursor + delta;
   if (next < 0 || next > last) return;
-  gMenuCursor = next;
+  cursor = next;
   PlayCursor();
 }
 
@@ -81,173 +74,207 @@ int32_t MenuKeyOfButton(int32_t button, int device) {
   return kNoKey;
 }
 
-void TitleKey(int32_t key) {
-  switch (key) {
-    case vk::Up:
-      StepCursor(-1, kTitleItemCount - 1);
-      break;
-    case vk::Down:
-      StepCursor(+1, kTitleItemCount - 1);
-      break;
-    case vk::Return:
-      PlayEnter();
-      if (gMenuCursor == kTitleSingle) {
-        gMatch.versus = 0;
-        GoTo(rules::LevelSelect, 0);
-      } else if (gMenuCursor == kTitleVersus) {
-        gMatch.versus = 1;
-        GoTo(rules::VersusSelect, 0);
-      } else if (gMenuCursor == kTitleNet) {
-        GoTo(rules::NetMode, 0);
-      } else if (gMenuCursor == kTitleRanking) {
-        GoTo(rules::Ranking, 0);
-      } else if (gMenuCursor == kTitleReplay) {
-        GoTo(rules::ReplayList, 0);
-        LoadReplayList();
-      } else if (gMenuCursor == kHowToPlayTitleItem) {
-        gHowToPlayHint = false;
-        GoTo(rules::HowToPlay, 0);
-      } else {
-        gOptionPlayer = 0;
-        GoTo(rules::Options, 0);
-      }
-      break;
-    case vk::Escape:
-      platform::RequestQuit(0);
-      break;
-    default:
-      return;  // other keys leave the idle period running
+class TitleScreen final : public MenuScreen {
+ public:
+  using MenuScreen::MenuScreen;
+  rules::AppScreenValue Id() const override { return rules::Title; }
+  // The attract timer starts the demonstration once the title has been idle long enough; the
+  // demo match stands on the title, which is back with its cursor when the demo ends.
+  void AfterFrame(uint32_t now) override {
+    rules::RunTitleTimer(now);
+    if (rules::gAppScreen.load() != rules::Playing) return;
+    ScreenStack& stack = Screens();
+    stack.Push(MakeMatchScreen());
+    stack.Push(MakeDemoScreen(stack.Top()));
   }
-  gMatch.titleIdleStart = platform::Now();
-}
 
-void LevelSelectKey(int32_t key) {
-  if (key == vk::Up || key == vk::Down) {
-    StepCursor(key == vk::Up ? -1 : +1, rules::kGameLevelCount - 1);
-  } else if (key == vk::Return) {
+ protected:
+  void DrawPage() override { DrawTitlePage(cursor); }
+  void Key(int32_t key, bool /*fromJoystick*/) override {
+    switch (key) {
+      case vk::Up:
+        StepCursor(cursor, -1, kTitleItemCount - 1);
+        break;
+      case vk::Down:
+        StepCursor(cursor, +1, kTitleItemCount - 1);
+        break;
+      case vk::Return:
+        Choose();
+        break;
+      case vk::Escape:
+        platform::RequestQuit(0);
+        break;
+      default:
+        return;  // other keys leave the idle period running
+    }
+    gMatch.titleIdleStart = platform::Now();
+  }
+
+ private:
+  // The chosen menu goes over the title (which may be gone from the stack when this returns).
+  void Choose() {
     PlayEnter();
-    // Hosting an online match: the choices go to the session, which starts it on both sides.
-    if (NetHostChose(gMenuCursor)) return;
-    gMatch.gameLevel = gMenuCursor;
-    rules::SetAppScreen(rules::Playing);
-    rules::StartMatch();
-  } else if (key == vk::Escape) {
-    PlayCancel();
-    if (gMatch.versus) {
-      GoTo(rules::JamaRate, JamaCursorOf1P());
+    ScreenStack& stack = Screens();
+    if (cursor == kTitleSingle) {
+      gMatch.versus = 0;
+      stack.Push(MakeLevelSelectScreen(0));
+    } else if (cursor == kTitleVersus) {
+      gMatch.versus = 1;
+      stack.Push(MakeVersusSelectScreen(0));
+    } else if (cursor == kTitleNet) {
+      stack.Push(MakeNetModeScreen(0));
+    } else if (cursor == kTitleRanking) {
+      stack.Push(MakeRankingScreen(0));
+    } else if (cursor == kTitleReplay) {
+      stack.Push(MakeReplayListScreen(0));
+    } else if (cursor == kHowToPlayTitleItem) {
+      gHowToPlayHint = false;
+      stack.Push(MakeHowToPlayScreen());
     } else {
+      gOptionPlayer = 0;
+      stack.Push(MakeOptionsScreen(0));
+    }
+  }
+};
+
+class LevelSelectScreen final : public MenuScreen {
+ public:
+  using MenuScreen::MenuScreen;
+  rules::AppScreenValue Id() const override { return rules::LevelSelect; }
+
+ protected:
+  void DrawPage() override { DrawLevelSelectPage(cursor); }
+  void Key(int32_t key, bool /*fromJoystick*/) override {
+    if (key == vk::Up || key == vk::Down) {
+      StepCursor(cursor, key == vk::Up ? -1 : +1, rules::kGameLevelCount - 1);
+    } else if (key == vk::Return) {
+      PlayEnter();
+      // Hosting an online match: the choices go to the session, which starts it on both sides.
+      if (NetHostChose(cursor)) return;
+      gMatch.gameLevel = cursor;
+      Screens().Replace(MakeMatchScreen());
+      rules::StartMatch();
+    } else if (key == vk::Escape) {
+      PlayCancel();
+      if (gMatch.versus) {
+        Screens().Replace(MakeJamaRateScreen(JamaCursorOf1P()));
+      } else {
+        BackToTitle();
+      }
+    }
+  }
+};
+
+class VersusSelectScreen final : public MenuScreen {
+ public:
+  using MenuScreen::MenuScreen;
+  rules::AppScreenValue Id() const override { return rules::VersusSelect; }
+
+ protected:
+  void DrawPage() override { DrawVersusSelectPage(cursor); }
+  void Key(int32_t key, bool /*fromJoystick*/) override {
+    if (key == vk::Up || key == vk::Down) {
+      StepCursor(cursor, key == vk::Up ? -1 : +1, 4);
+    } else if (key == vk::Return || key == kKey5 || key == kNumpad5) {
+      PlayEnter();
+      gMatch.opponent = key == vk::Return ? cursor : 5;
+      Screens().Replace(MakeJamaRateScreen(JamaCursorOf1P()));
+    } else if (key == vk::Escape) {
+      PlayCancel();
       BackToTitle();
     }
   }
-}
-
-void VersusSelectKey(int32_t key) {
-  if (key == vk::Up || key == vk::Down) {
-    StepCursor(key == vk::Up ? -1 : +1, 4);
-  } else if (key == vk::Return || key == kKey5 || key == kNumpad5) {
-    PlayEnter();
-    gMatch.opponent = key == vk::Return ? gMenuCursor : 5;
-    GoTo(rules::JamaRate, JamaCursorOf1P());
-  } else if (key == vk::Escape) {
-    PlayCancel();
-    BackToTitle();
-  }
-}
+};
 
 // The cursor is column * 6 + row; row r of a column shows the rate 5 - r, and the cursor's row is
 // always 5 - that side's rate, so moving it up or down steps the rate.
-void JamaRateKey(int32_t key) {
-  int32_t column = gMenuCursor >= 6 ? 1 : 0;
-  int32_t row = gMenuCursor - 6 * column;
-  int32_t& rate = gMatch.players[column].jamaRate;
-  if (key == vk::Up && row > 0) {
-    ++rate;
-    --gMenuCursor;
-    PlayCursor();
-  } else if (key == vk::Down && row < 5) {
-    --rate;
-    ++gMenuCursor;
-    PlayCursor();
-  } else if (key == vk::Left && column == 1) {
-    gMenuCursor = JamaCursorOf1P();
-    PlayCursor();
-  } else if (key == vk::Right && column == 0) {
-    gMenuCursor = 11 - gMatch.players[1].jamaRate;
-    PlayCursor();
-  } else if (key == vk::Return) {
-    PlayEnter();
-    GoTo(rules::LevelSelect, 0);
-  } else if (key == vk::Escape) {
-    PlayCancel();
-    if (!NetHostBacksOut()) GoTo(rules::VersusSelect, 0);
-  }
-}
+class JamaRateScreen final : public MenuScreen {
+ public:
+  using MenuScreen::MenuScreen;
+  rules::AppScreenValue Id() const override { return rules::JamaRate; }
 
-void RankingKey(int32_t key) {
-  if (key == vk::Left || key == vk::Right) {
-    StepCursor(key == vk::Left ? -1 : +1, rules::kGameLevelCount - 1);
-  } else if (key == vk::Return || key == vk::Escape) {
-    key == vk::Return ? PlayEnter() : PlayCancel();
-    BackToTitle();
+ protected:
+  void DrawPage() override { DrawJamaRatePage(cursor); }
+  void Key(int32_t key, bool /*fromJoystick*/) override {
+    int32_t column = cursor >= 6 ? 1 : 0;
+    int32_t row = cursor - 6 * column;
+    int32_t& rate = gMatch.players[column].jamaRate;
+    if (key == vk::Up && row > 0) {
+      ++rate;
+      --cursor;
+      PlayCursor();
+    } else if (key == vk::Down && row < 5) {
+      --rate;
+      ++cursor;
+      PlayCursor();
+    } else if (key == vk::Left && column == 1) {
+      cursor = JamaCursorOf1P();
+      PlayCursor();
+    } else if (key == vk::Right && column == 0) {
+      cursor = 11 - gMatch.players[1].jamaRate;
+      PlayCursor();
+    } else if (key == vk::Return) {
+      PlayEnter();
+      Screens().Replace(MakeLevelSelectScreen(0));
+    } else if (key == vk::Escape) {
+      PlayCancel();
+      if (!NetHostBacksOut()) Screens().Replace(MakeVersusSelectScreen(0));
+    }
   }
-}
+};
+
+class RankingScreen final : public MenuScreen {
+ public:
+  using MenuScreen::MenuScreen;
+  rules::AppScreenValue Id() const override { return rules::Ranking; }
+
+ protected:
+  void DrawPage() override { DrawRankingPage(cursor); }
+  void Key(int32_t key, bool /*fromJoystick*/) override {
+    if (key == vk::Left || key == vk::Right) {
+      StepCursor(cursor, key == vk::Left ? -1 : +1, rules::kGameLevelCount - 1);
+    } else if (key == vk::Return || key == vk::Escape) {
+      key == vk::Return ? PlayEnter() : PlayCancel();
+      BackToTitle();
+    }
+  }
+};
 
 }  // namespace
 
-void MenuKeyDown(const platform::InputEvent& event) {
-  if (std::holds_alternative<platform::MouseMotion>(event) &&
-      rules::gAppScreen.load() == rules::ReplayWatch) {
-    ReplayWatchMouse();
-    return;
-  }
+void MenuScreen::HandleInput(const platform::InputEvent& event) {
   const auto* press = std::get_if<platform::KeyDown>(&event);
   if (press == nullptr) return;
   int32_t key = press->key;
   bool fromJoystick = press->FromJoystick();
-  int32_t screen = rules::gAppScreen.load();
-  bool capturing = screen == rules::Options && IsBindingItem(gCaptureItem);
-  if (fromJoystick && !capturing) {
+  if (fromJoystick && !TakesButtons()) {
     key = MenuKeyOfButton(key, press->joystick);
     if (key == kNoKey) return;
     fromJoystick = false;
   }
-  switch (screen) {
-    case rules::Title:
-      TitleKey(key);
-      break;
-    case rules::LevelSelect:
-      LevelSelectKey(key);
-      break;
-    case rules::VersusSelect:
-      VersusSelectKey(key);
-      break;
-    case rules::JamaRate:
-      JamaRateKey(key);
-      break;
-    case rules::Ranking:
-      RankingKey(key);
-      break;
-    case rules::Options:
-      OptionsKey(key, fromJoystick);
-      break;
-    case rules::HowToPlay:
-      HowToPlayKey(key);
-      break;
-    case rules::ReplayList:
-      ReplayListKey(key);
-      break;
-    case rules::ReplayWatch:
-      ReplayWatchKey(key);
-      break;
-    case rules::NetMode:
-    case rules::NetHost:
-    case rules::NetJoin:
-    case rules::NetLobby:
-      NetScreenKey(key);
-      break;
-    default:
-      break;
-  }
+  Key(key, fromJoystick);
+}
+
+void MenuScreen::Draw() {
+  DrawMenuBackground(Id() == rules::Title);
+  DrawPage();
+  FinishMenuFrame();
+}
+
+std::unique_ptr<Screen> MakeTitleScreen(int32_t cursor) {
+  return std::make_unique<TitleScreen>(cursor);
+}
+std::unique_ptr<Screen> MakeLevelSelectScreen(int32_t cursor) {
+  return std::make_unique<LevelSelectScreen>(cursor);
+}
+std::unique_ptr<Screen> MakeVersusSelectScreen(int32_t cursor) {
+  return std::make_unique<VersusSelectScreen>(cursor);
+}
+std::unique_ptr<Screen> MakeJamaRateScreen(int32_t cursor) {
+  return std::make_unique<JamaRateScreen>(cursor);
+}
+std::unique_ptr<Screen> MakeRankingScreen(int32_t cursor) {
+  return std::make_unique<RankingScreen>(cursor);
 }
 
 }  // namespace velmora::menus

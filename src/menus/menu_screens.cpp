@@ -9,8 +9,6 @@
 #include "menus/how_to_play.h"
 #include "menus/menu_keys.h"
 #include "menus/menu_text.h"
-#include "menus/replay_screens.h"
-#include "menus/net_play.h"
 #include "platform/clock.h"
 #include "render/renderer.h"
 #include "render/resources.h"
@@ -32,9 +30,9 @@ const char* const kModeNames[kTitleItemCount] = {"SINGLE MODE", "VS MODE", "NET 
 
 Style Selected(bool selected) { return selected ? Style::Bright : Style::Dim; }
 
-void DrawTitle() {
-  if (gMenuCursor < 0 || gMenuCursor >= kTitleItemCount) return;
-  DrawMenuText(kLargeFont, kModeNames[gMenuCursor],
+void DrawTitle(int32_t cursor) {
+  if (cursor < 0 || cursor >= kTitleItemCount) return;
+  DrawMenuText(kLargeFont, kModeNames[cursor],
                {0, 614, render::kLayoutWidth, render::kLayoutHeight}, kAlignCentre, Style::Bright);
   if (gHowToPlayHint) {
     DrawMenuText(render::kNoteFont, kHowToPlayHintText, {0, 722, render::kLayoutWidth, 762},
@@ -44,16 +42,17 @@ void DrawTitle() {
 
 // A heading over five large items, one per 128 units, the one under the cursor bright.
 template <typename ItemText>
-void DrawFiveItemList(const char* heading, ItemText itemText) {
+void DrawFiveItemList(int32_t cursor, const char* heading, ItemText itemText) {
   DrawMenuText(kLargeFont, heading, {0, 0, render::kLayoutWidth, 128}, kAlignCentre, Style::Bright);
   for (int i = 0; i < 5; ++i) {
     DrawMenuText(kLargeFont, itemText(i), {0, 128 + 128 * i, render::kLayoutWidth, 256 + 128 * i},
-                 kAlignCentre, Selected(i == gMenuCursor));
+                 kAlignCentre, Selected(i == cursor));
   }
 }
 
-void DrawLevelSelect() {
-  DrawFiveItemList("GAME LEVEL", [](int i) { return std::string(rules::kGameLevelLabels[i]); });
+void DrawLevelSelect(int32_t cursor) {
+  DrawFiveItemList(cursor, "GAME LEVEL",
+                   [](int i) { return std::string(rules::kGameLevelLabels[i]); });
 }
 
 // True when 2P is set to a joystick and its device is not attached.
@@ -62,8 +61,8 @@ bool SecondPlayerPadMissing() {
   return !rules::Joysticks().DevicePresent(rules::JoystickOfPlayer(1));
 }
 
-void DrawVersusSelect() {
-  DrawFiveItemList("VS", [](int i) {
+void DrawVersusSelect(int32_t cursor) {
+  DrawFiveItemList(cursor, "VS", [](int i) {
     if (i == 0) return std::string("PLAYER 2");
     return "CP LEVEL " + std::to_string(i);
   });
@@ -79,8 +78,8 @@ std::string EntryName(int level, int index) {
   return std::string(field, strnlen(field, rules::kRankingNameSize));
 }
 
-void DrawRanking() {
-  int level = gMenuCursor;
+void DrawRanking(int32_t cursor) {
+  int level = cursor;
   if (level < 0 || level >= rules::kGameLevelCount) return;
   for (int i = 0; i < 10; ++i) {
     int top = 100 + 668 * i / 10;
@@ -99,7 +98,7 @@ void DrawRanking() {
   DrawMenuText(kLargeFont, heading, {0, 0, render::kLayoutWidth, 100}, kAlignCentre, Style::Bright);
 }
 
-void DrawJamaRate() {
+void DrawJamaRate(int32_t cursor) {
   DrawMenuText(kLargeFont, "JAMA LATE", {0, 0, render::kLayoutWidth, 100}, kAlignCentre,
                Style::Bright);
   DrawMenuText(kLargeFont, "1P", {0, 100, 512, 195}, kAlignCentre, Style::Bright);
@@ -117,7 +116,7 @@ void DrawJamaRate() {
     int top = 100 + 668 * (row + 1) / 7;
     int bottom = 100 + 668 * (row + 2) / 7;
     for (int side = 0; side < 2; ++side) {
-      bool blinking = gMenuCursor == row + 6 * side;
+      bool blinking = cursor == row + 6 * side;
       if (blinking && !blinkShown) continue;
       bool chosen = rules::gMatch.players[side].jamaRate == rate;
       DrawMenuText(kLargeFont, std::to_string(rate),
@@ -129,48 +128,14 @@ void DrawJamaRate() {
 
 }  // namespace
 
-void DrawMenuScreen() {
-  int32_t screen = rules::gAppScreen.load();
-  DrawMenuBackground(screen == rules::Title);
-  switch (screen) {
-    case rules::Title:
-      DrawTitle();
-      break;
-    case rules::LevelSelect:
-      DrawLevelSelect();
-      break;
-    case rules::VersusSelect:
-      DrawVersusSelect();
-      break;
-    case rules::Ranking:
-      DrawRanking();
-      break;
-    case rules::JamaRate:
-      DrawJamaRate();
-      break;
-    case rules::Options:
-      DrawOptionsPage();
-      break;
-    case rules::HowToPlay:
-      DrawHowToPlayPage();
-      break;
-    case rules::ReplayList:
-      DrawReplayList();
-      break;
-    case rules::NetMode:
-    case rules::NetHost:
-    case rules::NetJoin:
-    case rules::NetLobby:
-      DrawNetScreen();
-      break;
-    default:
-      break;
-  }
-  FinishMenuFrame();
-}
+void DrawTitlePage(int32_t cursor) { DrawTitle(cursor); }
+void DrawLevelSelectPage(int32_t cursor) { DrawLevelSelect(cursor); }
+void DrawVersusSelectPage(int32_t cursor) { DrawVersusSelect(cursor); }
+void DrawRankingPage(int32_t cursor) { DrawRanking(cursor); }
+void DrawJamaRatePage(int32_t cursor) { DrawJamaRate(cursor); }
 
-void DrawCursorIcon(int /*left*/, int top, int /*right*/, int bottom, int x) {
-  int cell = (gMenuCursor % 7 + 7) % 7;
+void DrawCursorIcon(int32_t cursor, int /*left*/, int top, int /*right*/, int bottom, int x) {
+  int cell = (cursor % 7 + 7) % 7;
   Rect source{64 * cell, 0, 64 * cell + 64, 64};
   int mid = top + (bottom - top) / 2;
   uint32_t t = platform::Now() % 3000;

@@ -1,9 +1,9 @@
 // Drawing of the menu screens and the small helpers they share with the options page.
 //
-// Main thread only, from the main loop: DrawMenuScreen draws and presents one whole frame of the
-// current menu screen through render::gRenderer, from the menu state, the controls, the jama
-// rates and the ranking. Nothing here changes game state. All coordinates are in the
-// 1024 x 768 layout units of the renderer.
+// Main thread only, from the menu screens' Draw: the pages of the title, game-level, opponent,
+// ranking and jama-rate screens through render::gRenderer, from the screen's cursor, the
+// controls, the jama rates and the ranking. Nothing here changes game state. All coordinates are in
+// the 1024 x 768 layout units of the renderer.
 #pragma once
 
 #include <cstdint>
@@ -28,13 +28,18 @@ constexpr const char* kNoPadWarning = "2P: NO JOYSTICK - SET 2P TO KEYBOARD IN O
 // Blinking elements show while the clock modulo 500 ms is below 250.
 bool BlinkVisible(uint32_t now);
 
-// Draws one frame of the current menu screen (the screen is any value but Playing and RankIn).
-void DrawMenuScreen();
+// The pages of the menus of menu_keys.h (between the menu background and the frame's end), with
+// the screen's cursor.
+void DrawTitlePage(int32_t cursor);
+void DrawLevelSelectPage(int32_t cursor);
+void DrawVersusSelectPage(int32_t cursor);
+void DrawRankingPage(int32_t cursor);
+void DrawJamaRatePage(int32_t cursor);
 
 // Draws the menu cursor icon at x beside the item rectangle (left, top, right, bottom): icon
-// gMenuCursor % 7 of the icon sheet, its top edge bobbing by 2 units over 3 s. Brackets itself
+// cursor % 7 of the icon sheet, its top edge bobbing by 2 units over 3 s. Brackets itself
 // with BeginSprites/EndSprites.
-void DrawCursorIcon(int left, int top, int right, int bottom, int x);
+void DrawCursorIcon(int32_t cursor, int left, int top, int right, int bottom, int x);
 
 // The name shown for a keyboard binding: "MOUSE LEFT", "ENTER", "A", "7", "NUM5", ...; "UNKNOWN"
 // for a code without a name. The text lives in one static buffer, valid until the next call.

@@ -27,7 +27,8 @@ void DrawMenuBackground(bool withTitle);
 // Ends the frame and presents all of it.
 void FinishMenuFrame();
 
-// The texts of the Options screen for gOptionPlayer, with the cursor icon (options_screen.cpp).
-void DrawOptionsPage();
+// The texts of the Options screen for gOptionPlayer, with the cursor icon at the item under
+// cursor (options_screen.cpp).
+void DrawOptionsPage(int32_t cursor);
 
 }  // namespace velmora::menus

@@ -1,11 +1,12 @@
 #include "menus/net_play.h"
 
-#include <mutex>
+#include <memory>
 #include <optional>
 
 #include "menus/menu_keys.h"
 #include "menus/menu_text.h"
 #include "menus/rank_in.h"
+#include "menus/screens.h"
 #include "net/match_side.h"
 #include "net/online_status.h"
 #include "platform/clock.h"
@@ -77,15 +78,11 @@ void Open(std::unique_ptr<net::Transport> transport, bool host) {
   gNet.hosting = host;
 }
 
-void GoToScreen(int32_t screen, int32_t cursor) {
-  rules::SetAppScreen(screen);
-  gMenuCursor = cursor;
-}
+// The screen on top, for what the session does next.
+int32_t ScreenUp() { return Screens().Top().Id(); }
 
 void BackToTitleWithMusic() {
-  {
-    BackToTitle();
-  }
+  BackToTitle();
   rules::Sound().Play(rules::gSounds.menuMusic, 1);
 }
 
@@ -100,7 +97,7 @@ void DoHost(uint16_t port) {
   gNet.addresses = gNet.backend.addresses ? gNet.backend.addresses() : std::vector<std::string>{};
   gNet.notice.clear();
   Open(std::move(transport), true);
-  GoToScreen(rules::NetHost, 0);
+  Screens().GoTo(MakeNetHostScreen());
 }
 
 void DoJoin(const std::string& text) {
@@ -118,20 +115,19 @@ void DoJoin(const std::string& text) {
   }
   gNet.notice = "CONNECTING TO " + host + ":" + std::to_string(port);
   Open(std::move(transport), false);
-  GoToScreen(rules::NetLobby, 0);
+  Screens().GoTo(MakeNetLobbyScreen());
 }
 
 // The screen that follows what the session did this pass.
 void FollowSession() {
   net::Session& s = *gNet.session;
-  const int32_t screen = rules::gAppScreen.load();
+  const int32_t screen = ScreenUp();
   const net::Phase phase = s.GetPhase();
   if (phase == net::Phase::Lobby && gNet.hosting && screen == rules::NetHost) {
     // The host chooses both jama rates and the game level on the local versus screens.
     gMatch.versus = 1;
     gMatch.opponent = 0;
-    rules::SetAppScreen(rules::JamaRate);
-    gMenuCursor = 5 - gMatch.players[0].jamaRate;
+    Screens().GoTo(MakeJamaRateScreen(5 - gMatch.players[0].jamaRate));
   } else if (phase == net::Phase::Lobby && !gNet.hosting && screen == rules::NetLobby) {
     gNet.notice = "CONNECTED. THE HOST CHOOSES THE GAME";
   }
@@ -163,7 +159,9 @@ void FollowSession() {
 
 void SetNetBackend(NetBackend backend) { gNet.backend = std::move(backend); }
 
-void NetUpdate() {
+namespace {
+
+void RunSession() {
   if (gNet.hostOn) {
     const uint16_t port = *gNet.hostOn;
     gNet.hostOn.reset();
@@ -178,13 +176,13 @@ void NetUpdate() {
   net::Session& s = *gNet.session;
   if (gNet.leave) {
     gNet.leave = false;
-    const bool inMatch = rules::gAppScreen.load() == rules::Playing;
+    const bool inMatch = ScreenUp() == rules::Playing;
     s.Leave();
     Close();
     if (inMatch) {
       BackToTitleWithMusic();
     } else {
-      GoToScreen(rules::NetMode, gNet.hosting ? 0 : 1);
+      Screens().GoTo(MakeNetModeScreen(gNet.hosting ? 0 : 1));
     }
     return;
   }
@@ -200,11 +198,11 @@ void NetUpdate() {
   if (s.GetPhase() != net::Phase::Ended) return FollowSession();
 
   // The session has ended: its reason stays up a moment in the match, or on the net screen.
-  const int32_t screen = rules::gAppScreen.load();
+  const int32_t screen = ScreenUp();
   if (screen != rules::Playing) {
     gNet.notice = s.EndReason();
     Close();
-    GoToScreen(rules::NetMode, gNet.hosting ? 0 : 1);
+    Screens().GoTo(MakeNetModeScreen(gNet.hosting ? 0 : 1));
     return;
   }
   if (gNet.endAt == 0) {
@@ -218,37 +216,88 @@ void NetUpdate() {
   }
 }
 
-void NetScreenKey(int32_t key) {
-  const int32_t screen = rules::gAppScreen.load();
-  if (screen == rules::NetMode) {
+}  // namespace
+
+void NetUpdate() {
+  RunSession();
+  // The session starts each match on both machines (rules::Playing is up): the match screen
+  // takes the place of the screen it was started from.
+  if (rules::gAppScreen.load() == rules::Playing && ScreenUp() != rules::Playing) {
+    Screens().GoTo(MakeMatchScreen());
+  }
+}
+
+namespace {
+
+// The net screens: the menu keys, and under the page the notice of what the session did.
+class NetScreen : public MenuScreen {
+ public:
+  using MenuScreen::MenuScreen;
+
+ protected:
+  void DrawPage() override {
+    DrawNetPage();
+    if (!gNet.notice.empty()) {
+      DrawMenuText(render::kSmallFont, gNet.notice, {0, 600, render::kLayoutWidth, 660},
+                   kAlignCentre, Style::Bright);
+    }
+  }
+  virtual void DrawNetPage() = 0;
+};
+
+// HOST (cursor 0) or JOIN (1).
+class NetModeScreen final : public NetScreen {
+ public:
+  using NetScreen::NetScreen;
+  rules::AppScreenValue Id() const override { return rules::NetMode; }
+
+ protected:
+  void Key(int32_t key, bool /*fromJoystick*/) override {
     if (key == vk::Up || key == vk::Down) {
       const int32_t next = key == vk::Up ? 0 : 1;
-      if (next != gMenuCursor) PlayCursor();
-      gMenuCursor = next;
+      if (next != cursor) PlayCursor();
+      cursor = next;
     } else if (key == vk::Return) {
       PlayEnter();
       gNet.notice.clear();
-      if (gMenuCursor == 0) {
+      if (cursor == 0) {
         gNet.hostOn = static_cast<uint16_t>(rules::gSettings.NetPort);
       } else {
         gNet.address = rules::gSettings.NetLastHost;
-        rules::SetAppScreen(rules::NetJoin);
+        Screens().GoTo(MakeNetJoinScreen());
       }
     } else if (key == vk::Escape) {
       PlayCancel();
       gNet.notice.clear();
-      BackToTitle();
-      gMenuCursor = kTitleNet;
+      BackToTitle(kTitleNet);
     }
-  } else if (screen == rules::NetJoin) {
+  }
+  void DrawNetPage() override {
+    constexpr int w = render::kLayoutWidth;
+    DrawMenuText(render::kLargeFont, "NET MODE", {0, 0, w, 128}, kAlignCentre, Style::Bright);
+    const char* items[2] = {"HOST", "JOIN"};
+    for (int i = 0; i < 2; ++i) {
+      DrawMenuText(render::kLargeFont, items[i], {0, 256 + 128 * i, w, 384 + 128 * i}, kAlignCentre,
+                   i == cursor ? Style::Bright : Style::Dim);
+    }
+  }
+};
+
+// The address of the host being typed.
+class NetJoinScreen final : public NetScreen {
+ public:
+  NetJoinScreen() : NetScreen(0) {}
+  rules::AppScreenValue Id() const override { return rules::NetJoin; }
+
+ protected:
+  void Key(int32_t key, bool /*fromJoystick*/) override {
     if (key == vk::Return) {
       PlayEnter();
       rules::gSettings.NetLastHost = gNet.address;
       gNet.joinAt = gNet.address;
     } else if (key == vk::Escape) {
       PlayCancel();
-      rules::SetAppScreen(rules::NetMode);
-      gMenuCursor = 1;
+      Screens().GoTo(MakeNetModeScreen(1));
     } else if (key == vk::Back) {
       if (!gNet.address.empty()) gNet.address.pop_back();
     } else {
@@ -262,27 +311,45 @@ void NetScreenKey(int32_t key) {
         gNet.address.push_back(static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c));
       }
     }
-  } else if (screen == rules::NetHost || screen == rules::NetLobby) {
+  }
+  void DrawNetPage() override {
+    using render::kLargeFont;
+    using render::kSmallFont;
+    constexpr int w = render::kLayoutWidth;
+    DrawMenuText(kLargeFont, "JOIN: HOST ADDRESS", {0, 0, w, 128}, kAlignCentre, Style::Bright);
+    // The caret stands where the next character goes, as on the rank-in screen.
+    std::string shown = gNet.address;
+    if (shown.size() < kMaxAddressLength) shown += '_';
+    DrawMenuText(kLargeFont, shown, {0, 0, w, render::kLayoutHeight}, kAlignCentre, Style::Bright);
+    DrawMenuText(kSmallFont,
+                 "ADDRESS OR NAME, :PORT IF NOT " + std::to_string(rules::gSettings.NetPort),
+                 {0, 520, w, 580}, kAlignCentre, Style::Dim);
+  }
+};
+
+// The host's wait for a guest, and the guest's for the host's choices: Escape leaves the session.
+class NetWaitScreen : public NetScreen {
+ public:
+  NetWaitScreen() : NetScreen(0) {}
+
+ protected:
+  void Key(int32_t key, bool /*fromJoystick*/) override {
     if (key == vk::Escape) {
       PlayCancel();
       gNet.leave = true;
     }
   }
-}
+};
 
-void DrawNetScreen() {
-  using render::kLargeFont;
-  using render::kSmallFont;
-  const int32_t screen = rules::gAppScreen.load();
-  constexpr int w = render::kLayoutWidth;
-  if (screen == rules::NetMode) {
-    DrawMenuText(kLargeFont, "NET MODE", {0, 0, w, 128}, kAlignCentre, Style::Bright);
-    const char* items[2] = {"HOST", "JOIN"};
-    for (int i = 0; i < 2; ++i) {
-      DrawMenuText(kLargeFont, items[i], {0, 256 + 128 * i, w, 384 + 128 * i}, kAlignCentre,
-                   i == gMenuCursor ? Style::Bright : Style::Dim);
-    }
-  } else if (screen == rules::NetHost) {
+class NetHostScreen final : public NetWaitScreen {
+ public:
+  rules::AppScreenValue Id() const override { return rules::NetHost; }
+
+ protected:
+  void DrawNetPage() override {
+    using render::kLargeFont;
+    using render::kSmallFont;
+    constexpr int w = render::kLayoutWidth;
     DrawMenuText(kLargeFont, "WAITING FOR A PLAYER", {0, 0, w, 128}, kAlignCentre, Style::Bright);
     DrawMenuText(kSmallFont, "TELL YOUR FRIEND ONE OF THESE ADDRESSES", {0, 160, w, 220},
                  kAlignCentre, Style::Dim);
@@ -298,23 +365,29 @@ void DrawNetScreen() {
     DrawMenuText(kLargeFont, "PORT " + std::to_string(gNet.port), {0, 560, w, 640}, kAlignCentre,
                  Style::Bright);
     DrawMenuText(kSmallFont, "ESCAPE TO STOP", {0, 680, w, 740}, kAlignCentre, Style::Dim);
-  } else if (screen == rules::NetJoin) {
-    DrawMenuText(kLargeFont, "JOIN: HOST ADDRESS", {0, 0, w, 128}, kAlignCentre, Style::Bright);
-    // The caret stands where the next character goes, as on the rank-in screen.
-    std::string shown = gNet.address;
-    if (shown.size() < kMaxAddressLength) shown += '_';
-    DrawMenuText(kLargeFont, shown, {0, 0, w, render::kLayoutHeight}, kAlignCentre, Style::Bright);
-    DrawMenuText(kSmallFont,
-                 "ADDRESS OR NAME, :PORT IF NOT " + std::to_string(rules::gSettings.NetPort),
-                 {0, 520, w, 580}, kAlignCentre, Style::Dim);
-  } else if (screen == rules::NetLobby) {
-    DrawMenuText(kLargeFont, "JOIN", {0, 0, w, 128}, kAlignCentre, Style::Bright);
-    DrawMenuText(kSmallFont, "ESCAPE TO STOP", {0, 680, w, 740}, kAlignCentre, Style::Dim);
   }
-  if (!gNet.notice.empty()) {
-    DrawMenuText(kSmallFont, gNet.notice, {0, 600, w, 660}, kAlignCentre, Style::Bright);
+};
+
+class NetLobbyScreen final : public NetWaitScreen {
+ public:
+  rules::AppScreenValue Id() const override { return rules::NetLobby; }
+
+ protected:
+  void DrawNetPage() override {
+    constexpr int w = render::kLayoutWidth;
+    DrawMenuText(render::kLargeFont, "JOIN", {0, 0, w, 128}, kAlignCentre, Style::Bright);
+    DrawMenuText(render::kSmallFont, "ESCAPE TO STOP", {0, 680, w, 740}, kAlignCentre, Style::Dim);
   }
+};
+
+}  // namespace
+
+std::unique_ptr<Screen> MakeNetModeScreen(int32_t cursor) {
+  return std::make_unique<NetModeScreen>(cursor);
 }
+std::unique_ptr<Screen> MakeNetHostScreen() { return std::make_unique<NetHostScreen>(); }
+std::unique_ptr<Screen> MakeNetJoinScreen() { return std::make_unique<NetJoinScreen>(); }
+std::unique_ptr<Screen> MakeNetLobbyScreen() { return std::make_unique<NetLobbyScreen>(); }
 
 bool NetMatchOnScreen() { return gNet.session != nullptr && gMatch.online != 0; }
 

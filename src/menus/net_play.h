@@ -27,13 +27,10 @@ struct NetBackend {
 };
 void SetNetBackend(NetBackend backend);
 
-// Runs the session, once per idle pass.
+// Runs the session, once per idle pass, and puts up the screens it leads to: the host's choices,
+// the match it starts, the net screens or the title when it ends. The net screens themselves
+// are made through screens.h.
 void NetUpdate();
-
-// The keys of the NetMode, NetHost, NetJoin and NetLobby screens (from MenuKeyDown).
-void NetScreenKey(int32_t key);
-// Draws the current net screen (between the menu background and the frame's end).
-void DrawNetScreen();
 
 // An online match under way or over on screen.
 bool NetMatchOnScreen();

@@ -52,8 +52,8 @@ bool BindingClashes(int player, int32_t item);
 // clash).
 void GiveCameraFreeKeys(int player);
 
-// A key press on the Options screen (called by MenuKeyDown with the match lock held). key is a
+// A key press on the Options screen, its cursor on the item (0..21) under it. key is a
 // key code, or the raw button number when fromJoystick (only while a binding is being captured).
-void OptionsKey(int32_t key, bool fromJoystick);
+void OptionsKey(int32_t key, bool fromJoystick, int32_t& cursor);
 
 }  // namespace velmora::menus

@@ -2,10 +2,12 @@
 // player, toggling values, stepping the camera speed and the sound levels, and capturing a new key
 // or button binding.
 #include <algorithm>
-#include <mutex>
+#include <memory>
 
 #include "menus/menu_keys.h"
+#include "menus/menu_text.h"
 #include "menus/option_items.h"
+#include "menus/screens.h"
 #include "platform/clock.h"
 #include "platform/keys.h"
 #include "rules/game_state.h"
@@ -62,21 +64,21 @@ int32_t PartnerRight(int32_t at) {
   return -1;
 }
 
-void Sideways(int32_t partner) {
-  if (gMenuCursor == item::Player) {
+void Sideways(int32_t& cursor, int32_t partner) {
+  if (cursor == item::Player) {
     SwitchPlayer();
   } else if (partner >= 0) {
-    gMenuCursor = partner;
+    cursor = partner;
   } else {
     return;
   }
   PlayCursor();
 }
 
-void ItemAction() {
+void ItemAction(int32_t& cursor) {
   PlayEnter();
   PlayerControls& c = Edited();
-  int32_t at = gMenuCursor;
+  int32_t at = cursor;
   if (at == item::Player) {
     SwitchPlayer();
   } else if (at == item::Device) {
@@ -103,24 +105,24 @@ void ItemAction() {
   }
 }
 
-void Browse(int32_t key) {
+void Browse(int32_t key, int32_t& cursor) {
   switch (key) {
     case vk::Up:
     case vk::Down: {
-      int32_t next = WalkStep(gMenuCursor, key == vk::Up ? -1 : +1);
+      int32_t next = WalkStep(cursor, key == vk::Up ? -1 : +1);
       if (next < 0) return;
-      gMenuCursor = next;
+      cursor = next;
       PlayCursor();
       break;
     }
     case vk::Left:
-      Sideways(PartnerLeft(gMenuCursor));
+      Sideways(cursor, PartnerLeft(cursor));
       break;
     case vk::Right:
-      Sideways(PartnerRight(gMenuCursor));
+      Sideways(cursor, PartnerRight(cursor));
       break;
     case vk::Return:
-      ItemAction();
+      ItemAction(cursor);
       break;
     case vk::Escape:
       rules::Sound().Play(rules::gSounds.cancel, 0);
@@ -181,7 +183,7 @@ void Capture(int32_t key, bool fromJoystick) {
 
 }  // namespace
 
-void OptionsKey(int32_t key, bool fromJoystick) {
+void OptionsKey(int32_t key, bool fromJoystick, int32_t& cursor) {
   if (gCaptureItem == kSpeedItem) {
     EditSpeed(key);
   } else if (IsLevelItem(gCaptureItem)) {
@@ -189,8 +191,28 @@ void OptionsKey(int32_t key, bool fromJoystick) {
   } else if (IsBindingItem(gCaptureItem)) {
     Capture(key, fromJoystick);
   } else {
-    Browse(key);
+    Browse(key, cursor);
   }
+}
+
+namespace {
+
+class OptionsScreen final : public MenuScreen {
+ public:
+  using MenuScreen::MenuScreen;
+  rules::AppScreenValue Id() const override { return rules::Options; }
+
+ protected:
+  void DrawPage() override { DrawOptionsPage(cursor); }
+  void Key(int32_t key, bool fromJoystick) override { OptionsKey(key, fromJoystick, cursor); }
+  // A binding being set takes a joystick button as it is.
+  bool TakesButtons() const override { return IsBindingItem(gCaptureItem); }
+};
+
+}  // namespace
+
+std::unique_ptr<Screen> MakeOptionsScreen(int32_t cursor) {
+  return std::make_unique<OptionsScreen>(cursor);
 }
 
 }  // namespace velmora::menus

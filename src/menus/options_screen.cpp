@@ -88,7 +88,7 @@ bool AnyClash() {
   return false;
 }
 
-void DrawItem(int32_t it, const PlayerControls& c, bool shown) {
+void DrawItem(int32_t cursor, int32_t it, const PlayerControls& c, bool shown) {
   ItemPlace place = PlaceOf(it);
   if (it == item::Device) {
     DrawMenuText(kSmallFont, c.UseJoystick ? "JOYSTICK" : "KEYBOARD", place.label, kAlignCentre,
@@ -107,8 +107,8 @@ void DrawItem(int32_t it, const PlayerControls& c, bool shown) {
   } else if (it == item::Ok) {
     DrawMenuText(kSmallFont, "OK", place.label, kAlignLeft, Style::Bright);
   }
-  if (it == gMenuCursor) {
-    DrawCursorIcon(place.label.left, place.label.top, place.label.right, place.label.bottom,
+  if (it == cursor) {
+    DrawCursorIcon(cursor, place.label.left, place.label.top, place.label.right, place.label.bottom,
                    place.iconX);
   }
 }
@@ -116,10 +116,10 @@ void DrawItem(int32_t it, const PlayerControls& c, bool shown) {
 }  // namespace
 
 // The row under the cursor is lit: a warm translucent bar across its column.
-void DrawLitRow() {
+void DrawLitRow(int32_t cursor) {
   render::Rect row{0, 0, render::kLayoutWidth, 64};
-  if (gMenuCursor != item::Player) {
-    ItemPlace place = PlaceOf(gMenuCursor);
+  if (cursor != item::Player) {
+    ItemPlace place = PlaceOf(cursor);
     bool right = place.iconX != kLeftIconX;
     row = {right ? place.iconX - 12 : 0, place.label.top, right ? place.label.right : 512,
            place.label.bottom};
@@ -129,18 +129,18 @@ void DrawLitRow() {
   render::gRenderer.EndSprites();
 }
 
-void DrawOptionsPage() {
+void DrawOptionsPage(int32_t cursor) {
   const PlayerControls& c = rules::gSettings.players[gOptionPlayer ? 1 : 0];
-  DrawLitRow();
+  DrawLitRow(cursor);
   bool shown = BlinkVisible(platform::Now());
-  if (gMenuCursor != item::Player || shown) {
+  if (cursor != item::Player || shown) {
     DrawMenuText(kLargeFont, gOptionPlayer ? "2P OPTION" : "1P OPTION",
                  {0, 0, render::kLayoutWidth, 64}, kAlignCentre, Style::Bright);
   }
   DrawMenuText(kLargeFont, "CONTROL", {0, 64, 512, 128}, kAlignCentre, Style::Bright);
   DrawMenuText(kLargeFont, "CAMERA", {512, 64, render::kLayoutWidth, 128}, kAlignCentre,
                Style::Bright);
-  for (int32_t it = item::Device; it < kOptionItemCount; ++it) DrawItem(it, c, shown);
+  for (int32_t it = item::Device; it < kOptionItemCount; ++it) DrawItem(cursor, it, c, shown);
   if (AnyClash()) {
     // In the free corner left of the page's heading.
     DrawMenuText(render::kNoteFont, kClashLegend, {12, 0, 400, 64}, kAlignLeft, Style::Clash);

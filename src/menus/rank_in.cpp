@@ -1,10 +1,12 @@
 #include "menus/rank_in.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "menus/menu_keys.h"
 #include "menus/menu_text.h"
+#include "menus/screens.h"
 #include "platform/keys.h"
 #include "render/resources.h"
 #include "rules/game_state.h"
@@ -33,12 +35,9 @@ size_t NameLength(const char* field) { return strnlen(field, rules::kRankingName
 
 void Confirm() {
   rules::Sound().Play(rules::gSounds.enter, 0);
-  rules::SetAppScreen(rules::Ranking);
-  gMenuCursor = rules::gMatch.gameLevel;
+  Screens().Replace(MakeRankingScreen(rules::gMatch.gameLevel));
   rules::Sound().Play(rules::gSounds.menuMusic, 1);
 }
-
-}  // namespace
 
 void RankInKeyDown(const platform::InputEvent& event) {
   const auto* press = std::get_if<platform::KeyDown>(&event);
@@ -62,6 +61,18 @@ void RankInKeyDown(const platform::InputEvent& event) {
   name[length] = static_cast<char>(c);
   name[length + 1] = '\0';
 }
+
+// The name entry takes keyboard keys only; Return puts up the ranking of the level played.
+class RankInScreen final : public Screen {
+ public:
+  rules::AppScreenValue Id() const override { return rules::RankIn; }
+  void HandleInput(const platform::InputEvent& event) override { RankInKeyDown(event); }
+  void Draw() override { DrawRankInScreen(); }
+};
+
+}  // namespace
+
+std::unique_ptr<Screen> MakeRankInScreen() { return std::make_unique<RankInScreen>(); }
 
 void DrawRankInScreen() {
   DrawMenuBackground(false);

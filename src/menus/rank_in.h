@@ -2,13 +2,11 @@
 // name of up to 15 characters straight into the new entry, and Return leads to the ranking of the
 // level just played.
 //
-// Main thread only: the shell's input handler calls RankInKeyDown while the screen is RankIn and
-// the main loop calls DrawRankInScreen.
+// Main thread only: the screen (screens.h, MakeRankInScreen) takes the input from the screen
+// stack and draws with DrawRankInScreen.
 #pragma once
 
 #include <cstdint>
-
-#include "platform/input_event.h"
 
 namespace velmora::menus {
 
@@ -18,10 +16,9 @@ constexpr const char* kRankInKeysHint = "ENTER: DONE    BACKSPACE: ERASE";
 // KeyToChar's answer for a key that types nothing.
 constexpr uint8_t kNoChar = 0xFF;
 
-// Handles the KeyDown of a keyboard key only (joystick buttons and every other event are
-// ignored): Back removes the last character, Return confirms, Shift and Control do nothing, any
-// other key types its character.
-void RankInKeyDown(const platform::InputEvent& event);
+// The screen's input: the KeyDown of a keyboard key only (joystick buttons and every other event
+// are ignored). Back removes the last character, Return confirms, Shift and Control do nothing,
+// any other key types its character.
 
 // The character that the key types on the game's keyboard layout, with Shift read at the moment
 // of the call (platform::KeyHeld); kNoChar when it types nothing.

@@ -10,6 +10,7 @@
 #include "menus/menu_screens.h"
 #include "menus/menu_text.h"
 #include "menus/replay_screens.h"
+#include "menus/screens.h"
 #include "platform/atomic_file.h"
 #include "platform/keys.h"
 #include "render/resources.h"
@@ -72,11 +73,11 @@ void PlayCancel() { rules::Sound().Play(rules::gSounds.cancel, 0); }
 std::string PathOf(const ReplayEntry& e) { return (fs::path(gFolder) / e.name).string(); }
 
 // Keeps the cursor inside the list and its row on screen.
-void SettleCursor() {
+void SettleCursor(int32_t& cursor) {
   const int last = static_cast<int>(gEntries.size()) - 1;
-  gMenuCursor = std::clamp(gMenuCursor, 0, std::max(last, 0));
-  if (gMenuCursor < gFirstRow) gFirstRow = gMenuCursor;
-  if (gMenuCursor >= gFirstRow + kVisibleRows) gFirstRow = gMenuCursor - kVisibleRows + 1;
+  cursor = std::clamp(cursor, 0, std::max(last, 0));
+  if (cursor < gFirstRow) gFirstRow = cursor;
+  if (cursor >= gFirstRow + kVisibleRows) gFirstRow = cursor - kVisibleRows + 1;
 }
 
 void ToggleKept(ReplayEntry& e) {
@@ -94,22 +95,22 @@ void ToggleKept(ReplayEntry& e) {
   PlayEnter();
 }
 
-void DeleteChosen() {
+void DeleteChosen(int32_t& cursor) {
   std::error_code error;
-  fs::remove(PathOf(gEntries[gMenuCursor]), error);
+  fs::remove(PathOf(gEntries[cursor]), error);
   if (error) {
-    std::fprintf(stderr, "velmora: cannot remove %s: %s\n", PathOf(gEntries[gMenuCursor]).c_str(),
+    std::fprintf(stderr, "velmora: cannot remove %s: %s\n", PathOf(gEntries[cursor]).c_str(),
                  error.message().c_str());
     PlayCancel();
     return;
   }
   PlayEnter();
-  gEntries.erase(gEntries.begin() + gMenuCursor);
-  SettleCursor();
+  gEntries.erase(gEntries.begin() + cursor);
+  SettleCursor(cursor);
 }
 
-void Watch() {
-  const ReplayEntry& e = gEntries[gMenuCursor];
+void Watch(int32_t cursor) {
+  const ReplayEntry& e = gEntries[cursor];
   std::string why;
   if (!e.readable || !StartWatching(PathOf(e), false, &why)) {
     PlayCancel();
@@ -133,7 +134,7 @@ const std::string& ReplayFolder() { return gFolder; }
 const std::vector<ReplayEntry>& ReplayEntries() { return gEntries; }
 bool ConfirmingDelete() { return gConfirming; }
 
-void LoadReplayList() {
+void LoadReplayList(int32_t& cursor) {
   gEntries.clear();
   gConfirming = false;
   std::error_code error;
@@ -166,7 +167,7 @@ void LoadReplayList() {
     return a.name > b.name;
   });
   gFirstRow = 0;
-  SettleCursor();
+  SettleCursor(cursor);
 }
 
 std::string ReplayLine(const ReplayEntry& e) {
@@ -181,11 +182,11 @@ std::string ReplayLine(const ReplayEntry& e) {
          "  " + Result(e.header) + "  " + Clock(e.header.length);
 }
 
-void ReplayListKey(int32_t key) {
+void ReplayListKey(int32_t key, int32_t& cursor) {
   if (gConfirming) {
     if (key == vk::Return) {
       gConfirming = false;
-      DeleteChosen();
+      DeleteChosen(cursor);
     } else if (key == vk::Escape) {
       gConfirming = false;
       PlayCancel();
@@ -196,18 +197,18 @@ void ReplayListKey(int32_t key) {
   switch (key) {
     case vk::Up:
     case vk::Down: {
-      const int next = gMenuCursor + (key == vk::Up ? -1 : 1);
+      const int next = cursor + (key == vk::Up ? -1 : 1);
       if (next < 0 || next > last) return;
-      gMenuCursor = next;
-      SettleCursor();
+      cursor = next;
+      SettleCursor(cursor);
       PlayCursor();
       break;
     }
     case vk::Return:
-      if (last >= 0) Watch();
+      if (last >= 0) Watch(cursor);
       break;
     case kKeyK:
-      if (last >= 0) ToggleKept(gEntries[gMenuCursor]);
+      if (last >= 0) ToggleKept(gEntries[cursor]);
       break;
     case vk::Delete:
       if (last >= 0) {
@@ -224,7 +225,7 @@ void ReplayListKey(int32_t key) {
   }
 }
 
-void DrawReplayList() {
+void DrawReplayList(int32_t cursor) {
   DrawMenuText(render::kLargeFont, "REPLAY", {0, 0, 1024, 110}, kAlignCentre, Style::Bright);
   if (gEntries.empty()) {
     DrawMenuText(render::kSmallFont, "NO REPLAYS YET", {0, 300, 1024, 400}, kAlignCentre,
@@ -234,17 +235,37 @@ void DrawReplayList() {
   for (int i = gFirstRow; i < end; ++i) {
     const int top = kRowTop + kRowHeight * (i - gFirstRow);
     const ReplayEntry& e = gEntries[i];
-    const Style style = i == gMenuCursor ? Style::Bright : Style::Dim;
+    const Style style = i == cursor ? Style::Bright : Style::Dim;
     DrawMenuText(render::kSmallFont, e.kept ? "*" : "", {64, top, 100, top + kRowHeight},
                  kAlignLeft, style);
     DrawMenuText(render::kSmallFont, ReplayLine(e), {100, top, 1024, top + kRowHeight}, kAlignLeft,
                  style);
-    if (i == gMenuCursor) DrawCursorIcon(0, top, 1024, top + kRowHeight, 24);
+    if (i == cursor) DrawCursorIcon(cursor, 0, top, 1024, top + kRowHeight, 24);
   }
   const char* help = gConfirming ? "DELETE THIS REPLAY?   ENTER YES   ESC NO"
                                  : "ENTER WATCH   K KEEP   DEL DELETE   ESC BACK";
   DrawMenuText(render::kSmallFont, help, {0, 690, 1024, 760}, kAlignCentre,
                gConfirming ? Style::Bright : Style::Dim);
+}
+
+namespace {
+
+// The list is read from the folder each time the screen is put up; watching a replay stands on
+// it, and leaving the replay finds the cursor where it was.
+class ReplayListScreen final : public MenuScreen {
+ public:
+  explicit ReplayListScreen(int32_t at) : MenuScreen(at) { LoadReplayList(cursor); }
+  rules::AppScreenValue Id() const override { return rules::ReplayList; }
+
+ protected:
+  void DrawPage() override { DrawReplayList(cursor); }
+  void Key(int32_t key, bool /*fromJoystick*/) override { ReplayListKey(key, cursor); }
+};
+
+}  // namespace
+
+std::unique_ptr<Screen> MakeReplayListScreen(int32_t cursor) {
+  return std::make_unique<ReplayListScreen>(cursor);
 }
 
 }  // namespace velmora::menus

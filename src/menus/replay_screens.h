@@ -11,8 +11,8 @@
 // 1P's camera-move button held) have turned it,
 // Escape leaves; a thin bar at the bottom shows the position.
 //
-// Main thread only: the keys come through MenuKeyDown, the drawing from the idle pass. Nothing
-// here touches the match records.
+// Main thread only: both are screens (screens.h), their keys and drawing reached through the
+// screen stack. Nothing here touches the match records.
 #pragma once
 
 #include <cstdint>
@@ -35,8 +35,9 @@ struct ReplayEntry {
   replay::Header header;
 };
 
-// Reads the folder again: every *.vmr file, newest first. Called when the screen opens.
-void LoadReplayList();
+// Reads the folder again: every *.vmr file, newest first, and keeps cursor inside the list.
+// Called when the screen opens.
+void LoadReplayList(int32_t& cursor);
 const std::vector<ReplayEntry>& ReplayEntries();
 // True while the Delete confirmation is up.
 bool ConfirmingDelete();
@@ -44,12 +45,13 @@ bool ConfirmingDelete();
 // One line of the list for an entry ("2026-12-18 23:10  VS CP 3  NORMAL  1P WIN  1:23").
 std::string ReplayLine(const ReplayEntry& entry);
 
-void ReplayListKey(int32_t key);
-void DrawReplayList();
+// A key of the list, the list's cursor on the file; the page of the list.
+void ReplayListKey(int32_t key, int32_t& cursor);
+void DrawReplayList(int32_t cursor);
 
-// Opens a file for playback and shows the playback screen. With exitAtEnd the program ends when
-// the replay ends or on Escape (velmora --replay). False, with the reason, for a file that
-// cannot be read.
+// Opens a file for playback and puts the playback screen over the current one. With exitAtEnd the
+// program ends when the replay ends or on Escape (velmora --replay). False, with the reason, for a
+// file that cannot be read.
 bool StartWatching(const std::string& path, bool exitAtEnd, std::string* why);
 void ReplayWatchKey(int32_t key);
 // A mouse move while watching: with 1P's camera-move button held (the right button by default),

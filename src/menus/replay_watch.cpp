@@ -6,6 +6,7 @@
 #include <string>
 
 #include "menus/replay_screens.h"
+#include "menus/screens.h"
 #include "platform/atomic_file.h"
 #include "platform/clock.h"
 #include "platform/cursor.h"
@@ -88,7 +89,8 @@ void Leave() {
   }
   rules::Sound().Play(rules::gSounds.cancel, 0);
   rules::Sound().Play(rules::gSounds.menuMusic, 1);
-  rules::SetAppScreen(rules::ReplayList);
+  // Back to the list the replay was chosen on.
+  Screens().Pop();
 }
 
 void Seek(int64_t to) {
@@ -174,7 +176,7 @@ bool StartWatching(const std::string& path, bool exitAtEnd, std::string* why) {
   gWatch = std::move(watch);
   rules::Sound().Play(-1, 1);
   SyncMusic();
-  rules::SetAppScreen(rules::ReplayWatch);
+  Screens().Push(MakeReplayWatchScreen());
   return true;
 }
 
@@ -258,5 +260,31 @@ float WatchSpeed() { return gWatch ? kSpeeds[gWatch->speed] : 1.0f; }
 bool WatchPaused() { return gWatch && gWatch->paused; }
 
 void DropPlayback() { gWatch.reset(); }
+
+namespace {
+
+// A replay being watched: the menu keys (a joystick button of 1P or 2P as its menu key), a mouse
+// move turns the view, and every frame advances the playback.
+class ReplayWatchScreen final : public MenuScreen {
+ public:
+  ReplayWatchScreen() : MenuScreen(0) {}
+  rules::AppScreenValue Id() const override { return rules::ReplayWatch; }
+  void HandleInput(const platform::InputEvent& event) override {
+    if (std::holds_alternative<platform::MouseMotion>(event)) {
+      ReplayWatchMouse();
+      return;
+    }
+    MenuScreen::HandleInput(event);
+  }
+  void Draw() override { DrawReplayWatch(); }
+
+ protected:
+  void DrawPage() override {}
+  void Key(int32_t key, bool /*fromJoystick*/) override { ReplayWatchKey(key); }
+};
+
+}  // namespace
+
+std::unique_ptr<Screen> MakeReplayWatchScreen() { return std::make_unique<ReplayWatchScreen>(); }
 
 }  // namespace velmora::menus

@@ -51,7 +51,8 @@ extern const char kGameLevelLabels[kGameLevelCount][16];
 extern const int32_t kMinGroupSizeTable[kGameLevelCount];
 inline int32_t MinGroupSize(int32_t gameLevel) { return kMinGroupSizeTable[gameLevel] + 5; }
 
-// Screen states.
+// Which screen is up. The screens set it as they come and go (the match and every screen over it
+// are Playing); the rules read it: a board ticks only while the match is on screen.
 enum AppScreenValue : int32_t {
   Playing = 0,
   Title = 1,

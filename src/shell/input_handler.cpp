@@ -1,36 +1,10 @@
 #include "shell/input_handler.h"
 
-#include "menus/game_input.h"
-#include "menus/menu_keys.h"
-#include "menus/rank_in.h"
+#include "menus/screen.h"
 #include "platform/keys.h"
 #include "platform/quit.h"
-#include "rules/game_state.h"
 
 namespace velmora::shell {
-
-namespace {
-
-ScreenHandlers gHandlers = GameScreenHandlers();
-
-ScreenHandler HandlerOfScreen(int32_t screen) {
-  switch (screen) {
-    case rules::Playing:
-      return gHandlers.game;
-    case rules::RankIn:
-      return gHandlers.rankIn;
-    default:
-      return gHandlers.menu;
-  }
-}
-
-}  // namespace
-
-ScreenHandlers GameScreenHandlers() {
-  return {menus::HandleGameInput, menus::RankInKeyDown, menus::MenuKeyDown};
-}
-
-void SetScreenHandlers(const ScreenHandlers& handlers) { gHandlers = handlers; }
 
 void HandleInputEvent(const platform::InputEvent& event) {
   if (std::holds_alternative<platform::CloseRequested>(event)) {
@@ -55,7 +29,7 @@ void HandleInputEvent(const platform::InputEvent& event) {
   if (const auto* press = std::get_if<platform::KeyDown>(&event)) {
     if (!press->FromJoystick() && platform::KeyStale(press->key)) return;
   }
-  if (ScreenHandler handler = HandlerOfScreen(rules::gAppScreen.load())) handler(event);
+  menus::Screens().HandleInput(event);
 }
 
 }  // namespace velmora::shell

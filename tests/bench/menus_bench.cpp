@@ -8,6 +8,8 @@
 #include "menus/game_input.h"
 #include "menus/menu_keys.h"
 #include "menus/menu_screens.h"
+#include "menus/screen.h"
+#include "menus/screens.h"
 #include "platform/program_state.h"
 #include "platform/sim_clock.h"
 #include "render/recording_device.h"
@@ -33,13 +35,21 @@ render::RecordingDevice* InstallRecordingRenderer() {
   return recording;
 }
 
+// The menu of the screen value over the title (the title alone for Title).
+void ShowMenu(int32_t screen) {
+  menus::ScreenStack& stack = menus::Screens();
+  stack.Reset(menus::MakeTitleScreen(0));
+  if (screen == rules::Options) stack.Push(menus::MakeOptionsScreen(0));
+  if (screen == rules::Ranking) stack.Push(menus::MakeRankingScreen(0));
+}
+
 void BM_MenuFrame(benchmark::State& state) {
   platform::ResetProgramState();
   render::RecordingDevice* device = InstallRecordingRenderer();
-  rules::gAppScreen.store(static_cast<int32_t>(state.range(0)));
+  ShowMenu(static_cast<int32_t>(state.range(0)));
   for (auto _ : state) {
     device->ClearCalls();
-    menus::DrawMenuScreen();
+    menus::Screens().Draw();
   }
   state.counters["texts"] = static_cast<double>(device->CountOf(render::GpuOp::DrawText));
   render::gRenderer.ReleaseAll();
@@ -57,7 +67,7 @@ void BM_MoveKeyPair(benchmark::State& state) {
   platform::SimClock clock;
   platform::SetGameClock(&clock);
   platform::ResetProgramState();
-  rules::gAppScreen.store(rules::Playing);
+  menus::Screens().Push(menus::MakeMatchScreen());
   rules::gMatch.versus = 0;
   rules::gMatch.matchStartTime = clock.Now();
   clock.Advance(2000);
@@ -65,8 +75,8 @@ void BM_MoveKeyPair(benchmark::State& state) {
   piece.block[0] = {0, 10, 1};
   piece.block[1] = {1, 10, 1};
   for (auto _ : state) {
-    menus::HandleGameInput(platform::KeyDown{'D'});
-    menus::HandleGameInput(platform::KeyDown{'A'});
+    menus::Screens().HandleInput(platform::KeyDown{'D'});
+    menus::Screens().HandleInput(platform::KeyDown{'A'});
     rules::PlayEvents(rules::StepMatch(menus::NextTickCommands()));
     benchmark::DoNotOptimize(piece.block[0].x);
   }

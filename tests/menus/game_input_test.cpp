@@ -38,7 +38,7 @@ class GameInput : public testing::GameFixture {
     gMatch.versus = 0;
     gMatch.opponent = 0;
     gMatch.gameLevel = Normal;
-    gAppScreen.store(Playing);
+    testing::ShowScreen(Playing);
     gMatch.matchStartTime = clock_.Now();
     clock_.Advance(2000);
     gMatch.now = clock_.Now();  // the next tick is due at once
@@ -61,15 +61,22 @@ class GameInput : public testing::GameFixture {
   int32_t& Cell(int p, int x, int h, int z) { return gMatch.players[p].board.cells[x][h][z]; }
 
   void Key(int32_t code, int joystick = platform::kNoJoystick) {
-    menus::HandleGameInput(platform::KeyDown{code, joystick});
+    testing::SendInput(platform::KeyDown{code, joystick});
   }
   void MouseTo(int x, int y) {
     platform::SetCursorPos(x, y);
-    menus::HandleGameInput(platform::MouseMotion{{x, y}});
+    testing::SendInput(platform::MouseMotion{{x, y}});
   }
   void Stick(int device, const platform::JoyState& state) {
-    menus::HandleGameInput(platform::JoystickRead{device, state});
+    testing::SendInput(platform::JoystickRead{device, state});
   }
+  // The match screen over a title, with the demo's screen over it for the attract demo.
+  void ShowMatch(bool demo) {
+    testing::ShowScreen(Playing);
+    if (demo) menus::Screens().Push(menus::MakeDemoScreen(menus::Screens().Top()));
+  }
+  // How many screens stand over the match screen (the pause, the page over it).
+  size_t OverMatch() const { return menus::Screens().Depth() - 2; }
   void EndMatch(uint32_t agoMs) {
     gMatch.over = 1;
     gMatch.overTime = clock_.Now();
@@ -358,23 +365,25 @@ TEST_F(GameInput, PauseHoldsEverythingButF1AndShiftsTheVersusTimer) {
 // The how-to-play page opens over a pause with H; any key closes it, F1 also goes on playing.
 TEST_F(GameInput, HOpensTheHowToPlayPageOverThePause) {
   Key('H');
-  EXPECT_FALSE(menus::HowToPlayOverPause()) << "H opens nothing while the match runs";
+  EXPECT_EQ(OverMatch(), 0u) << "H opens nothing while the match runs";
   Key(vk::F1);
+  EXPECT_EQ(OverMatch(), 1u) << "the pause";
   Key('H', Joystick(0));
-  EXPECT_FALSE(menus::HowToPlayOverPause()) << "joystick button 72 is not the H key";
+  EXPECT_EQ(OverMatch(), 1u) << "joystick button 72 is not the H key";
   Key('H');
-  EXPECT_TRUE(menus::HowToPlayOverPause());
+  EXPECT_EQ(OverMatch(), 2u) << "the page over the pause";
   Key('D');
-  EXPECT_FALSE(menus::HowToPlayOverPause());
+  EXPECT_EQ(OverMatch(), 1u);
   Tick();
   EXPECT_EQ(PieceOf(0).block[0].x, 0) << "the key that closes the page moves nothing";
   EXPECT_EQ(gMatch.paused, 1);
   Key('H');
   Key(vk::F1);
   EXPECT_EQ(gMatch.paused, 0);
-  EXPECT_FALSE(menus::HowToPlayOverPause());
+  EXPECT_EQ(OverMatch(), 0u);
   Key(vk::F1);
-  EXPECT_FALSE(menus::HowToPlayOverPause()) << "a new pause starts without the page";
+  EXPECT_EQ(OverMatch(), 1u) << "a new pause starts without the page";
+  EXPECT_EQ(gAppScreen.load(), Playing);
 }
 
 TEST_F(GameInput, LosingTheFocusPausesASingleModeMatchOnly) {
@@ -400,8 +409,10 @@ TEST_F(GameInput, LosingTheFocusPausesASingleModeMatchOnly) {
     gMatch.demoStart = c.demo ? clock_.Now() : 0;
     gMatch.over = c.over ? 1 : 0;
     gMatch.paused = 0;
-    menus::HandleGameInput(platform::FocusLost{});
+    ShowMatch(c.demo);
+    testing::SendInput(platform::FocusLost{});
     EXPECT_EQ(gMatch.paused, c.pausedAfter);
+    EXPECT_EQ(OverMatch(), c.demo ? 1u : c.pausedAfter) << "the pause screen comes with it";
     EXPECT_EQ(gAppScreen.load(), Playing);
   }
   // A match already paused stays paused; F1 goes on as before.
@@ -409,11 +420,14 @@ TEST_F(GameInput, LosingTheFocusPausesASingleModeMatchOnly) {
   gMatch.demoStart = 0;
   gMatch.over = 0;
   gMatch.paused = 0;
+  ShowMatch(false);
   Key(vk::F1);
-  menus::HandleGameInput(platform::FocusLost{});
+  testing::SendInput(platform::FocusLost{});
   EXPECT_EQ(gMatch.paused, 1);
+  EXPECT_EQ(OverMatch(), 1u);
   Key(vk::F1);
   EXPECT_EQ(gMatch.paused, 0);
+  EXPECT_EQ(OverMatch(), 0u);
 }
 
 TEST_F(GameInput, F1AfterTheEndNeverPauses) {
@@ -454,12 +468,13 @@ TEST_F(GameInput, VersusEndOffersARematchWithEnterAndTheTitleWithEscape) {
   Run(2000);
   gMatch.over = 1;
   gMatch.overTime = clock_.Now();
-  menus::gMenuCursor = 3;
+  dynamic_cast<menus::MenuScreen&>(menus::Screens().At(0)).cursor = 3;  // the title under it
   gMatch.tempoRaised = 1;
   sound_.Clear();
   Key(vk::Escape);
   EXPECT_EQ(gAppScreen.load(), Title);
-  EXPECT_EQ(menus::gMenuCursor, 0);
+  EXPECT_EQ(menus::Screens().Depth(), 1u);
+  EXPECT_EQ(testing::MenuCursor(), 0);
   EXPECT_EQ(gMatch.titleIdleStart, clock_.Now());
   EXPECT_EQ(sound_.Effects(), (std::vector<int32_t>{kCancel}));
   EXPECT_EQ(sound_.LastMusic(), kMenuMusic);
@@ -476,7 +491,7 @@ TEST_F(GameInput, SingleEscapeOffersTheScore) {
   for (Case c : {Case{0, Title, kMenuMusic}, Case{1234, RankIn, kRankInMusic}}) {
     SCOPED_TRACE(c.score);
     rules::ResetRanking();
-    gAppScreen.store(Playing);
+    testing::ShowScreen(Playing);
     gMatch.score = c.score;
     gMatch.gameLevel = VeryHard;
     sound_.Clear();
@@ -502,16 +517,53 @@ TEST_F(GameInput, SingleEndLeavesWithAnyKeyFromAnyDeviceAfterASecond) {
   EXPECT_EQ(gAppScreen.load(), RankIn);
 }
 
+// Any key, from any device, after the demo match's start guard: the title it started from is
+// back, its cursor where it was.
 TEST_F(GameInput, AnyKeyEndsTheDemo) {
-  gMatch.versus = 1;
-  gMatch.opponent = 4;
+  struct Case {
+    const char* what;
+    int32_t key;
+    int joystick;
+  };
+  for (const Case& c : {Case{"a key", 'K', platform::kNoJoystick},
+                        Case{"a mouse button", vk::RButton, platform::kNoJoystick},
+                        Case{"a joystick button", 5, Joystick(1)}}) {
+    SCOPED_TRACE(c.what);
+    gMatch.versus = 1;
+    gMatch.opponent = 4;
+    gMatch.matchStartTime = clock_.Now() - 2000;
+    gMatch.demoStart = clock_.Now();
+    menus::ScreenStack& stack = menus::Screens();
+    stack.Reset(menus::MakeTitleScreen(menus::kTitleRanking));
+    stack.Push(menus::MakeMatchScreen());
+    stack.Push(menus::MakeDemoScreen(stack.Top()));
+    sound_.Clear();
+    clock_.Advance(300);
+    Key(c.key, c.joystick);
+    EXPECT_EQ(gAppScreen.load(), Title);
+    EXPECT_EQ(stack.Depth(), 1u);
+    EXPECT_EQ(testing::MenuCursor(), menus::kTitleRanking);
+    EXPECT_EQ(gMatch.titleIdleStart, clock_.Now());
+    EXPECT_EQ(sound_.LastMusic(), kMenuMusic);
+    EXPECT_EQ(sound_.Tempos(), (std::vector<float>{1.0f}));
+  }
+}
+
+// For the first 2000 ms of each demo match a key is a leftover: the demo goes on.
+TEST_F(GameInput, TheDemoTakesNoKeyInItsStartGuard) {
+  menus::ScreenStack& stack = menus::Screens();
+  stack.Reset(menus::MakeTitleScreen(0));
   gMatch.demoStart = clock_.Now();
-  clock_.Advance(300);
+  gMatch.matchStartTime = clock_.Now();
+  stack.Push(menus::MakeMatchScreen());
+  stack.Push(menus::MakeDemoScreen(stack.Top()));
+  clock_.Advance(1999);
+  Key('K');
+  EXPECT_EQ(gAppScreen.load(), Playing);
+  EXPECT_EQ(stack.Depth(), 3u);
+  clock_.Advance(1);
   Key('K');
   EXPECT_EQ(gAppScreen.load(), Title);
-  EXPECT_EQ(gMatch.titleIdleStart, clock_.Now());
-  EXPECT_EQ(sound_.LastMusic(), kMenuMusic);
-  EXPECT_EQ(sound_.Tempos(), (std::vector<float>{1.0f}));
 }
 
 TEST_F(GameInput, MouseCameraTurnsOnlyWhileTheMoveButtonIsHeld) {
@@ -697,12 +749,14 @@ TEST_F(GameInput, LeavingAMatchRestartsTheTitleIdlePeriod) {
   uint32_t left = clock_.Now();
   while (clock_.Now() - left < 10000) {
     clock_.Advance(16);
-    RunTitleTimer(clock_.Now());
+    menus::Screens().AfterFrame(clock_.Now());
     ASSERT_EQ(gAppScreen.load(), Title) << clock_.Now() - left << " ms after leaving";
   }
   clock_.Advance(16);
-  RunTitleTimer(clock_.Now());
+  menus::Screens().AfterFrame(clock_.Now());  // the title's attract timer, after its frame
   EXPECT_EQ(gAppScreen.load(), Playing) << "the demo starts after 10 s without a key";
+  EXPECT_EQ(menus::Screens().Depth(), 3u) << "the demo over its match over the title";
+  EXPECT_NE(gMatch.demoStart, 0u);
 }
 
 }  // namespace

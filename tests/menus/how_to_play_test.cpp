@@ -20,11 +20,12 @@ using rules::gSettings;
 
 class HowToPlayPage : public testing::DrawFixture {
  protected:
-  void Key(int32_t code) { MenuKeyDown(platform::KeyDown{code}); }
+  void Key(int32_t code) { testing::SendInput(platform::KeyDown{code}); }
+  // A frame of the screen on top, after putting up `screen` if another is up.
   void Draw(int32_t screen) {
-    gAppScreen.store(screen);
+    if (gAppScreen.load() != screen) testing::ShowScreen(screen);
     device_->ClearCalls();
-    DrawMenuScreen();
+    menus::Screens().Draw();
   }
   // The text right of a control's label in the player's column.
   std::string Control(int player, const char* label) {
@@ -65,8 +66,7 @@ TEST_F(HowToPlayPage, ShowsBothPlayersControlsFromTheirBindings) {
 }
 
 TEST_F(HowToPlayPage, OpensFromTheTitleAndReturnsToIt) {
-  gAppScreen.store(rules::Title);
-  gMenuCursor = kHowToPlayTitleItem;
+  testing::ShowScreen(rules::Title, kHowToPlayTitleItem);
   gHowToPlayHint = true;
   Draw(rules::Title);
   ASSERT_NE(Find(kHowToPlayItem), nullptr);
@@ -79,11 +79,12 @@ TEST_F(HowToPlayPage, OpensFromTheTitleAndReturnsToIt) {
     EXPECT_EQ(gAppScreen.load(), rules::HowToPlay) << key;
   }
   for (int32_t key : {vk::Return, vk::Escape}) {
-    gAppScreen.store(rules::HowToPlay);
-    gMenuCursor = 3;
+    testing::ShowScreen(rules::Title, 3);
+    Screens().Push(MakeHowToPlayScreen());
     Key(key);
     EXPECT_EQ(gAppScreen.load(), rules::Title);
-    EXPECT_EQ(gMenuCursor, 0);
+    EXPECT_EQ(Screens().Depth(), 1u);
+    EXPECT_EQ(testing::MenuCursor(), 0) << "a new title, on its first item";
   }
   Draw(rules::Title);
   EXPECT_EQ(Find(kHowToPlayHintText), nullptr);

@@ -18,14 +18,14 @@ using testing::kEnter;
 class MenuKeys : public testing::GameFixture {
  protected:
   void Key(int32_t code, int joystick = platform::kNoJoystick) {
-    MenuKeyDown(platform::KeyDown{code, joystick});
+    testing::SendInput(platform::KeyDown{code, joystick});
   }
   void Keys(std::initializer_list<int32_t> codes) {
     for (int32_t c : codes) Key(c);
   }
   void Show(int32_t screen, int32_t cursor) {
-    gAppScreen.store(screen);
-    gMenuCursor = cursor;
+    testing::ShowScreen(screen);
+    testing::MenuCursor() = cursor;
     sound_.Clear();
   }
   // The main loop's idle pass runs the attract timer (which looks at nothing off the title).
@@ -33,21 +33,21 @@ class MenuKeys : public testing::GameFixture {
 };
 
 TEST_F(MenuKeys, OnlyKeyDownCounts) {
-  MenuKeyDown(platform::KeyUp{vk::Down});
-  MenuKeyDown(platform::MouseMotion{{0, vk::Down}});
-  MenuKeyDown(platform::MouseUp{vk::LButton, {0, 0}});
-  MenuKeyDown(platform::FocusLost{});
-  EXPECT_EQ(gMenuCursor, 0);
+  testing::SendInput(platform::KeyUp{vk::Down});
+  testing::SendInput(platform::MouseMotion{{0, vk::Down}});
+  testing::SendInput(platform::MouseUp{vk::LButton, {0, 0}});
+  testing::SendInput(platform::FocusLost{});
+  EXPECT_EQ(testing::MenuCursor(), 0);
   Key(vk::Down);
-  EXPECT_EQ(gMenuCursor, 1);
+  EXPECT_EQ(testing::MenuCursor(), 1);
 }
 
 TEST_F(MenuKeys, TitleCursorStopsAtBothEndsSilently) {
   Keys({vk::Up});
-  EXPECT_EQ(gMenuCursor, 0);
+  EXPECT_EQ(testing::MenuCursor(), 0);
   EXPECT_TRUE(sound_.Effects().empty());
   for (int i = 0; i < kTitleItemCount; ++i) Key(vk::Down);
-  EXPECT_EQ(gMenuCursor, kTitleHowToPlay) << "HOW TO PLAY is the last item";
+  EXPECT_EQ(testing::MenuCursor(), kTitleHowToPlay) << "HOW TO PLAY is the last item";
   EXPECT_EQ(sound_.Effects(), std::vector<int32_t>(kTitleItemCount - 1, kCursor));
 }
 
@@ -67,7 +67,7 @@ TEST_F(MenuKeys, TitleReturnOpensTheChosenScreen) {
     Show(rules::Title, c.cursor);
     Key(vk::Return);
     EXPECT_EQ(gAppScreen.load(), c.screen);
-    EXPECT_EQ(gMenuCursor, 0);
+    EXPECT_EQ(testing::MenuCursor(), 0);
     EXPECT_EQ(gMatch.versus, c.versus);
     if (c.screen == rules::Options) {
       EXPECT_EQ(gOptionPlayer, 0);
@@ -113,7 +113,7 @@ TEST_F(MenuKeys, LevelSelectStartsTheMatchAtTheChosenLevel) {
   gMatch.versus = 0;
   Show(rules::LevelSelect, 0);
   Keys({vk::Up, vk::Down, vk::Down, vk::Down, vk::Down, vk::Down, vk::Down});
-  EXPECT_EQ(gMenuCursor, 4);
+  EXPECT_EQ(testing::MenuCursor(), 4);
   clock_.Advance(100);
   Key(vk::Return);
   EXPECT_EQ(gAppScreen.load(), rules::Playing);
@@ -140,7 +140,7 @@ TEST_F(MenuKeys, LevelSelectEscapeGoesBackTheWayItCame) {
     Show(rules::LevelSelect, 3);
     Key(vk::Escape);
     EXPECT_EQ(gAppScreen.load(), c.screen);
-    EXPECT_EQ(gMenuCursor, c.cursor);
+    EXPECT_EQ(testing::MenuCursor(), c.cursor);
     EXPECT_EQ(sound_.Effects(), (std::vector<int32_t>{kCancel}));
   }
 }
@@ -152,7 +152,7 @@ TEST_F(MenuKeys, VersusSelectKey5ChoosesComputerLevel5FromAnyItem) {
     Key(key);
     EXPECT_EQ(gMatch.opponent, 5);
     EXPECT_EQ(gAppScreen.load(), rules::JamaRate);
-    EXPECT_EQ(gMenuCursor, 2);
+    EXPECT_EQ(testing::MenuCursor(), 2);
     EXPECT_EQ(sound_.Effects(), (std::vector<int32_t>{kEnter}));
   }
   Show(rules::VersusSelect, 0);
@@ -166,43 +166,43 @@ TEST_F(MenuKeys, VersusSelectKey5ChoosesComputerLevel5FromAnyItem) {
 TEST_F(MenuKeys, JamaRateCursorWalkSetsTheRates) {
   Show(rules::VersusSelect, 0);
   Key(vk::Return);
-  ASSERT_EQ(gMenuCursor, 2);  // row 2 of the 1P column shows rate 3
+  ASSERT_EQ(testing::MenuCursor(), 2);  // row 2 of the 1P column shows rate 3
   sound_.Clear();
   Keys({vk::Up, vk::Up});
   EXPECT_EQ(gMatch.players[0].jamaRate, 5);
-  EXPECT_EQ(gMenuCursor, 0);
+  EXPECT_EQ(testing::MenuCursor(), 0);
   Key(vk::Up);
   EXPECT_EQ(gMatch.players[0].jamaRate, 5);
   EXPECT_EQ(sound_.Effects().size(), 2u);
   Key(vk::Right);
-  EXPECT_EQ(gMenuCursor, 8);
+  EXPECT_EQ(testing::MenuCursor(), 8);
   Key(vk::Right);  // already in the 2P column
-  EXPECT_EQ(gMenuCursor, 8);
+  EXPECT_EQ(testing::MenuCursor(), 8);
   Keys({vk::Down, vk::Down, vk::Down, vk::Down});  // 2P: 3 -> 0, the fourth is refused
   EXPECT_EQ(gMatch.players[1].jamaRate, 0);
-  EXPECT_EQ(gMenuCursor, 11);
+  EXPECT_EQ(testing::MenuCursor(), 11);
   Key(vk::Left);
-  EXPECT_EQ(gMenuCursor, 0);
+  EXPECT_EQ(testing::MenuCursor(), 0);
   Key(vk::Return);
   EXPECT_EQ(gAppScreen.load(), rules::LevelSelect);
-  EXPECT_EQ(gMenuCursor, 0);
+  EXPECT_EQ(testing::MenuCursor(), 0);
   Show(rules::JamaRate, 3);
   Key(vk::Escape);
   EXPECT_EQ(gAppScreen.load(), rules::VersusSelect);
-  EXPECT_EQ(gMenuCursor, 0);
+  EXPECT_EQ(testing::MenuCursor(), 0);
   EXPECT_EQ(sound_.Effects(), (std::vector<int32_t>{kCancel}));
 }
 
 TEST_F(MenuKeys, RankingPagesThroughTheLevelsAndLeavesToTheTitle) {
   Show(rules::Ranking, 0);
   Keys({vk::Left, vk::Up, vk::Right, vk::Right, vk::Right, vk::Right, vk::Right});
-  EXPECT_EQ(gMenuCursor, 4);
+  EXPECT_EQ(testing::MenuCursor(), 4);
   EXPECT_EQ(sound_.Effects().size(), 4u);
   for (int32_t key : {vk::Return, vk::Escape}) {
     Show(rules::Ranking, 2);
     Key(key);
     EXPECT_EQ(gAppScreen.load(), rules::Title);
-    EXPECT_EQ(gMenuCursor, 0);
+    EXPECT_EQ(testing::MenuCursor(), 0);
     EXPECT_EQ(sound_.Effects(), (std::vector<int32_t>{key == vk::Return ? kEnter : kCancel}));
   }
 }
@@ -210,11 +210,11 @@ TEST_F(MenuKeys, RankingPagesThroughTheLevelsAndLeavesToTheTitle) {
 TEST_F(MenuKeys, JoystickButtonsActAsTheirPlayersMenuKeys) {
   // Defaults: 1P keyboard, 2P joystick (forward 0, back 1, fall 5, swap 9); device 0 is 2P's.
   Key(1, Joystick(0));
-  EXPECT_EQ(gMenuCursor, 1);
+  EXPECT_EQ(testing::MenuCursor(), 1);
   Key(0, Joystick(0));
-  EXPECT_EQ(gMenuCursor, 0);
+  EXPECT_EQ(testing::MenuCursor(), 0);
   Key(1, Joystick(1));  // a second device belongs to nobody while 1P uses the keyboard
-  EXPECT_EQ(gMenuCursor, 0);
+  EXPECT_EQ(testing::MenuCursor(), 0);
   // A button without a menu meaning does nothing, even when its number is a key code (13 is
   // 2P's camera-left button, and VK_RETURN's number).
   Key(13, Joystick(0));
@@ -225,18 +225,18 @@ TEST_F(MenuKeys, JoystickButtonsActAsTheirPlayersMenuKeys) {
   EXPECT_EQ(gAppScreen.load(), rules::Title);
   gSettings.players[1].UseJoystick = 0;
   Key(1, Joystick(0));
-  EXPECT_EQ(gMenuCursor, 0) << "no player uses a joystick";
+  EXPECT_EQ(testing::MenuCursor(), 0) << "no player uses a joystick";
 }
 
 TEST_F(MenuKeys, SecondJoystickIsTwoPlayersWhenBothUseJoysticks) {
   gSettings.players[0] = gSettings.players[1];  // both joysticks, same button layout
   gSettings.players[1].MoveBack = 20;
   Key(1, Joystick(1));
-  EXPECT_EQ(gMenuCursor, 0);
+  EXPECT_EQ(testing::MenuCursor(), 0);
   Key(20, Joystick(1));
-  EXPECT_EQ(gMenuCursor, 1);
+  EXPECT_EQ(testing::MenuCursor(), 1);
   Key(1, Joystick(0));
-  EXPECT_EQ(gMenuCursor, 2);
+  EXPECT_EQ(testing::MenuCursor(), 2);
 }
 
 }  // namespace

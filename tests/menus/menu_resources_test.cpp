@@ -47,11 +47,11 @@ class MenuResources : public testing::GameFixture,
     EXPECT_EQ(render::gRenderer.CreateDevice(std::move(owned), 1024, 768, true), 1);
     load(render::gRenderer);
     device->ClearCalls();
-    rules::gAppScreen.store(GetParam().screen);
-    gMenuCursor = 0;
+    testing::ShowScreen(GetParam().screen);
+    testing::MenuCursor() = 0;
     gHowToPlayHint = GetParam().howToPlayHint;
     render::PostNotice("JOYSTICK 1 CONNECTED", clock_.Now());
-    DrawMenuScreen();
+    menus::Screens().Draw();
     std::vector<std::string> calls;
     for (const render::GpuCall& call : device->Calls()) calls.push_back(Describe(call));
     render::gRenderer.ReleaseAll();

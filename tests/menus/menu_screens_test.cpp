@@ -25,24 +25,50 @@ class MenuScreens : public testing::DrawFixture {
     BlinkPhase(true);
   }
   void Draw(int32_t screen, int32_t cursor) {
-    gAppScreen.store(screen);
-    gMenuCursor = cursor;
+    testing::ShowScreen(screen, cursor);
     device_->ClearCalls();
-    DrawMenuScreen();
+    menus::Screens().Draw();
   }
 };
+
+// Each net screen draws its own page over the menu background, and only its own.
+TEST_F(MenuScreens, EachNetScreenDrawsItsPage) {
+  struct Case {
+    int32_t screen;
+    const char* only;  // a text no other net screen shows, or null
+    std::vector<const char*> shown;
+  };
+  const Case cases[] = {
+      {rules::NetMode, "NET MODE", {"HOST", "JOIN"}},
+      {rules::NetHost,
+       "WAITING FOR A PLAYER",
+       {"TELL YOUR FRIEND ONE OF THESE ADDRESSES", "(NO NETWORK ADDRESS FOUND)", "PORT 0",
+        "ESCAPE TO STOP"}},
+      {rules::NetJoin, "JOIN: HOST ADDRESS", {"_", "ADDRESS OR NAME, :PORT IF NOT 28710"}},
+      {rules::NetLobby, nullptr, {"JOIN", "ESCAPE TO STOP"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.screen);
+    Draw(c.screen, 0);
+    for (const char* text : c.shown) EXPECT_NE(Find(text), nullptr) << text;
+    for (const Case& other : cases) {
+      if (other.only == nullptr) continue;
+      EXPECT_EQ(Find(other.only) != nullptr, other.screen == c.screen) << other.only;
+    }
+    EXPECT_EQ(device_->CountOf(GpuOp::Present), 1) << "one whole frame";
+  }
+}
 
 // The address typed on the JOIN screen shows where the next character goes, empty or not.
 TEST_F(MenuScreens, JoinShowsTheAddressWithACaret) {
   rules::gSettings.NetLastHost = "";
-  gAppScreen.store(rules::NetMode);
-  gMenuCursor = 1;
-  MenuKeyDown(platform::KeyDown{platform::vk::Return});  // JOIN
+  testing::ShowScreen(rules::NetMode, 1);
+  testing::SendInput(platform::KeyDown{platform::vk::Return});  // JOIN
   ASSERT_EQ(gAppScreen.load(), rules::NetJoin);
   for (const char* shown : {"_", "1_", "12_"}) {
     Draw(rules::NetJoin, 1);
     EXPECT_NE(Find(shown), nullptr) << shown;
-    MenuKeyDown(platform::KeyDown{static_cast<int32_t>('1' + std::strlen(shown) - 1)});
+    testing::SendInput(platform::KeyDown{static_cast<int32_t>('1' + std::strlen(shown) - 1)});
   }
 }
 
@@ -152,7 +178,7 @@ TEST_F(MenuScreens, RankingNameIsNeverReadPastItsField) {
 }
 
 TEST_F(MenuScreens, JamaRateDigitsBrightenTheRateAndBlinkUnderTheCursor) {
-  gMenuCursor = 2;  // 1P row 2, rate 3
+  // 1P row 2, rate 3
   for (bool shown : {true, false}) {
     SCOPED_TRACE(shown);
     BlinkPhase(shown);
@@ -186,9 +212,8 @@ TEST_F(MenuScreens, CursorIconComesFromTheCellOfTheCursorAndBobs) {
   };
   for (Case c : {Case{1, 1}, Case{9, 2}, Case{14, 0}, Case{19, 5}}) {
     SCOPED_TRACE(c.cursor);
-    gMenuCursor = c.cursor;
     device_->ClearCalls();
-    DrawCursorIcon(50, 192, 1024, 256, 3);
+    DrawCursorIcon(c.cursor, 50, 192, 1024, 256, 3);
     auto sprites = Sprites();
     ASSERT_EQ(sprites.size(), 1u);
     EXPECT_EQ(sprites[0].name, "data/blIcons.png");
@@ -205,7 +230,7 @@ TEST_F(MenuScreens, CursorIconComesFromTheCellOfTheCursorAndBobs) {
     SCOPED_TRACE(p.t);
     while (clock_.Now() % 3000 != p.t) clock_.Advance(1);
     device_->ClearCalls();
-    DrawCursorIcon(50, 192, 1024, 256, 3);
+    DrawCursorIcon(0, 50, 192, 1024, 256, 3);
     EXPECT_EQ(Sprites()[0].spriteDestination, (render::PixelRect{3, p.top, 35, 242}));
   }
 }

@@ -18,7 +18,6 @@ namespace velmora::testing {
 namespace {
 
 namespace vk = platform::vk;
-using menus::gMenuCursor;
 using rules::gAppScreen;
 using rules::gMatch;
 
@@ -48,13 +47,7 @@ class NetPlayTest : public GameFixture {
     GameFixture::TearDown();
   }
   // A key on whatever screen is up, as the shell's input handler hands it on.
-  void Key(int32_t key) {
-    if (gAppScreen.load() == rules::Playing) {
-      menus::HandleGameInput(platform::KeyDown{key});
-    } else {
-      menus::MenuKeyDown(platform::KeyDown{key});
-    }
-  }
+  void Key(int32_t key) { SendInput(platform::KeyDown{key}); }
   // Idle passes of this side and updates of the other, n of each.
   void Pass(int n = 3) {
     for (int i = 0; i < n; ++i) {
@@ -71,7 +64,7 @@ class NetPlayTest : public GameFixture {
   }
   // From the title to the net menu's item (0 HOST, 1 JOIN), chosen.
   void ChooseNet(int item) {
-    gMenuCursor = menus::kTitleNet;
+    MenuCursor() = menus::kTitleNet;
     Key(vk::Return);
     ASSERT_EQ(gAppScreen.load(), rules::NetMode);
     if (item == 1) Key(vk::Down);
@@ -174,7 +167,7 @@ TEST_F(NetPlayTest, EscapeBacksOutOfEachStep) {
   EXPECT_EQ(gAppScreen.load(), rules::NetMode);
   Key(vk::Escape);
   EXPECT_EQ(gAppScreen.load(), rules::Title);
-  EXPECT_EQ(gMenuCursor, menus::kTitleNet);
+  EXPECT_EQ(MenuCursor(), menus::kTitleNet);
 }
 
 }  // namespace

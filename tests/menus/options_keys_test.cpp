@@ -21,13 +21,13 @@ class OptionsKeys : public testing::GameFixture {
  protected:
   void SetUp() override {
     GameFixture::SetUp();
-    gAppScreen.store(rules::Options);
+    testing::ShowScreen(rules::Options);
   }
   void Key(int32_t code, int joystick = platform::kNoJoystick) {
-    MenuKeyDown(platform::KeyDown{code, joystick});
+    testing::SendInput(platform::KeyDown{code, joystick});
   }
   void At(int32_t item) {
-    gMenuCursor = item;
+    testing::MenuCursor() = item;
     sound_.Clear();
   }
   rules::PlayerControls& Edited() { return gSettings.players[gOptionPlayer]; }
@@ -36,18 +36,18 @@ class OptionsKeys : public testing::GameFixture {
 TEST_F(OptionsKeys, UpAndDownWalkAllItemsWithTheSoundLevelsBeforeOk) {
   At(0);
   Key(vk::Up);
-  EXPECT_EQ(gMenuCursor, 0);
+  EXPECT_EQ(testing::MenuCursor(), 0);
   std::vector<int32_t> walked;
   for (int i = 0; i < 25; ++i) {
     Key(vk::Down);
-    walked.push_back(gMenuCursor);
+    walked.push_back(testing::MenuCursor());
   }
-  EXPECT_EQ(gMenuCursor, item::Ok);
+  EXPECT_EQ(testing::MenuCursor(), item::Ok);
   EXPECT_EQ(sound_.Effects().size(), 21u);
   EXPECT_EQ(std::vector<int32_t>(walked.begin() + 17, walked.begin() + 22),
             (std::vector<int32_t>{18, item::Music, item::Effects, item::Ok, item::Ok}));
   Key(vk::Up);
-  EXPECT_EQ(gMenuCursor, item::Effects);
+  EXPECT_EQ(testing::MenuCursor(), item::Effects);
 }
 
 TEST_F(OptionsKeys, LeftAndRightJumpToThePartnerItem) {
@@ -66,7 +66,7 @@ TEST_F(OptionsKeys, LeftAndRightJumpToThePartnerItem) {
     SCOPED_TRACE(::testing::Message() << c.from << " key " << c.key);
     At(c.from);
     Key(c.key);
-    EXPECT_EQ(gMenuCursor, c.to);
+    EXPECT_EQ(testing::MenuCursor(), c.to);
     EXPECT_EQ(sound_.Effects().size(), c.from == c.to ? 0u : 1u);
   }
 }
@@ -316,7 +316,7 @@ TEST_F(OptionsKeys, JoystickPlayerCaptureTakesTheRawButtonNumber) {
   Key(vk::Return);
   Key(0, Joystick(0));  // button 0 is 2P's forward, which would be VK_UP outside a capture
   EXPECT_EQ(Edited().CameraMove, 0);
-  EXPECT_EQ(gMenuCursor, 18);
+  EXPECT_EQ(testing::MenuCursor(), 18);
 }
 
 // Presses key n times while the speed is being edited and counts the presses that changed it.
@@ -326,7 +326,7 @@ int CountAccepted(float start, int32_t key, int presses, float* after) {
   int accepted = 0;
   for (int i = 0; i < presses; ++i) {
     float before = gSettings.players[gOptionPlayer].CameraSpeed;
-    MenuKeyDown(platform::KeyDown{key});
+    testing::SendInput(platform::KeyDown{key});
     if (gSettings.players[gOptionPlayer].CameraSpeed != before) ++accepted;
   }
   *after = gSettings.players[gOptionPlayer].CameraSpeed;
@@ -363,7 +363,7 @@ TEST_F(OptionsKeys, SpeedEditingIgnoresEscapeAndEndsWithReturn) {
   Key(vk::Escape);
   Key(vk::Down);  // still editing: steps the value, does not move the cursor
   EXPECT_EQ(gAppScreen.load(), rules::Options);
-  EXPECT_EQ(gMenuCursor, 13);
+  EXPECT_EQ(testing::MenuCursor(), 13);
   EXPECT_FLOAT_EQ(Edited().CameraSpeed, 4.9f);
   Key(vk::Return);
   EXPECT_EQ(gCaptureItem, kNoCapture);
@@ -374,8 +374,8 @@ TEST_F(OptionsKeys, OkAndEscapeLeaveForTheTitle) {
   At(19);
   Key(vk::Return);
   EXPECT_EQ(gAppScreen.load(), rules::Title);
-  EXPECT_EQ(gMenuCursor, 0);
-  gAppScreen.store(rules::Options);
+  EXPECT_EQ(testing::MenuCursor(), 0);
+  testing::ShowScreen(rules::Options);
   At(5);
   Key(vk::Escape);
   EXPECT_EQ(gAppScreen.load(), rules::Title);
@@ -394,7 +394,7 @@ TEST_F(OptionsKeys, SoundLevelsStepWithinTheirRangeAndAreHeardAtOnce) {
   EXPECT_EQ(gAppScreen.load(), rules::Options);
   Key(vk::Return);
   EXPECT_EQ(gCaptureItem, kNoCapture);
-  EXPECT_EQ(gMenuCursor, item::Music);
+  EXPECT_EQ(testing::MenuCursor(), item::Music);
 
   At(item::Effects);
   Key(vk::Return);

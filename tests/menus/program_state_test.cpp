@@ -27,7 +27,7 @@ TEST(ProgramState, OneResetPutsBackTheRecordsOfEveryLayer) {
   platform::ShowCursor(false);
   rules::gMatch.score = 1234;
   rules::gMatch.players[1].board.cells[1][2][1] = rules::Jama;
-  rules::gAppScreen.store(rules::Options);
+  menus::Screens().Push(menus::MakeOptionsScreen(3));  // over the title
   rules::gSettings.players[0].MoveFall = 13;
   rules::gSounds.move = 7;
   rules::gRanking.score[0][0] = 500;
@@ -35,7 +35,6 @@ TEST(ProgramState, OneResetPutsBackTheRecordsOfEveryLayer) {
   rules::gMatch.players[1].cp.targetReachedAt = 77;
   rules::gMatch.now = 4321;
   rules::gMatch.run[0].phase = rules::BoardPhase::DeletePass;
-  menus::gMenuCursor = 3;
   menus::gOptionPlayer = 1;
   menus::gCaptureItem = menus::kSpeedItem;
   menus::lastCursorX = 40;
@@ -59,7 +58,10 @@ TEST(ProgramState, OneResetPutsBackTheRecordsOfEveryLayer) {
   EXPECT_EQ(rules::gMatch.players[1].cp.targetReachedAt, 0u);
   EXPECT_EQ(rules::gMatch.now, 0u);
   EXPECT_EQ(rules::gMatch.run[0].phase, rules::BoardPhase::Stopped);
-  EXPECT_EQ(menus::gMenuCursor, 0);
+  ASSERT_EQ(menus::Screens().Depth(), 1u) << "a new title alone on the stack";
+  EXPECT_EQ(menus::Screens().Top().Id(), rules::Title);
+  ASSERT_NE(menus::TopMenu(), nullptr);
+  EXPECT_EQ(menus::TopMenu()->cursor, 0);
   EXPECT_EQ(menus::gOptionPlayer, 0);
   EXPECT_EQ(menus::gCaptureItem, menus::kNoCapture);
   EXPECT_EQ(menus::lastCursorX, 0);

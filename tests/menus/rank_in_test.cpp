@@ -27,11 +27,11 @@ class RankIn : public testing::DrawFixture {
     std::strcpy(rules::gRanking.name[rules::Normal][0], "TOP");
     gMatch.gameLevel = rules::Normal;
     ASSERT_EQ(rules::OfferScore(rules::Normal, 500), 1);
-    gAppScreen.store(rules::RankIn);
+    testing::ShowScreen(rules::RankIn);
   }
 
   void Key(int32_t code, int joystick = platform::kNoJoystick) {
-    RankInKeyDown(platform::KeyDown{code, joystick});
+    testing::SendInput(platform::KeyDown{code, joystick});
   }
   void Type(const std::string& keys) {
     for (char c : keys) Key(c);
@@ -86,7 +86,7 @@ TEST_F(RankIn, KeysThatTypeNothingNeitherTypeNorLeave) {
 TEST_F(RankIn, JoystickButtonsDoNothing) {
   // Button 13 has VK_RETURN's number and button 65 the A key's.
   for (int32_t button : {13, 65, 8}) Key(button, Joystick(0));
-  RankInKeyDown(platform::KeyUp{'A'});
+  testing::SendInput(platform::KeyUp{'A'});
   EXPECT_STREQ(Name(), "");
   EXPECT_EQ(gAppScreen.load(), rules::RankIn);
 }
@@ -94,14 +94,13 @@ TEST_F(RankIn, JoystickButtonsDoNothing) {
 TEST_F(RankIn, ReturnShowsTheRankingOfTheLevelJustPlayed) {
   Type(" ");
   Type("JO");
-  gMenuCursor = 0;
   Key(vk::Return);
   EXPECT_EQ(gAppScreen.load(), rules::Ranking);
-  EXPECT_EQ(gMenuCursor, rules::Normal);
+  EXPECT_EQ(testing::MenuCursor(), rules::Normal);
   EXPECT_EQ(sound_.Effects(), (std::vector<int32_t>{testing::kEnter}));
   EXPECT_EQ(sound_.LastMusic(), testing::kMenuMusic);
   EXPECT_STREQ(Name(), " jo") << "a leading blank stays";
-  DrawMenuScreen();
+  menus::Screens().Draw();
   EXPECT_EQ(TextAt(128, 166), " jo");
   EXPECT_EQ(TextAt(614, 166), "0000000500");
 }
@@ -144,15 +143,15 @@ TEST_F(RankIn, FromTheGameToTheRankingPage) {
   gMatch.versus = 0;
   gMatch.gameLevel = rules::Hard;
   gMatch.score = 4321;
-  gAppScreen.store(rules::Playing);
+  testing::ShowScreen(rules::Playing);
   gMatch.matchStartTime = clock_.Now();
   clock_.Advance(2500);
-  menus::HandleGameInput(platform::KeyDown{vk::Escape});
+  testing::SendInput(platform::KeyDown{vk::Escape});
   ASSERT_EQ(gAppScreen.load(), rules::RankIn);
   EXPECT_EQ(sound_.LastMusic(), testing::kRankInMusic);
   Type("MIA");
   Key(vk::Return);
-  EXPECT_EQ(gMenuCursor, rules::Hard);
+  EXPECT_EQ(testing::MenuCursor(), rules::Hard);
   EXPECT_STREQ(rules::gRanking.name[rules::Hard][0], "mia");
   EXPECT_EQ(rules::TopScore(rules::Hard), 4321u);
 }

@@ -63,9 +63,7 @@ class ReplayList : public testing::GameFixture {
     Write("d_newer.vmr", newer);
     Write("notes.txt", "not a replay");
     SetReplayFolder(folder_.string());
-    rules::SetAppScreen(rules::ReplayList);
-    LoadReplayList();
-    gMenuCursor = 0;
+    testing::ShowScreen(rules::ReplayList);  // reads the folder
   }
   void TearDown() override {
     ResetReplayScreens();
@@ -75,7 +73,7 @@ class ReplayList : public testing::GameFixture {
   void Write(const std::string& name, const std::string& bytes) {
     std::ofstream(folder_ / name, std::ios::binary) << bytes;
   }
-  void Key(int32_t key) { MenuKeyDown(platform::KeyDown{key}); }
+  void Key(int32_t key) { testing::SendInput(platform::KeyDown{key}); }
   std::vector<std::string> Names() {
     std::vector<std::string> names;
     for (const ReplayEntry& e : ReplayEntries()) names.push_back(e.name);
@@ -110,7 +108,7 @@ TEST_F(ReplayList, NewestFirstAndFilesThatCannotBeReadSaySoAtTheEnd) {
 TEST_F(ReplayList, KeysWatchKeepAndDeleteAndAnUnreadableFileIsRefused) {
   Key(vk::Down);
   Key(vk::Down);
-  EXPECT_EQ(gMenuCursor, 2);
+  EXPECT_EQ(testing::MenuCursor(), 2);
   sound_.Clear();
   Key(vk::Return);  // the newer file
   EXPECT_EQ(rules::gAppScreen.load(), rules::ReplayList);
@@ -146,7 +144,7 @@ TEST_F(ReplayList, KeysWatchKeepAndDeleteAndAnUnreadableFileIsRefused) {
   // The mouse turns the view only with 1P's camera-move button held; C turns it back.
   auto moveTo = [](int x) {
     platform::SetCursorPos(x, 300);
-    MenuKeyDown(platform::MouseMotion{});
+    testing::SendInput(platform::MouseMotion{});
   };
   moveTo(100);
   moveTo(300);
@@ -171,15 +169,14 @@ TEST_F(ReplayList, APauseKeyIsRecordedTheMomentItIsPressed) {
   replay::Recorder recorder(options);
   rules::AddWatcher(&recorder);
   BackToTitle();
-  rules::SetAppScreen(rules::Title);
   Key(vk::Return);  // SINGLE MODE
   Key(vk::Return);  // EASY: the match starts
   ASSERT_EQ(rules::gAppScreen.load(), rules::Playing);
   const uint32_t start = rules::gMatch.matchStartTime;
   Run(start + 3000 - clock_.Now());
   // No tick runs between these: the pause and the leaving come in the same moment.
-  HandleGameInput(platform::KeyDown{vk::F1});
-  rules::SetAppScreen(rules::Title);
+  testing::SendInput(platform::KeyDown{vk::F1});
+  BackToTitle();
   rules::RemoveWatcher(&recorder);
   recorder.Flush();
   ASSERT_EQ(recorder.Written().size(), 1u);

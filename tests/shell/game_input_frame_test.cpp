@@ -27,7 +27,6 @@ class KeyToFrame : public testing::DrawFixture {
     device_ = device.get();
     ASSERT_EQ(render::gRenderer.CreateDevice(std::move(device), 1024, 768, true), 1);
     render::LoadGameResources(render::gRenderer);
-    shell::SetScreenHandlers(shell::GameScreenHandlers());
   }
   // World x of every draw of the mesh loaded from path in the last frame.
   std::vector<float> WorldXOf(const char* path) const {
@@ -41,7 +40,7 @@ class KeyToFrame : public testing::DrawFixture {
 
 TEST_F(KeyToFrame, AMoveKeyShowsInTheNextGameFrame) {
   gMatch.versus = 0;
-  gAppScreen.store(Playing);
+  testing::ShowScreen(Playing);
   gMatch.matchStartTime = clock_.Now();
   clock_.Advance(2500);
   gMatch.now = clock_.Now();  // the match clock is at the present, as in a match under way
@@ -70,15 +69,15 @@ TEST_F(KeyToFrame, AMoveKeyShowsInTheNextGameFrame) {
 }
 
 TEST_F(KeyToFrame, AMouseClickReachesTheMenuBeforeTheNextMenuFrame) {
-  gAppScreen.store(Title);
+  testing::ShowScreen(Title);
   shell::HandleInputEvent(platform::KeyDown{platform::vk::Down});
   device_->ClearCalls();
-  menus::DrawMenuScreen();
+  menus::Screens().Draw();
   EXPECT_EQ(device_->Texts().back(), "VS MODE");
   // The left button stands for key code 1: nothing on the title, but bound as 1P's swap.
   shell::HandleInputEvent(platform::MouseDown{platform::vk::LButton, {512, 384}});
-  EXPECT_EQ(menus::gMenuCursor, 1);
-  gAppScreen.store(Playing);
+  EXPECT_EQ(testing::MenuCursor(), 1);
+  testing::ShowScreen(Playing);
   gMatch.matchStartTime = clock_.Now();
   clock_.Advance(2500);
   gMatch.now = clock_.Now();

@@ -45,7 +45,7 @@ TEST_F(IdlePasses, TitleLeftIdleStartsTheDemonstrationAfterTenSeconds) {
 TEST_F(IdlePasses, APassPlaysTheTicksThatTimeHasBrought) {
   rules::gMatch.versus = 0;
   rules::gMatch.gameLevel = rules::Normal;
-  rules::SetAppScreen(rules::Playing);
+  testing::ShowScreen(rules::Playing);
   rules::StartMatch();
   const uint32_t start = clock_.Now();
   IdlePass();
@@ -66,11 +66,11 @@ TEST_F(IdlePasses, APassPlaysTheTicksThatTimeHasBrought) {
 TEST_F(IdlePasses, NoOtherScreenEverStartsTheDemonstration) {
   for (int32_t screen : {rules::Options, rules::Ranking, rules::LevelSelect, rules::VersusSelect,
                          rules::JamaRate, rules::RankIn}) {
-    rules::SetAppScreen(screen);
+    testing::ShowScreen(screen);
     EXPECT_EQ(RunPasses(screen, 20000), -1) << "screen " << screen;
   }
   // Back on the title, its idle time counts from when it was last reset.
-  rules::SetAppScreen(rules::Title);
+  testing::ShowScreen(rules::Title);
   rules::gMatch.titleIdleStart = clock_.Now();
   EXPECT_GT(RunPasses(rules::Title, 15000), 10000);
 }
@@ -90,7 +90,7 @@ class IdleFrame : public testing::DrawFixture, public ::testing::WithParamInterf
 };
 
 TEST_P(IdleFrame, DrawsTheCurrentScreen) {
-  rules::SetAppScreen(GetParam().screen);
+  testing::ShowScreen(GetParam().screen);
   IdlePass();
   const char* markers[] = {"NEXT", "RANK IN!! PLEASE INPUT YOUR NAME!!", "SINGLE MODE"};
   for (const char* marker : markers) {

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "menus/menu_keys.h"
+#include "menus/screen.h"
 #include "menus/support/menu_fixture.h"
 #include "platform/keys.h"
 #include "platform/program_state.h"
@@ -20,94 +23,113 @@ namespace {
 using platform::InputEvent;
 
 struct Seen {
-  char handler;  // 'g' game, 'r' rank-in, 'm' menu
+  char screen;  // the name of the recording screen that took it
   InputEvent event;
-  int32_t screen;  // the screen when the handler ran
   bool operator==(const Seen&) const = default;
 };
 std::vector<Seen> gSeen;
 
-template <char Name>
-void Record(const InputEvent& event) {
-  gSeen.push_back({Name, event, rules::gAppScreen.load()});
+// A screen that notes every event it is handed, then does what the test asks of it.
+class RecordingScreen final : public menus::Screen {
+ public:
+  RecordingScreen(char name, rules::AppScreenValue id, std::function<void()> then = nullptr)
+      : name_(name), id_(id), then_(std::move(then)) {}
+  rules::AppScreenValue Id() const override { return id_; }
+  void HandleInput(const InputEvent& event) override {
+    gSeen.push_back({name_, event});
+    if (then_) then_();
+    ++handled_;  // still there after whatever then_ did to the stack
+  }
+  void Draw() override {}
+
+ private:
+  char name_;
+  rules::AppScreenValue id_;
+  std::function<void()> then_;
+  int handled_ = 0;
+};
+
+std::unique_ptr<menus::Screen> Recording(char name, rules::AppScreenValue id = rules::LevelSelect,
+                                         std::function<void()> then = nullptr) {
+  return std::make_unique<RecordingScreen>(name, id, std::move(then));
 }
 
+// A recording screen 'a' over the title.
 class InputHandler : public ::testing::Test {
  protected:
   void SetUp() override {
     gSeen.clear();
     platform::ResetProgramState();
-    SetScreenHandlers({Record<'g'>, Record<'r'>, Record<'m'>});
+    menus::Screens().Push(Recording('a'));
   }
-  void TearDown() override {
-    SetScreenHandlers(GameScreenHandlers());
-    rules::gAppScreen.store(rules::Title);
-    platform::ResetProgramState();
-  }
+  void TearDown() override { platform::ResetProgramState(); }
 };
 
-struct ScreenCase {
-  int32_t screen;
-  char handler;
-};
-
-class Dispatch : public InputHandler, public ::testing::WithParamInterface<ScreenCase> {};
-
-TEST_P(Dispatch, EveryOtherEventGoesToTheHandlerOfTheScreen) {
-  rules::gAppScreen.store(GetParam().screen);
+// Every event but those the handler keeps to itself, as it arrived.
+std::vector<InputEvent> ScreenEvents() {
   platform::JoyState stick;
   stick.lX = 700;
   stick.rgbButtons[65] = 0x80;
-  const InputEvent events[] = {platform::KeyDown{65, 1},
-                               platform::KeyDown{'A'},
-                               platform::KeyUp{65, 1},
-                               platform::KeyUp{'A'},
-                               platform::MouseMotion{{16, 32}},
-                               platform::MouseUp{platform::vk::LButton, {16, 32}},
-                               platform::MouseUp{platform::vk::RButton, {16, 32}},
-                               platform::MouseUp{platform::vk::MButton, {16, 32}},
-                               platform::JoystickRead{1, stick},
-                               platform::FocusLost{}};
-  std::vector<Seen> expected;
-  for (const InputEvent& e : events) {
-    HandleInputEvent(e);
-    expected.push_back({GetParam().handler, e, GetParam().screen});
+  return {platform::KeyDown{65, 1},
+          platform::KeyDown{'A'},
+          platform::KeyUp{65, 1},
+          platform::KeyUp{'A'},
+          platform::MouseMotion{{16, 32}},
+          platform::MouseUp{platform::vk::LButton, {16, 32}},
+          platform::MouseUp{platform::vk::RButton, {16, 32}},
+          platform::MouseUp{platform::vk::MButton, {16, 32}},
+          platform::JoystickRead{1, stick},
+          platform::FocusLost{}};
+}
+
+// The screen on top takes every event: a screen put over it takes them from then on, and the
+// one under has them again once that screen is taken off.
+TEST_F(InputHandler, EveryOtherEventGoesToTheScreenOnTop) {
+  struct Step {
+    const char* what;
+    void (*change)();
+    char top;
+  };
+  const Step steps[] = {
+      {"one screen over the title", [] {}, 'a'},
+      {"another pushed over it", [] { menus::Screens().Push(Recording('b')); }, 'b'},
+      {"a third in the second's place", [] { menus::Screens().Replace(Recording('c')); }, 'c'},
+      {"that one popped", [] { menus::Screens().Pop(); }, 'a'},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    gSeen.clear();
+    std::vector<Seen> expected;
+    for (const InputEvent& e : ScreenEvents()) {
+      HandleInputEvent(e);
+      expected.push_back({step.top, e});
+    }
+    EXPECT_EQ(gSeen, expected);
+    EXPECT_FALSE(platform::QuitRequested());
   }
-  EXPECT_EQ(gSeen, expected);
-  EXPECT_FALSE(platform::QuitRequested());
 }
 
 // A keyboard key marked stale repeats for no screen; a joystick button of the same number is no
 // key of the keyboard and still arrives.
-TEST_P(Dispatch, AStaleKeyReachesNoScreenButTheJoystickButtonOfItsNumberDoes) {
-  rules::gAppScreen.store(GetParam().screen);
+TEST_F(InputHandler, AStaleKeyReachesNoScreenButTheJoystickButtonOfItsNumberDoes) {
   platform::SetKeyHeld('A', true);
   platform::MarkHeldKeysStale();
   HandleInputEvent(platform::KeyDown{'A'});
   HandleInputEvent(platform::KeyDown{'A', 0});
   HandleInputEvent(platform::KeyUp{'A'});
   EXPECT_EQ(gSeen,
-            (std::vector<Seen>{{GetParam().handler, platform::KeyDown{'A', 0}, GetParam().screen},
-                               {GetParam().handler, platform::KeyUp{'A'}, GetParam().screen}}));
+            (std::vector<Seen>{{'a', platform::KeyDown{'A', 0}}, {'a', platform::KeyUp{'A'}}}));
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Screens, Dispatch,
-    ::testing::Values(ScreenCase{rules::Playing, 'g'}, ScreenCase{rules::Title, 'm'},
-                      ScreenCase{rules::Options, 'm'}, ScreenCase{rules::RankIn, 'r'},
-                      ScreenCase{rules::Ranking, 'm'}, ScreenCase{rules::LevelSelect, 'm'},
-                      ScreenCase{rules::VersusSelect, 'm'}, ScreenCase{rules::JamaRate, 'm'}));
 
 class MouseButton : public InputHandler, public ::testing::WithParamInterface<int32_t> {};
 
 TEST_P(MouseButton, ArrivesAsTheKeyDownOfItsCodeFromNoJoystick) {
-  for (int32_t screen : {rules::Title, rules::Playing, rules::RankIn}) {
-    gSeen.clear();
-    rules::gAppScreen.store(screen);
-    HandleInputEvent(platform::MouseDown{GetParam(), {16, 32}});
-    char handler = screen == rules::Playing ? 'g' : screen == rules::RankIn ? 'r' : 'm';
-    EXPECT_EQ(gSeen, (std::vector<Seen>{{handler, platform::KeyDown{GetParam()}, screen}}));
-  }
+  HandleInputEvent(platform::MouseDown{GetParam(), {16, 32}});
+  menus::Screens().Push(Recording('b'));
+  HandleInputEvent(platform::MouseDown{GetParam(), {16, 32}});
+  EXPECT_EQ(gSeen, (std::vector<Seen>{{'a', platform::KeyDown{GetParam()}},
+                                      {'b', platform::KeyDown{GetParam()}}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, MouseButton,
@@ -122,47 +144,46 @@ TEST_F(InputHandler, ClosingTheWindowMakesTheQuitRequest) {
 }
 
 TEST_F(InputHandler, TheWindowsFocusGainSizeAndTextReachNoScreen) {
-  for (int32_t screen : {rules::Title, rules::Playing, rules::RankIn}) {
-    rules::gAppScreen.store(screen);
-    HandleInputEvent(platform::FocusGained{});
-    HandleInputEvent(platform::WindowResized{800, 600});
-    platform::TextInput typed;
-    typed.utf8[0] = 'a';
-    HandleInputEvent(typed);
-  }
+  HandleInputEvent(platform::FocusGained{});
+  HandleInputEvent(platform::WindowResized{800, 600});
+  platform::TextInput typed;
+  typed.utf8[0] = 'a';
+  HandleInputEvent(typed);
   EXPECT_TRUE(gSeen.empty());
   EXPECT_FALSE(platform::QuitRequested());
 }
 
+// A screen that puts up another with an event sends the next event to the new one; a screen
+// that takes itself off in its own handler finishes it safely, and the screen under it has the
+// next event. The screen value follows the top.
 TEST_F(InputHandler, TheScreenIsReadWhenTheEventArrives) {
-  // A handler that switches the screen sends the next event to the new screen's handler.
-  SetScreenHandlers({Record<'g'>, Record<'r'>, [](const InputEvent& e) {
-                       Record<'m'>(e);
-                       rules::gAppScreen.store(rules::Playing);
-                     }});
-  rules::gAppScreen.store(rules::LevelSelect);
+  menus::Screens().Push(Recording('m', rules::LevelSelect, [] {
+    menus::Screens().Push(Recording('g', rules::Playing, [] { menus::Screens().Pop(); }));
+  }));
+  EXPECT_EQ(rules::gAppScreen.load(), rules::LevelSelect);
   HandleInputEvent(platform::KeyDown{platform::vk::Return});
+  EXPECT_EQ(rules::gAppScreen.load(), rules::Playing);
   HandleInputEvent(platform::KeyDown{'A'});
-  ASSERT_EQ(gSeen.size(), 2u);
-  EXPECT_EQ(gSeen[0].handler, 'm');
-  EXPECT_EQ(gSeen[1].handler, 'g');
+  EXPECT_EQ(rules::gAppScreen.load(), rules::LevelSelect);
+  HandleInputEvent(platform::KeyDown{'B'});
+  EXPECT_EQ(gSeen, (std::vector<Seen>{{'m', platform::KeyDown{platform::vk::Return}},
+                                      {'g', platform::KeyDown{'A'}},
+                                      {'m', platform::KeyDown{'B'}}}));
+  EXPECT_EQ(menus::Screens().Depth(), 4u) << "the title, 'a', 'm' and the 'g' 'm' put up again";
 }
 
 // The game's own handlers behind the input handler.
 class GameHandlers : public ::testing::Test {
  protected:
-  void SetUp() override {
-    platform::ResetProgramState();
-    SetScreenHandlers(GameScreenHandlers());
-  }
+  void SetUp() override { platform::ResetProgramState(); }
   void TearDown() override { platform::ResetProgramState(); }
 };
 
 TEST_F(GameHandlers, LeftClickOnTheTitleDoesNothing) {
-  menus::gMenuCursor = 2;
+  testing::ShowScreen(rules::Title, 2);
   HandleInputEvent(platform::MouseDown{platform::vk::LButton, {512, 384}});
   EXPECT_EQ(rules::gAppScreen.load(), rules::Title);
-  EXPECT_EQ(menus::gMenuCursor, 2);
+  EXPECT_EQ(testing::MenuCursor(), 2);
   EXPECT_FALSE(platform::QuitRequested());
 }
 
@@ -172,9 +193,10 @@ TEST_F(GameHandlers, EscapeOnTheTitleEndsTheProgram) {
 }
 
 TEST_F(GameHandlers, ReturnOnTheTitleOpensTheChosenMenu) {
-  menus::gMenuCursor = menus::kTitleRanking;
+  testing::ShowScreen(rules::Title, menus::kTitleRanking);
   HandleInputEvent(platform::KeyDown{platform::vk::Return});
   EXPECT_EQ(rules::gAppScreen.load(), rules::Ranking);
+  EXPECT_EQ(menus::Screens().Depth(), 2u) << "over the title";
 }
 
 // A player holding the drop key through a top-out: its auto-repeat belongs to the match that
@@ -184,7 +206,6 @@ class HeldThroughTheEnd : public testing::GameFixture {
  protected:
   void SetUp() override {
     GameFixture::SetUp();
-    SetScreenHandlers(GameScreenHandlers());
     rules::gMatch.versus = 0;
     rules::gMatch.gameLevel = rules::Easy;
     rules::gMatch.score = 500;
@@ -192,7 +213,7 @@ class HeldThroughTheEnd : public testing::GameFixture {
     clock_.Advance(30000);
     rules::gMatch.over = 1;
     rules::gMatch.overTime = clock_.Now();
-    rules::gAppScreen.store(rules::Playing);
+    testing::ShowScreen(rules::Playing);
   }
   // The window's view of a key: held, then its first KeyDown and `repeats` auto-repeats 40 ms
   // apart.

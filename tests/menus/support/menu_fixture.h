@@ -10,6 +10,8 @@
 
 #include "menus/game_input.h"
 #include "menus/menu_keys.h"
+#include "menus/screen.h"
+#include "menus/screens.h"
 #include "platform/input_event.h"
 #include "platform/keys.h"
 #include "platform/program_state.h"
@@ -17,8 +19,8 @@
 #include "platform/sim_clock.h"
 #include "rules/game_state.h"
 #include "rules/match_flow.h"
-#include "rules/support/run_ticks.h"
 #include "rules/services.h"
+#include "rules/support/run_ticks.h"
 
 namespace velmora::testing {
 
@@ -99,6 +101,66 @@ enum TestSound : int32_t {
   kDelete,
   kJama,
 };
+
+// Puts up the screen whose rules::AppScreenValue is `screen` as the game reaches it, with its
+// cursor on `cursor` where it has one: the title alone on the stack, every other screen over a
+// title. Playing puts up the match screen (the caller starts the match); RankIn the name entry;
+// ReplayList reads the replay folder.
+inline void ShowScreen(int32_t screen, int32_t cursor = 0) {
+  menus::ScreenStack& stack = menus::Screens();
+  if (screen == rules::Title) {
+    stack.Reset(menus::MakeTitleScreen(cursor));
+    return;
+  }
+  stack.Reset(menus::MakeTitleScreen(0));
+  switch (screen) {
+    case rules::Playing:
+      return stack.Push(menus::MakeMatchScreen());
+    case rules::Options:
+      return stack.Push(menus::MakeOptionsScreen(cursor));
+    case rules::RankIn:
+      return stack.Push(menus::MakeRankInScreen());
+    case rules::Ranking:
+      return stack.Push(menus::MakeRankingScreen(cursor));
+    case rules::LevelSelect:
+      return stack.Push(menus::MakeLevelSelectScreen(cursor));
+    case rules::VersusSelect:
+      return stack.Push(menus::MakeVersusSelectScreen(cursor));
+    case rules::JamaRate:
+      return stack.Push(menus::MakeJamaRateScreen(cursor));
+    case rules::HowToPlay:
+      return stack.Push(menus::MakeHowToPlayScreen());
+    case rules::ReplayList:
+      return stack.Push(menus::MakeReplayListScreen(cursor));
+    case rules::ReplayWatch:
+      return stack.Push(menus::MakeReplayWatchScreen());
+    case rules::NetMode:
+      return stack.Push(menus::MakeNetModeScreen(cursor));
+    case rules::NetHost:
+      return stack.Push(menus::MakeNetHostScreen());
+    case rules::NetJoin:
+      return stack.Push(menus::MakeNetJoinScreen());
+    case rules::NetLobby:
+      return stack.Push(menus::MakeNetLobbyScreen());
+    default:
+      ADD_FAILURE() << "no screen " << screen;
+  }
+}
+
+// The cursor of the menu on top of the stack (a failure when the top is no menu).
+inline int32_t& MenuCursor() {
+  static int32_t none = 0;
+  menus::MenuScreen* menu = menus::TopMenu();
+  if (menu == nullptr) {
+    ADD_FAILURE() << "the screen on top (" << menus::Screens().Top().Id() << ") is no menu";
+    none = -100;
+    return none;
+  }
+  return menu->cursor;
+}
+
+// An input event for the screen on top, as the shell's input handler hands it on.
+inline void SendInput(const platform::InputEvent& event) { menus::Screens().HandleInput(event); }
 
 class GameFixture : public ::testing::Test {
  protected:

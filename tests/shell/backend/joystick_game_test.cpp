@@ -9,6 +9,7 @@
 
 #include "menus/game_input.h"
 #include "menus/menu_keys.h"
+#include "menus/screen.h"
 #include "platform/backend/sdl_joystick.h"
 #include "platform/clock.h"
 #include "platform/keys.h"
@@ -40,7 +41,6 @@ class JoystickGameTest : public ::testing::Test {
     platform::SetGameClock(&clock_);
     platform::ResetProgramState();
     rules::gMatch.random.Seed(5);
-    SetScreenHandlers(GameScreenHandlers());
     for (int i = 0; i < 2; ++i) {
       int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 16, 1);
       ASSERT_GE(index, 0) << SDL_GetError();
@@ -115,7 +115,8 @@ class JoystickGameTest : public ::testing::Test {
 
 TEST_F(JoystickGameTest, ThePadDrivesTheMenusAndItsSwapButtonIsEscape) {
   Tap(0, kBack);
-  EXPECT_EQ(menus::gMenuCursor, 1);
+  ASSERT_NE(menus::TopMenu(), nullptr);
+  EXPECT_EQ(menus::TopMenu()->cursor, 1);
   Tap(0, kFall);
   EXPECT_EQ(rules::gAppScreen.load(), rules::VersusSelect);
   Tap(0, kSwap);

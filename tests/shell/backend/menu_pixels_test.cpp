@@ -6,6 +6,7 @@
 
 #include "menus/menu_keys.h"
 #include "menus/menu_screens.h"
+#include "menus/support/menu_fixture.h"
 #include "platform/clock.h"
 #include "platform/program_state.h"
 #include "render/gl/gl_device.h"
@@ -52,7 +53,7 @@ class MenuPixels : public ::testing::Test {
     platform::ResetProgramState();
   }
   std::vector<uint32_t> Draw() {
-    DrawMenuScreen();
+    menus::Screens().Draw();
     std::vector<uint32_t> argb;
     int w = 0, h = 0;
     EXPECT_TRUE(render::gl::OffscreenGlDevice::ReadPresented(r.Device(), &argb, &w, &h));
@@ -64,9 +65,9 @@ class MenuPixels : public ::testing::Test {
 // The row under the cursor is lit: its band is clearly brighter than when the cursor is on the
 // next row, and the next row's band darker again.
 TEST_F(MenuPixels, TheOptionsRowUnderTheCursorIsLit) {
-  rules::gAppScreen.store(rules::Options);
+  testing::ShowScreen(rules::Options);
   auto draw = [&](int32_t cursor) {
-    gMenuCursor = cursor;
+    testing::MenuCursor() = cursor;
     return Draw();
   };
   // Item 5 ("RIGHT") spans 384..448, item 6 ("DOWN") 448..512; the band right of the values
@@ -82,7 +83,7 @@ TEST_F(MenuPixels, TheOptionsRowUnderTheCursorIsLit) {
 
 // A pad's notice shows over the title screen in its band at the top, in its own warm colour.
 TEST_F(MenuPixels, APadsNoticeShowsAtTheTopOfTheScreen) {
-  rules::gAppScreen.store(rules::Title);
+  testing::ShowScreen(rules::Title);
   // Texels of the notice's colour: strong red and green, little blue.
   auto warm = [&](const std::vector<uint32_t>& argb) {
     int n = 0;
