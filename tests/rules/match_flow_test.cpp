@@ -1,4 +1,5 @@
 #include "rules/match_flow.h"
+#include "rules/resolve.h"
 
 #include <gtest/gtest.h>
 
@@ -351,6 +352,36 @@ TEST_F(MatchFlowTest, DemoRestartsTwoSecondsAfterItsTopOut) {
     SetAppScreen(Title);
   }
   EXPECT_GT(opponents.size(), 1u);
+}
+
+// The other board of a demo may top out too before the next match, when a resolution of its own
+// ends over the top after the first top-out: the demo still restarts once, 2 s after the first.
+TEST_F(MatchFlowTest, ASecondTopOutInTheDemoRestartsItOnlyOnce) {
+  struct Starts final : MatchWatcher {
+    void MatchStarted(const MatchState& m) override { at.push_back(m.matchStartTime); }
+    void Shown(const MatchState&) override {}
+    void MatchLeft() override {}
+    std::vector<uint32_t> at;
+  } starts;
+  const uint32_t start = StartDemoThatTopsOut();
+  // Board 1 is in a deleting pass (five reds on the floor) that ends after board 0's top-out,
+  // with a column apart from them full to the top: its resolution's end tops it out as well.
+  for (int x = 0; x < 3; ++x) gMatch.players[1].board.cells[x][0][0] = Red;
+  gMatch.players[1].board.cells[0][1][0] = Red;
+  gMatch.players[1].board.cells[1][1][0] = Red;
+  RunUntil(start + 1900);
+  gMatch.now = clock_.Now();
+  ASSERT_FALSE(BeginResolution(gMatch, 1));
+  for (int h = 0; h <= kSpawnHeight; ++h) gMatch.players[1].board.cells[2][h][2] = Jama;
+  AddWatcher(&starts);
+  RunUntil(start + 2001);
+  ASSERT_EQ(gMatch.over, 1);
+  ASSERT_EQ(gMatch.overTime, start + 2000);
+  RunUntil(start + 2700);
+  EXPECT_EQ(gMatch.overTime, start + 2600) << "board 1 topped out at its resolution's end";
+  RunUntil(start + 8000);
+  RemoveWatcher(&starts);
+  EXPECT_EQ(starts.at, std::vector<uint32_t>{start + 4000});
 }
 
 // A key that ends the demo during its pause between matches leaves the title on screen for good.
