@@ -124,6 +124,7 @@ void Recorder::MatchStarted(const rules::MatchState& match) {
   if (active_) FinishLocked(lastTime_, nullptr);
   active_ = true;
   start_ = match.matchStartTime;
+  serial_ = match.serial;
   lastTime_ = 0;
   header_ = Header{};
   header_.gameVersion = options_.gameVersion;
@@ -151,7 +152,7 @@ void Recorder::MatchStarted(const rules::MatchState& match) {
 
 void Recorder::Shown(const rules::MatchState& match) {
   std::lock_guard lock(mutex_);
-  if (!active_ || match.matchStartTime != start_) return;
+  if (!active_ || match.serial != serial_) return;
   if (match.demoStart != 0 && !options_.recordDemos) {
     // The attract demo: what was gathered since its start is thrown away.
     active_ = false;

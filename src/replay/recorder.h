@@ -91,6 +91,7 @@ class Recorder final : public rules::MatchWatcher {
   // The match being recorded (mutex_).
   bool active_ = false;
   uint32_t start_ = 0;
+  uint32_t serial_ = 0;  // the match's (rules::MatchState::serial)
   uint32_t lastTime_ = 0;  // of the latest item queued: no later item and no length is earlier
   uint32_t hiscore_ = 0;
   Header header_;

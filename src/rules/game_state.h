@@ -183,6 +183,9 @@ struct MatchState {
   uint8_t cpPlaysLocal = 0;
   // Online: board 0 has topped out and waits until both machines agree on the winner.
   uint8_t awaitingResult = 0;
+  // Counts the matches started on these records: a watcher tells one match from the next by it
+  // (the start time moves on when a versus match is paused).
+  uint32_t serial = 0;
   // The match clock: the game time of the next tick. Every time stamp of the rules is taken
   // from it, so a match plays the same whatever the real time between its ticks.
   uint32_t now = 0;

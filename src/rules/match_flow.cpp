@@ -229,6 +229,7 @@ void StartMatch() {
 }
 
 void StartMatchAt(MatchState& m, uint32_t now) {
+  ++m.serial;
   m.now = now;
   m.players[0].board = Board{};
   m.players[1].board = Board{};

@@ -313,6 +313,47 @@ class SetClock final : public platform::Clock {
 
 // An online match is over only once both machines agree, seconds after the top-out it names, and
 // its clock may step back meanwhile: every record stays inside the recording's length.
+// A versus match that was paused goes on being recorded: its start time moves on by the pause
+// (the versus level timer leaves the pause out), yet it is the same match.
+TEST(Recorder, AVersusMatchIsRecordedOnAfterAPause) {
+  platform::SimClock clock(50000);
+  platform::SetGameClock(&clock);
+  std::string file;
+  {
+    RecorderOptions options;
+    options.folder = test_support::FreshFolder("paused");
+    Recorder recorder(options);
+    rules::MatchState m;
+    m.versus = 1;
+    m.serial = 7;
+    m.matchStartTime = clock.Now();
+    recorder.MatchStarted(m);
+    recorder.Shown(m);
+    clock.Advance(1000);
+    m.matchStartTime += 400;  // resumed after 400 ms of pause
+    m.players[0].board.cells[1][0][1] = rules::Red;
+    recorder.Shown(m);
+    clock.Advance(500);
+    m.over = 1;
+    m.overTime = clock.Now();
+    m.winner = 0;
+    recorder.Shown(m);
+    recorder.Flush();
+    ASSERT_EQ(recorder.Written().size(), 1u);
+    file = test_support::ReadAll(recorder.Written()[0]);
+  }
+  Track track;
+  ASSERT_TRUE(track.Open(file, nullptr));
+  EXPECT_EQ(track.Length(), 1500u + kRecordAfterOver);
+  rules::MatchState shown;
+  track.MatchAt(1000, shown, nullptr, nullptr);
+  EXPECT_EQ(shown.players[0].board.cells[1][0][1], rules::Red);
+  track.MatchAt(track.Length(), shown, nullptr, nullptr);
+  EXPECT_EQ(shown.over, 1);
+  EXPECT_EQ(shown.winner, 0);
+  platform::SetGameClock(nullptr);
+}
+
 TEST(Recorder, EveryRecordStaysInsideTheLengthWhateverTheClockDoes) {
   SetClock clock;
   clock.now = 1000;
