@@ -143,7 +143,7 @@ std::unique_ptr<platform::SdlWindow> MakeWindow(bool fullscreen, float& scale,
     Fail(error);
     return nullptr;
   }
-  rules::gSettings.WindowScale = scale;
+  rules::Config().WindowScale = scale;
   return window;
 }
 
@@ -178,7 +178,7 @@ void StartNetPlay(const shell::RunOptions& options) {
   menus::SetNetBackend(std::move(backend));
   if (options.hostPort) {
     const uint16_t port = *options.hostPort != 0 ? *options.hostPort
-                                                 : static_cast<uint16_t>(rules::gSettings.NetPort);
+                                                 : static_cast<uint16_t>(rules::Config().NetPort);
     menus::NetStartHost(port);
   } else if (options.join) {
     menus::NetStartJoin(*options.join);
@@ -215,13 +215,13 @@ bool FinishStartUp() {
     return false;
   }
   render::LoadSceneResources(render::gRenderer);
-  const rules::Settings& settings = rules::gSettings;
+  const rules::Settings& settings = rules::Config();
   shell::gSoundPlayer.SetLevels(settings.MusicVolume, settings.EffectsVolume);
   shell::gSoundPlayer.Open(platform::MakeSdlAudioEngine());
   shell::LoadGameSounds(shell::gSoundPlayer);
   shell::gInputDevices.Open(platform::MakeSdlJoystickBackend());
   rules::SetJoysticks(&shell::gInputDevices);
-  shell::gSoundPlayer.Play(rules::gSounds.menuMusic, 1);
+  shell::gSoundPlayer.Play(rules::Sounds().menuMusic, 1);
   return true;
 }
 
@@ -230,7 +230,7 @@ bool FinishStartUp() {
 // start-up cannot go on (no display, no window, no OpenGL context); the reason has been printed
 // and nothing is written.
 std::unique_ptr<platform::SdlWindow> StartUp(const shell::RunOptions& options, Pacing* pacing) {
-  rules::gMatch.random.Seed(platform::Now());
+  rules::Match().random.Seed(platform::Now());
   if (!shell::SetUpGamePlaces(VELMORA_INSTALLED_DATA)) return nullptr;
   // The pictures decode on other threads while the window and its GL driver are made, and the
   // driver's library loads on another while SDL's video starts.
@@ -240,7 +240,7 @@ std::unique_ptr<platform::SdlWindow> StartUp(const shell::RunOptions& options, P
   rules::LoadRanking(shell::GamePlaces().scoreFile);
   // A first start (no config.ini yet) shows on the title where the how-to-play page is.
   menus::gHowToPlayHint = !shell::LoadSettings(shell::GamePlaces().configFile);
-  const rules::Settings& settings = rules::gSettings;
+  const rules::Settings& settings = rules::Config();
   const bool windowed = !options.fullscreen.value_or(settings.Fullscreen != 0);
   if (!windowed) platform::ShowCursor(false);
 
@@ -337,9 +337,9 @@ void ShutDown() {
   const platform::SdlWindow::DisplayChoice choice =
       gGameWindow ? gGameWindow->Choice() : platform::SdlWindow::DisplayChoice{};
   {
-    if (choice.toggled) rules::gSettings.Fullscreen = choice.fullscreen ? 1 : 0;
+    if (choice.toggled) rules::Config().Fullscreen = choice.fullscreen ? 1 : 0;
     if (choice.resized) {
-      rules::gSettings.WindowScale = shell::WindowScaleFor(choice.windowWidth, choice.windowHeight);
+      rules::Config().WindowScale = shell::WindowScaleFor(choice.windowWidth, choice.windowHeight);
     }
   }
   const shell::FilePlaces& places = shell::GamePlaces();

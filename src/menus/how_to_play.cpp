@@ -77,7 +77,7 @@ void DrawIcons() {
 }  // namespace
 
 std::string ControlText(int player, int line) {
-  const PlayerControls& c = rules::gSettings.players[player ? 1 : 0];
+  const PlayerControls& c = rules::Config().players[player ? 1 : 0];
   switch (line) {
     case 0:
       return Names(c, {c.MoveForward, c.MoveBack, c.MoveLeft, c.MoveRight});
@@ -143,7 +143,7 @@ class HowToPlayScreen final : public MenuScreen {
   void DrawPage() override { DrawHowToPlayPage(); }
   void Key(int32_t key, bool /*fromJoystick*/) override {
     if (key != vk::Return && key != vk::Escape) return;
-    rules::Sound().Play(key == vk::Return ? rules::gSounds.enter : rules::gSounds.cancel, 0);
+    rules::Sound().Play(key == vk::Return ? rules::Sounds().enter : rules::Sounds().cancel, 0);
     BackToTitle();
   }
 };

@@ -22,7 +22,7 @@ namespace velmora::menus {
 namespace {
 
 namespace vk = platform::vk;
-using rules::gMatch;
+using rules::Match;
 
 // How long a notice that ends an online match stays on screen before the title returns.
 constexpr uint32_t kEndNoticeMs = 3000;
@@ -56,9 +56,9 @@ const platform::ProgramStateReset kReset([] {
   gNet.backend = std::move(backend);
 });
 
-void PlayCursor() { rules::Sound().Play(rules::gSounds.cursor, 0); }
-void PlayEnter() { rules::Sound().Play(rules::gSounds.enter, 0); }
-void PlayCancel() { rules::Sound().Play(rules::gSounds.cancel, 0); }
+void PlayCursor() { rules::Sound().Play(rules::Sounds().cursor, 0); }
+void PlayEnter() { rules::Sound().Play(rules::Sounds().enter, 0); }
+void PlayCancel() { rules::Sound().Play(rules::Sounds().cancel, 0); }
 
 // Closes the session and everything it holds; the match records stay for the screen.
 void Close() {
@@ -68,7 +68,7 @@ void Close() {
   gNet.start.reset();
   gNet.leave = gNet.rematch = false;
   gNet.endAt = 0;
-  net::gOnlineStatus = net::OnlineStatus{};
+  net::Online() = net::OnlineStatus{};
 }
 
 void Open(std::unique_ptr<net::Transport> transport, bool host) {
@@ -83,7 +83,7 @@ int32_t ScreenUp() { return Screens().Top().Id(); }
 
 void BackToTitleWithMusic() {
   BackToTitle();
-  rules::Sound().Play(rules::gSounds.menuMusic, 1);
+  rules::Sound().Play(rules::Sounds().menuMusic, 1);
 }
 
 void DoHost(uint16_t port) {
@@ -103,7 +103,7 @@ void DoHost(uint16_t port) {
 void DoJoin(const std::string& text) {
   std::string host;
   uint16_t port = 0;
-  if (!net::ParseAddress(text, static_cast<uint16_t>(rules::gSettings.NetPort), host, port)) {
+  if (!net::ParseAddress(text, static_cast<uint16_t>(rules::Config().NetPort), host, port)) {
     gNet.notice = "NOT AN ADDRESS: " + text;
     return;
   }
@@ -125,13 +125,13 @@ void FollowSession() {
   const net::Phase phase = s.GetPhase();
   if (phase == net::Phase::Lobby && gNet.hosting && screen == rules::NetHost) {
     // The host chooses both jama rates and the game level on the local versus screens.
-    gMatch.versus = 1;
-    gMatch.opponent = 0;
-    Screens().GoTo(MakeJamaRateScreen(5 - gMatch.players[0].jamaRate));
+    Match().versus = 1;
+    Match().opponent = 0;
+    Screens().GoTo(MakeJamaRateScreen(5 - Match().players[0].jamaRate));
   } else if (phase == net::Phase::Lobby && !gNet.hosting && screen == rules::NetLobby) {
     gNet.notice = "CONNECTED. THE HOST CHOOSES THE GAME";
   }
-  net::OnlineStatus& status = net::gOnlineStatus;
+  net::OnlineStatus& status = net::Online();
   status.active = phase == net::Phase::Playing || phase == net::Phase::Over ||
                   (phase == net::Phase::Ended && screen == rules::Playing);
   status.rttMs = s.RoundTripMs();
@@ -143,7 +143,7 @@ void FollowSession() {
   } else if (phase == net::Phase::Over && s.PeerWantsRematch()) {
     status.notice = "THE OTHER PLAYER WANTS A REMATCH";
   } else if (phase == net::Phase::Playing &&
-             platform::Now() - gMatch.matchStartTime < kChoicesShownMs) {
+             platform::Now() - Match().matchStartTime < kChoicesShownMs) {
     // The host's choices, while the match counts down.
     const net::MatchSettings& m = s.Settings();
     status.notice = std::string(rules::kGameLevelLabels[m.gameLevel % rules::kGameLevelCount]) +
@@ -207,9 +207,9 @@ void RunSession() {
   }
   if (gNet.endAt == 0) {
     gNet.endAt = net::SessionClockMs() + kEndNoticeMs;
-    net::gOnlineStatus.notice = s.EndReason();
-    net::gOnlineStatus.active = true;
-    net::gOnlineStatus.opponentThere = false;
+    net::Online().notice = s.EndReason();
+    net::Online().active = true;
+    net::Online().opponentThere = false;
   } else if (static_cast<int32_t>(net::SessionClockMs() - gNet.endAt) >= 0) {
     Close();
     BackToTitleWithMusic();
@@ -222,7 +222,7 @@ void NetUpdate() {
   RunSession();
   // The session starts each match on both machines (rules::Playing is up): the match screen
   // takes the place of the screen it was started from.
-  if (rules::gAppScreen.load() == rules::Playing && ScreenUp() != rules::Playing) {
+  if (rules::AppScreen().load() == rules::Playing && ScreenUp() != rules::Playing) {
     Screens().GoTo(MakeMatchScreen());
   }
 }
@@ -261,9 +261,9 @@ class NetModeScreen final : public NetScreen {
       PlayEnter();
       gNet.notice.clear();
       if (cursor == 0) {
-        gNet.hostOn = static_cast<uint16_t>(rules::gSettings.NetPort);
+        gNet.hostOn = static_cast<uint16_t>(rules::Config().NetPort);
       } else {
-        gNet.address = rules::gSettings.NetLastHost;
+        gNet.address = rules::Config().NetLastHost;
         Screens().GoTo(MakeNetJoinScreen());
       }
     } else if (key == vk::Escape) {
@@ -293,7 +293,7 @@ class NetJoinScreen final : public NetScreen {
   void Key(int32_t key, bool /*fromJoystick*/) override {
     if (key == vk::Return) {
       PlayEnter();
-      rules::gSettings.NetLastHost = gNet.address;
+      rules::Config().NetLastHost = gNet.address;
       gNet.joinAt = gNet.address;
     } else if (key == vk::Escape) {
       PlayCancel();
@@ -322,7 +322,7 @@ class NetJoinScreen final : public NetScreen {
     if (shown.size() < kMaxAddressLength) shown += '_';
     DrawMenuText(kLargeFont, shown, {0, 0, w, render::kLayoutHeight}, kAlignCentre, Style::Bright);
     DrawMenuText(kSmallFont,
-                 "ADDRESS OR NAME, :PORT IF NOT " + std::to_string(rules::gSettings.NetPort),
+                 "ADDRESS OR NAME, :PORT IF NOT " + std::to_string(rules::Config().NetPort),
                  {0, 520, w, 580}, kAlignCentre, Style::Dim);
   }
 };
@@ -389,20 +389,20 @@ std::unique_ptr<Screen> MakeNetHostScreen() { return std::make_unique<NetHostScr
 std::unique_ptr<Screen> MakeNetJoinScreen() { return std::make_unique<NetJoinScreen>(); }
 std::unique_ptr<Screen> MakeNetLobbyScreen() { return std::make_unique<NetLobbyScreen>(); }
 
-bool NetMatchOnScreen() { return gNet.session != nullptr && gMatch.online != 0; }
+bool NetMatchOnScreen() { return gNet.session != nullptr && Match().online != 0; }
 
 bool NetGameKey(int32_t key, bool keyboard) {
   if (!NetMatchOnScreen()) return false;
   if (keyboard && key == vk::Escape) {
     gNet.leave = true;
-    rules::Sound().Play(rules::gSounds.cancel, 0);
-  } else if (keyboard && key == vk::Return && gMatch.over != 0) {
+    rules::Sound().Play(rules::Sounds().cancel, 0);
+  } else if (keyboard && key == vk::Return && Match().over != 0) {
     gNet.rematch = true;
-    rules::Sound().Play(rules::gSounds.enter, 0);
+    rules::Sound().Play(rules::Sounds().enter, 0);
   } else if (keyboard && key == vk::F1) {
     // A pause would stop the other machine's game too.
   } else {
-    return gMatch.over != 0;  // after the match only Return and Escape mean anything
+    return Match().over != 0;  // after the match only Return and Escape mean anything
   }
   return true;
 }
@@ -410,8 +410,8 @@ bool NetGameKey(int32_t key, bool keyboard) {
 bool NetHostChose(int32_t gameLevel) {
   if (!gNet.session || !gNet.hosting) return false;
   gNet.start = net::MatchSettings{static_cast<uint8_t>(gameLevel),
-                                  static_cast<uint8_t>(gMatch.players[0].jamaRate),
-                                  static_cast<uint8_t>(gMatch.players[1].jamaRate), 1};
+                                  static_cast<uint8_t>(Match().players[0].jamaRate),
+                                  static_cast<uint8_t>(Match().players[1].jamaRate), 1};
   return true;
 }
 
@@ -424,7 +424,7 @@ bool NetHostBacksOut() {
 void NetStartHost(uint16_t port) { gNet.hostOn = port; }
 
 void NetStartJoin(const std::string& address) {
-  rules::gSettings.NetLastHost = address;
+  rules::Config().NetLastHost = address;
   gNet.joinAt = address;
 }
 

@@ -24,10 +24,10 @@ using rules::PlayerControls;
 constexpr float kSpeedFine = 0.1f;
 constexpr float kSpeedCoarse = 1.0f;
 
-void PlayCursor() { rules::Sound().Play(rules::gSounds.cursor, 0); }
-void PlayEnter() { rules::Sound().Play(rules::gSounds.enter, 0); }
+void PlayCursor() { rules::Sound().Play(rules::Sounds().cursor, 0); }
+void PlayEnter() { rules::Sound().Play(rules::Sounds().enter, 0); }
 
-PlayerControls& Edited() { return rules::gSettings.players[gOptionPlayer ? 1 : 0]; }
+PlayerControls& Edited() { return rules::Config().players[gOptionPlayer ? 1 : 0]; }
 
 void SwitchPlayer() { gOptionPlayer = gOptionPlayer ? 0 : 1; }
 
@@ -125,7 +125,7 @@ void Browse(int32_t key, int32_t& cursor) {
       ItemAction(cursor);
       break;
     case vk::Escape:
-      rules::Sound().Play(rules::gSounds.cancel, 0);
+      rules::Sound().Play(rules::Sounds().cancel, 0);
       gCaptureItem = kNoCapture;
       BackToTitle();
       break;
@@ -167,7 +167,7 @@ void EditLevel(int32_t key) {
   }
   if (next == level) return;
   level = next;
-  rules::Sound().SetLevels(rules::gSettings.MusicVolume, rules::gSettings.EffectsVolume);
+  rules::Sound().SetLevels(rules::Config().MusicVolume, rules::Config().EffectsVolume);
   if (gCaptureItem == item::Effects) PlayCursor();
 }
 

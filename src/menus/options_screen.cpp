@@ -130,7 +130,7 @@ void DrawLitRow(int32_t cursor) {
 }
 
 void DrawOptionsPage(int32_t cursor) {
-  const PlayerControls& c = rules::gSettings.players[gOptionPlayer ? 1 : 0];
+  const PlayerControls& c = rules::Config().players[gOptionPlayer ? 1 : 0];
   DrawLitRow(cursor);
   bool shown = BlinkVisible(platform::Now());
   if (cursor != item::Player || shown) {

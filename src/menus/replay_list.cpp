@@ -66,9 +66,9 @@ std::string ModeText(const replay::Header& h) {
   return "";
 }
 
-void PlayCursor() { rules::Sound().Play(rules::gSounds.cursor, 0); }
-void PlayEnter() { rules::Sound().Play(rules::gSounds.enter, 0); }
-void PlayCancel() { rules::Sound().Play(rules::gSounds.cancel, 0); }
+void PlayCursor() { rules::Sound().Play(rules::Sounds().cursor, 0); }
+void PlayEnter() { rules::Sound().Play(rules::Sounds().enter, 0); }
+void PlayCancel() { rules::Sound().Play(rules::Sounds().cancel, 0); }
 
 std::string PathOf(const ReplayEntry& e) { return (fs::path(gFolder) / e.name).string(); }
 

@@ -87,8 +87,8 @@ void Leave() {
     platform::RequestQuit(0);
     return;
   }
-  rules::Sound().Play(rules::gSounds.cancel, 0);
-  rules::Sound().Play(rules::gSounds.menuMusic, 1);
+  rules::Sound().Play(rules::Sounds().cancel, 0);
+  rules::Sound().Play(rules::Sounds().menuMusic, 1);
   // Back to the list the replay was chosen on.
   Screens().Pop();
 }
@@ -102,7 +102,7 @@ void ClampPitch() { gWatch->pitch = std::clamp(gWatch->pitch, -1.2f, 1.2f); }
 
 // The viewer's turn, held on 1P's camera keys, about each board's target.
 void TurnByKeys(uint32_t ms) {
-  const rules::PlayerControls& c = rules::gSettings.players[0];
+  const rules::PlayerControls& c = rules::Config().players[0];
   const float step = kTurnPerMs * static_cast<float>(std::min<uint32_t>(ms, 100));
   if (platform::KeyHeld(c.CameraLeft)) gWatch->yaw -= step;
   if (platform::KeyHeld(c.CameraRight)) gWatch->yaw += step;
@@ -242,7 +242,7 @@ void DrawReplayWatch() {
 void ReplayWatchMouse() {
   if (!gWatch) return;
   const platform::CursorPoint at = platform::GetCursorPos();
-  const rules::PlayerControls& c = rules::gSettings.players[0];
+  const rules::PlayerControls& c = rules::Config().players[0];
   if (gWatch->hasCursor && platform::KeyHeld(c.CameraMove)) {
     const float k = 0.005f * c.CameraSpeed / 5.0f;
     gWatch->yaw += static_cast<float>(at.x - gWatch->cursor.x) * k;

@@ -16,7 +16,7 @@ const platform::ProgramStateReset kReset([] {
   ScreenStack fresh;
   std::swap(gScreens, fresh);
   gScreens.Push(MakeTitleScreen(0));
-  rules::gAppScreen.store(rules::Title);
+  rules::AppScreen().store(rules::Title);
 });
 
 }  // namespace

@@ -24,10 +24,10 @@ const platform::ProgramStateReset kReset(ResetGameScene);
 
 // Everything a frame reads, taken in one go so that the frame shows one moment of the match.
 SceneRecords CopyRecords() {
-  const rules::MatchState& match = rules::gMatch;
+  const rules::MatchState& match = rules::Match();
   const int player = (!gFramePhase && match.versus != 0) ? 1 : 0;
   return RecordsOf(
-      match, player, platform::Now(), rules::gSettings.players[player].Marker,
+      match, player, platform::Now(), rules::Config().players[player].Marker,
       rules::TopScore(std::clamp<int32_t>(match.gameLevel, 0, rules::kGameLevelCount - 1)));
 }
 

@@ -1,6 +1,7 @@
 #include "rules/game_state.h"
 
 #include "platform/program_state.h"
+#include "rules/records.h"
 
 namespace velmora::rules {
 
@@ -74,16 +75,11 @@ PlayerControls ControlsForDevice(int player, bool joystick) {
   return c;
 }
 
-MatchState gMatch;
-std::atomic<int32_t> gAppScreen{Title};
-Settings gSettings;
-
 namespace {
-const platform::ProgramStateReset kReset([] {
-  gMatch = MatchState{};
-  gAppScreen.store(Title);
-  gSettings = Settings{};
-});
+// Until the entry point and the tests own the game, the program keeps one, made afresh by the
+// program-wide reset.
+platform::Owned<Records> gProgramRecords;
+const platform::ProgramStateReset kReset([] { gProgramRecords.Renew(); });
 }  // namespace
 
 }  // namespace velmora::rules

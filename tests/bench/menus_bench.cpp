@@ -68,10 +68,10 @@ void BM_MoveKeyPair(benchmark::State& state) {
   platform::SetGameClock(&clock);
   platform::ResetProgramState();
   menus::Screens().Push(menus::MakeMatchScreen());
-  rules::gMatch.versus = 0;
-  rules::gMatch.matchStartTime = clock.Now();
+  rules::Match().versus = 0;
+  rules::Match().matchStartTime = clock.Now();
   clock.Advance(2000);
-  rules::Piece& piece = rules::gMatch.players[0].piece;
+  rules::Piece& piece = rules::Match().players[0].piece;
   piece.block[0] = {0, 10, 1};
   piece.block[1] = {1, 10, 1};
   for (auto _ : state) {

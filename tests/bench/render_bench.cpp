@@ -94,15 +94,15 @@ bool ReadyForFrames(benchmark::State& state, platform::SimClock& clock) {
 void GameFrame(benchmark::State& state, bool versus) {
   platform::SimClock clock(1000000);
   if (!ReadyForFrames(state, clock)) return;
-  rules::gMatch.versus = versus;
-  rules::gSettings.players[0].Marker = 1;
-  rules::gSettings.players[1].Marker = 1;
+  rules::Match().versus = versus;
+  rules::Config().players[0].Marker = 1;
+  rules::Config().players[1].Marker = 1;
   tools::SampleBoard board;
   board.deleting = versus;
   board.sinceDelete = versus ? 450 : 5000;  // bubbles swinging round the deleted cells
   board.pendingJama = 50;
-  tools::FillSampleBoard(rules::gMatch, 0, board, clock.Now());
-  tools::FillSampleBoard(rules::gMatch, 1, board, clock.Now());
+  tools::FillSampleBoard(rules::Match(), 0, board, clock.Now());
+  tools::FillSampleBoard(rules::Match(), 1, board, clock.Now());
   AllThreads cpu(state);
   for (auto _ : state) {
     DrawGameFrame();
@@ -204,12 +204,12 @@ void BM_VersusFrameMainThread(benchmark::State& state) {
   const bool draw = state.range(0) != 0;
   platform::SimClock clock(1000000);
   if (!ReadyForFrames(state, clock)) return;
-  rules::gMatch.random.Seed(7);
-  rules::gMatch.versus = 1;
-  rules::gMatch.opponent = 3;
+  rules::Match().random.Seed(7);
+  rules::Match().versus = 1;
+  rules::Match().opponent = 3;
   rules::SetAppScreen(rules::Playing);
   rules::StartMatch();
-  rules::gMatch.demoStart = clock.Now();
+  rules::Match().demoStart = clock.Now();
   const auto none = [] { return rules::TickCommands{}; };
   // Half a minute into the match, with blocks on both boards.
   for (int i = 0; i < 30 * 60; ++i) {

@@ -18,23 +18,23 @@ namespace {
 
 TEST(ProgramState, OneResetPutsBackTheRecordsOfEveryLayer) {
   platform::ResetProgramState();
-  const int32_t firstDraw = rules::gMatch.random.Next();
+  const int32_t firstDraw = rules::Match().random.Next();
   // Every record away from its start value.
   platform::SetKeyHeld('W', true);
   platform::RequestQuit(3);
-  rules::gMatch.random.Seed(99);
+  rules::Match().random.Seed(99);
   platform::SetCursorPos(300, 200);
   platform::ShowCursor(false);
-  rules::gMatch.score = 1234;
-  rules::gMatch.players[1].board.cells[1][2][1] = rules::Jama;
+  rules::Match().score = 1234;
+  rules::Match().players[1].board.cells[1][2][1] = rules::Jama;
   menus::Screens().Push(menus::MakeOptionsScreen(3));  // over the title
-  rules::gSettings.players[0].MoveFall = 13;
-  rules::gSounds.move = 7;
-  rules::gRanking.score[0][0] = 500;
-  rules::gRankInIndex = 2;
-  rules::gMatch.players[1].cp.targetReachedAt = 77;
-  rules::gMatch.now = 4321;
-  rules::gMatch.run[0].phase = rules::BoardPhase::DeletePass;
+  rules::Config().players[0].MoveFall = 13;
+  rules::Sounds().move = 7;
+  rules::RankTable().score[0][0] = 500;
+  rules::RankInIndex() = 2;
+  rules::Match().players[1].cp.targetReachedAt = 77;
+  rules::Match().now = 4321;
+  rules::Match().run[0].phase = rules::BoardPhase::DeletePass;
   menus::gOptionPlayer = 1;
   menus::gCaptureItem = menus::kSpeedItem;
   menus::lastCursorX = 40;
@@ -45,19 +45,19 @@ TEST(ProgramState, OneResetPutsBackTheRecordsOfEveryLayer) {
   EXPECT_FALSE(platform::KeyHeld('W'));
   EXPECT_FALSE(platform::QuitRequested());
   EXPECT_EQ(platform::QuitExitCode(), 0);
-  EXPECT_EQ(rules::gMatch.random.Next(), firstDraw);
+  EXPECT_EQ(rules::Match().random.Next(), firstDraw);
   EXPECT_EQ(platform::GetCursorPos().x, 0);
   EXPECT_TRUE(platform::CursorVisible());
-  EXPECT_EQ(rules::gMatch.score, 0u);
-  EXPECT_EQ(rules::gMatch.players[1].board.cells[1][2][1], rules::Empty);
-  EXPECT_EQ(rules::gAppScreen.load(), rules::Title);
-  EXPECT_EQ(rules::gSettings.players[0].MoveFall, rules::DefaultControls(0).MoveFall);
-  EXPECT_EQ(rules::gSounds.move, -1);
-  EXPECT_EQ(rules::gRanking.score[0][0], 0u);
-  EXPECT_EQ(rules::gRankInIndex, -1);
-  EXPECT_EQ(rules::gMatch.players[1].cp.targetReachedAt, 0u);
-  EXPECT_EQ(rules::gMatch.now, 0u);
-  EXPECT_EQ(rules::gMatch.run[0].phase, rules::BoardPhase::Stopped);
+  EXPECT_EQ(rules::Match().score, 0u);
+  EXPECT_EQ(rules::Match().players[1].board.cells[1][2][1], rules::Empty);
+  EXPECT_EQ(rules::AppScreen().load(), rules::Title);
+  EXPECT_EQ(rules::Config().players[0].MoveFall, rules::DefaultControls(0).MoveFall);
+  EXPECT_EQ(rules::Sounds().move, -1);
+  EXPECT_EQ(rules::RankTable().score[0][0], 0u);
+  EXPECT_EQ(rules::RankInIndex(), -1);
+  EXPECT_EQ(rules::Match().players[1].cp.targetReachedAt, 0u);
+  EXPECT_EQ(rules::Match().now, 0u);
+  EXPECT_EQ(rules::Match().run[0].phase, rules::BoardPhase::Stopped);
   ASSERT_EQ(menus::Screens().Depth(), 1u) << "a new title alone on the stack";
   EXPECT_EQ(menus::Screens().Top().Id(), rules::Title);
   ASSERT_NE(menus::TopMenu(), nullptr);

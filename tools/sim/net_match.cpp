@@ -43,8 +43,8 @@ uint64_t Hash(const rules::BoardView& v) {
 std::string MatchLine(const NetOptions& o, const net::Session& s, uint32_t seconds10) {
   const net::SessionStats& st = s.Stats();
   uint64_t local = 0, shown = 0;
-  local = Hash(rules::CaptureView(rules::gMatch.players[0], platform::Now()));
-  shown = Hash(rules::CaptureView(rules::gMatch.players[1], platform::Now()));
+  local = Hash(rules::CaptureView(rules::Match().players[0], platform::Now()));
+  shown = Hash(rules::CaptureView(rules::Match().players[1], platform::Now()));
   const char* winner = s.Winner() < 0 ? "none" : (s.Winner() == 0) == o.host ? "host" : "guest";
   const double secs = seconds10 > 0 ? seconds10 / 10.0 : 0.1;
   char line[400];
@@ -90,7 +90,7 @@ std::string RunNetMatch(const NetOptions& o, int& status) {
   std::unique_ptr<platform::RealClock> clock = std::make_unique<platform::RealClock>(o.speed);
   platform::SetGameClock(clock.get());
   platform::ResetProgramState();
-  rules::gMatch.random.Seed(o.seed);
+  rules::Match().random.Seed(o.seed);
   std::string out;
   {
     net::MatchSide side(o.level);
@@ -106,7 +106,7 @@ std::string RunNetMatch(const NetOptions& o, int& status) {
       const uint32_t now = net::SessionClockMs();
       session.Update(now);
       // The match plays its ticks on this thread, as the game's main loop does.
-      if (rules::gAppScreen.load() == rules::Playing)
+      if (rules::AppScreen().load() == rules::Playing)
         rules::RunDueSteps(platform::Now(), [] { return rules::TickCommands{}; });
       const net::Phase phase = session.GetPhase();
       // A match both sides have finished gets its line, even when the session ended with it.

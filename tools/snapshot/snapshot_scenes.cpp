@@ -21,9 +21,9 @@ namespace {
 // Sets up the match of one scene at the clock's current time. False for an unknown name.
 bool SetUpScene(const std::string& scene, uint32_t now) {
   platform::ResetProgramState();
-  rules::MatchState& match = rules::gMatch;
-  rules::gSettings.players[0].Marker = 1;
-  rules::gSettings.players[1].Marker = 1;
+  rules::MatchState& match = rules::Match();
+  rules::Config().players[0].Marker = 1;
+  rules::Config().players[1].Marker = 1;
   tools::SampleBoard board;
   if (scene == "single" || scene == "pause") {
     match.versus = 0;

@@ -167,15 +167,15 @@ class GameFixture : public ::testing::Test {
   void SetUp() override {
     platform::SetGameClock(&clock_);
     platform::ResetProgramState();
-    rules::gSounds = {kMenuMusic, kPlayMusic, kGameOver, kRankInMusic, kCancel, kEnter,
+    rules::Sounds() = {kMenuMusic, kPlayMusic, kGameOver, kRankInMusic, kCancel, kEnter,
                       kCursor,    kMove,      kFall,     kDelete,      kJama};
     rules::SetSound(&sound_);
-    rules::gMatch.titleIdleStart = clock_.Now();
+    rules::Match().titleIdleStart = clock_.Now();
   }
 
   void TearDown() override {
     rules::SetSound(nullptr);
-    rules::gSounds = {};
+    rules::Sounds() = {};
     platform::ResetProgramState();
     platform::SetGameClock(nullptr);
   }

@@ -83,12 +83,12 @@ TEST(ReplayPixels, AFrameFromTheReplayIsTheLiveFramePixelForPixel) {
     ASSERT_EQ(gRenderer.CreateDevice(gl::OffscreenGlDevice::Create(1024, 768), 1024, 768, true), 1);
     LoadGameResources(gRenderer);
     const uint32_t now = clock.Now();
-    rules::MatchState& match = rules::gMatch;
+    rules::MatchState& match = rules::Match();
     match.versus = c.versus ? 1 : 0;
     match.gameLevel = rules::Hard;
     match.matchStartTime = now - 61000;
     match.score = 123450;
-    rules::gSettings.players[0].Marker = 1;
+    rules::Config().players[0].Marker = 1;
     FillBoard(match.players[0], now, 0);
     FillBoard(match.players[1], now, 1);
     if (c.over) {

@@ -34,7 +34,7 @@ void SceneTest::SetUp() {
   ASSERT_EQ(gRenderer.CreateDevice(std::move(owned), 1024, 768, true), 1);
   LoadGameResources(gRenderer);
   now = clock.Now();
-  rules::MatchState& match = rules::gMatch;
+  rules::MatchState& match = rules::Match();
   match.versus = 0;
   match.matchStartTime = now - 60000;
   for (rules::PlayerState& p : match.players) {
@@ -59,7 +59,7 @@ void SceneTest::AdvanceToResidue(uint32_t period, uint32_t residue) {
   const uint32_t moved = clock.Now() - now;
   // Keep every stamp of the match as old (relative to now) as it was.
   now = clock.Now();
-  rules::MatchState& match = rules::gMatch;
+  rules::MatchState& match = rules::Match();
   match.matchStartTime += moved;
   for (rules::PlayerState& p : match.players) {
     p.lastDeleteTime += moved;

@@ -1,0 +1,69 @@
+// How a layer reaches the records it keeps for the game that is running.
+//
+// Each layer keeps its part of the game in one records struct (rules::Records, menus::Records,
+// ...). The game that owns them (shell::Game, made by the entry point; a test's fixture; a tool's
+// match) holds each in an Owned<Records>, which installs it for as long as it lives, and the
+// layer's code reaches it through Installed<Records>::Get() behind the layer's accessors
+// (rules::Match(), menus::Screens(), ...). An Owned made while another of the same records is
+// installed stands in front of it and puts it back when it goes, so a test or a tool can start a
+// fresh game inside another.
+//
+// Main thread only: the records are made, installed, read and dropped on the game's thread.
+#pragma once
+
+#include <optional>
+
+namespace velmora::platform {
+
+// Ends the program with a line on stderr: code asked for records that no game has installed.
+[[noreturn]] void NoRecordsInstalled(const char* layer);
+
+template <typename Records>
+class Owned;
+
+template <typename Records>
+class Installed {
+ public:
+  static Records& Get() {
+    if (current_ == nullptr) NoRecordsInstalled(Records::kLayer);
+    return *current_;
+  }
+  static bool Present() { return current_ != nullptr; }
+
+ private:
+  friend class Owned<Records>;
+  static inline Records* current_ = nullptr;
+};
+
+template <typename Records>
+class Owned {
+ public:
+  Owned() : previous_(Installed<Records>::current_) {
+    records_.emplace();
+    Installed<Records>::current_ = &*records_;
+  }
+  // The records go while they are still the installed ones (what they hold may reach its own
+  // layer's on the way out); then the ones this stood in front of come back.
+  ~Owned() {
+    records_.reset();
+    Installed<Records>::current_ = previous_;
+  }
+  Owned(const Owned&) = delete;
+  Owned& operator=(const Owned&) = delete;
+
+  // Drops the records and makes them afresh, as at program start, still installed.
+  void Renew() {
+    records_.reset();
+    records_.emplace();
+    Installed<Records>::current_ = &*records_;
+  }
+
+  Records& operator*() { return *records_; }
+  Records* operator->() { return &*records_; }
+
+ private:
+  std::optional<Records> records_;
+  Records* previous_;
+};
+
+}  // namespace velmora::platform
