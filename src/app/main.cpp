@@ -239,7 +239,7 @@ std::unique_ptr<platform::SdlWindow> StartUp(const shell::RunOptions& options, P
   driver.Start();
   rules::LoadRanking(shell::GamePlaces().scoreFile);
   // A first start (no config.ini yet) shows on the title where the how-to-play page is.
-  menus::gHowToPlayHint = !shell::LoadSettings(shell::GamePlaces().configFile);
+  menus::HowToPlayHint() = !shell::LoadSettings(shell::GamePlaces().configFile);
   const rules::Settings& settings = rules::Config();
   const bool windowed = !options.fullscreen.value_or(settings.Fullscreen != 0);
   if (!windowed) platform::ShowCursor(false);

@@ -16,7 +16,7 @@
 #include "platform/d3dx_math.h"
 #include "platform/joystick.h"
 #include "platform/keys.h"
-#include "platform/program_state.h"
+#include "menus/records.h"
 #include "render/game_scene.h"
 #include "rules/commands.h"
 #include "rules/game_state.h"
@@ -30,19 +30,10 @@ namespace velmora::menus {
 // The in-game input works on the match records throughout.
 using namespace rules;
 
-int32_t lastCursorX = 0;
-int32_t lastCursorY = 0;
-
 namespace {
 
 // The commands taken since the last tick, for the next one.
-TickCommands gPending;
-
-const platform::ProgramStateReset kReset([] {
-  lastCursorX = 0;
-  lastCursorY = 0;
-  gPending = TickCommands{};
-});
+TickCommands& Pending() { return menus::TheRecords().matchInput.pending; }
 
 constexpr uint32_t kStartGuardMs = 2000;
 constexpr uint32_t kOverGuardMs = 1000;
@@ -146,7 +137,7 @@ void PieceControl(int32_t key, int device) {
     if (joystick && SteeringOwner(device) != p) continue;
     if (Match().players[p].jamaFalling) continue;
     Command command;
-    if (CommandOfKey(p, key, command)) gPending.board[p].Push(command);
+    if (CommandOfKey(p, key, command)) Pending().board[p].Push(command);
   }
 }
 
@@ -227,17 +218,17 @@ void MouseMove() {
   if (HumanBoard(p) && !Match().paused && !Match().over && !Match().players[p].jamaFalling &&
       platform::KeyHeld(c[p].CameraMove)) {
     float k = 0.005f * c[p].CameraSpeed / 5.0f;
-    TurnCamera(p, static_cast<float>(at.x - lastCursorX) * k,
-               static_cast<float>(at.y - lastCursorY) * k);
+    TurnCamera(p, static_cast<float>(at.x - LastCursorX()) * k,
+               static_cast<float>(at.y - LastCursorY()) * k);
   }
   bool inside =
       at.x >= kCentreLeft && at.x <= kCentreRight && at.y >= kCentreTop && at.y <= kCentreBottom;
   if (!Config().Fullscreen || inside) {
-    lastCursorX = at.x;
-    lastCursorY = at.y;
+    LastCursorX() = at.x;
+    LastCursorY() = at.y;
   } else {
-    lastCursorX = kCentreX;
-    lastCursorY = kCentreY;
+    LastCursorX() = kCentreX;
+    LastCursorY() = kCentreY;
     platform::SetCursorPos(kCentreX, kCentreY);
   }
 }
@@ -281,12 +272,12 @@ void JoystickCamera(int dev, const platform::JoyState* state) {
 
 void TurnCamera(int p, float yaw, float pitch) {
   if (yaw == 0.0f && pitch == 0.0f) return;
-  gPending.board[p].Push(Command::Camera(yaw, pitch));
+  Pending().board[p].Push(Command::Camera(yaw, pitch));
 }
 
 TickCommands NextTickCommands() {
-  TickCommands next = gPending;
-  gPending = TickCommands{};
+  TickCommands next = Pending();
+  Pending() = TickCommands{};
   for (int p = 0; p < 2; ++p) {
     next.board[p].held = HeldBits(p);
     next.board[p].cameraStep = BoardCommands::CameraStepOf(Config().players[p].CameraSpeed);
@@ -446,7 +437,7 @@ class PauseScreen final : public PausedScreen {
       Resume(now);
       Screens().Pop();
     } else if (keyboard && key == kHowToPlayKey) {
-      gHowToPlayHint = false;
+      HowToPlayHint() = false;
       Screens().Push(MakePausedHowToPlayScreen(*this));
     }
   }

@@ -10,7 +10,6 @@
 #include "menus/menu_text.h"
 #include "menus/screens.h"
 #include "platform/keys.h"
-#include "platform/program_state.h"
 #include "render/renderer.h"
 #include "render/resources.h"
 #include "rules/game_state.h"
@@ -18,7 +17,6 @@
 
 namespace velmora::menus {
 
-bool gHowToPlayHint = false;
 
 namespace {
 
@@ -26,7 +24,6 @@ namespace vk = platform::vk;
 using render::Rect;
 using rules::PlayerControls;
 
-const platform::ProgramStateReset kReset([] { gHowToPlayHint = false; });
 
 // Cells of the icon sheet: the six colours, then the all-colour block and jama.
 constexpr int kRed = 0, kGreen = 1, kBlue = 2, kAllColour = 6, kJama = 7;

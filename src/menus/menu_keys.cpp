@@ -9,7 +9,6 @@
 #include "menus/screens.h"
 #include "platform/clock.h"
 #include "platform/keys.h"
-#include "platform/program_state.h"
 #include "platform/quit.h"
 #include "rules/game_state.h"
 #include "rules/joystick_owner.h"
@@ -17,16 +16,6 @@
 #include "rules/services.h"
 
 namespace velmora::menus {
-
-int32_t gOptionPlayer = 0;
-int32_t gCaptureItem = kNoCapture;
-
-namespace {
-const platform::ProgramStateReset kReset([] {
-  gOptionPlayer = 0;
-  gCaptureItem = kNoCapture;
-});
-}  // namespace
 
 void BackToTitle(int32_t cursor) {
   Screens().Reset(MakeTitleScreen(cursor));
@@ -128,10 +117,10 @@ class TitleScreen final : public MenuScreen {
     } else if (cursor == kTitleReplay) {
       stack.Push(MakeReplayListScreen(0));
     } else if (cursor == kHowToPlayTitleItem) {
-      gHowToPlayHint = false;
+      HowToPlayHint() = false;
       stack.Push(MakeHowToPlayScreen());
     } else {
-      gOptionPlayer = 0;
+      OptionPlayer() = 0;
       stack.Push(MakeOptionsScreen(0));
     }
   }

@@ -34,7 +34,7 @@ void DrawTitle(int32_t cursor) {
   if (cursor < 0 || cursor >= kTitleItemCount) return;
   DrawMenuText(kLargeFont, kModeNames[cursor],
                {0, 614, render::kLayoutWidth, render::kLayoutHeight}, kAlignCentre, Style::Bright);
-  if (gHowToPlayHint) {
+  if (HowToPlayHint()) {
     DrawMenuText(render::kNoteFont, kHowToPlayHintText, {0, 722, render::kLayoutWidth, 762},
                  kAlignCentre, Style::Bright);
   }

@@ -2,6 +2,8 @@
 
 #include "menus/screen.h"
 #include "menus/screens.h"
+#include "menus/net_play_records.h"
+#include "menus/records.h"
 #include "platform/program_state.h"
 #include "rules/match_flow.h"
 
@@ -9,22 +11,19 @@ namespace velmora::menus {
 
 namespace {
 
-ScreenStack gScreens;
-
-// A reset program starts at a new title; the screen value is the rules' own to reset.
+// Until the entry point and the tests own the game, the program keeps one, made afresh by the
+// program-wide reset: a reset program starts at a new title, with the net back end the program
+// installed once.
+platform::Owned<Records> gProgramRecords;
 const platform::ProgramStateReset kReset([] {
-  ScreenStack fresh;
-  std::swap(gScreens, fresh);
-  gScreens.Push(MakeTitleScreen(0));
+  NetBackend backend = std::move(gProgramRecords->net->backend);
+  gProgramRecords.Renew();
+  gProgramRecords->net->backend = std::move(backend);
+  Screens();
   rules::AppScreen().store(rules::Title);
 });
 
 }  // namespace
-
-ScreenStack& Screens() {
-  if (gScreens.Depth() == 0) gScreens.Push(MakeTitleScreen(0));
-  return gScreens;
-}
 
 void ScreenStack::Retire(std::unique_ptr<Screen> screen) {
   if (busy_ > 0) {

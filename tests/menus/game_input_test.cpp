@@ -123,7 +123,7 @@ TEST_F(GameInput, NothingCountsInTheFirstTwoSeconds) {
   EXPECT_EQ(Match().paused, 0);
   EXPECT_EQ(PieceOf(0).block[0].x, 0);
   EXPECT_EQ(Match().players[0].camera.eye, camera.eye);
-  EXPECT_EQ(menus::lastCursorX, 0) << "the cursor is not even remembered";
+  EXPECT_EQ(menus::LastCursorX(), 0) << "the cursor is not even remembered";
   EXPECT_TRUE(sound_.Calls().empty());
   const TickCommands taken = menus::NextTickCommands();
   EXPECT_EQ(taken.board[0].count, 0) << "no move and no camera turn waits for the next tick";
@@ -582,8 +582,8 @@ TEST_F(GameInput, MouseCameraTurnsOnlyWhileTheMoveButtonIsHeld) {
   Tick();
   EXPECT_NEAR(Elevation(0) - elevation, -10 * 0.005f, 1e-3);  // down the screen looks up
   MouseTo(1000, 700);  // windowed: the cursor may go anywhere
-  EXPECT_EQ(menus::lastCursorX, 1000);
-  EXPECT_EQ(menus::lastCursorY, 700);
+  EXPECT_EQ(menus::LastCursorX(), 1000);
+  EXPECT_EQ(menus::LastCursorY(), 700);
 }
 
 TEST_F(GameInput, FullScreenPutsTheCursorBackWithoutTurningByTheJump) {
@@ -595,8 +595,8 @@ TEST_F(GameInput, FullScreenPutsTheCursorBackWithoutTurningByTheJump) {
   MouseTo(800, 400);  // beyond the central region: turns by the move, then re-centres
   Tick();
   EXPECT_NEAR(TurnedSince(0, heading), 200 * 0.005f, 1e-4);
-  EXPECT_EQ(menus::lastCursorX, 512);
-  EXPECT_EQ(menus::lastCursorY, 384);
+  EXPECT_EQ(menus::LastCursorX(), 512);
+  EXPECT_EQ(menus::LastCursorY(), 384);
   EXPECT_EQ(platform::GetCursorPos().x, 512);
   EXPECT_EQ(platform::GetCursorPos().y, 384);
   heading = Heading(0);
@@ -604,7 +604,7 @@ TEST_F(GameInput, FullScreenPutsTheCursorBackWithoutTurningByTheJump) {
   Tick();
   EXPECT_NEAR(TurnedSince(0, heading), 8 * 0.005f, 1e-4);
   MouseTo(768, 576);  // the edges of the region are inside
-  EXPECT_EQ(menus::lastCursorX, 768);
+  EXPECT_EQ(menus::LastCursorX(), 768);
 }
 
 TEST_F(GameInput, MouseBelongsToTheFirstMousePlayerOnly) {
@@ -612,13 +612,13 @@ TEST_F(GameInput, MouseBelongsToTheFirstMousePlayerOnly) {
   Config().players[0].CameraUseMouse = 0;  // 1P on camera keys, 2P on a joystick
   platform::SetKeyHeld(vk::RButton, true);
   MouseTo(700, 500);
-  EXPECT_EQ(menus::lastCursorX, 0) << "nobody's mouse: not even remembered";
+  EXPECT_EQ(menus::LastCursorX(), 0) << "nobody's mouse: not even remembered";
   Match().versus = 1;
   Config().players[1] = DefaultControls(0);  // 2P on keyboard and mouse
   float heading = Heading(1);
   MouseTo(750, 500);
   Tick();
-  EXPECT_EQ(menus::lastCursorX, 750);
+  EXPECT_EQ(menus::LastCursorX(), 750);
   EXPECT_NE(Heading(1), heading);
   EXPECT_FLOAT_EQ(Heading(0), std::atan2(1.0f, -49.0f));
 }

@@ -67,13 +67,13 @@ TEST_F(HowToPlayPage, ShowsBothPlayersControlsFromTheirBindings) {
 
 TEST_F(HowToPlayPage, OpensFromTheTitleAndReturnsToIt) {
   testing::ShowScreen(rules::Title, kHowToPlayTitleItem);
-  gHowToPlayHint = true;
+  HowToPlayHint() = true;
   Draw(rules::Title);
   ASSERT_NE(Find(kHowToPlayItem), nullptr);
   ASSERT_NE(Find(kHowToPlayHintText), nullptr) << "a first start says where the page is";
   Key(vk::Return);
   ASSERT_EQ(AppScreen().load(), rules::HowToPlay);
-  EXPECT_FALSE(gHowToPlayHint) << "once seen, the hint goes";
+  EXPECT_FALSE(HowToPlayHint()) << "once seen, the hint goes";
   for (int32_t key : {vk::Up, vk::Down, int32_t{'A'}, vk::Space}) {
     Key(key);
     EXPECT_EQ(AppScreen().load(), rules::HowToPlay) << key;

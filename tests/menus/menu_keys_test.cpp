@@ -63,14 +63,14 @@ TEST_F(MenuKeys, TitleReturnOpensTheChosenScreen) {
                  Case{kTitleOption, rules::Options, 7}, Case{kTitleHowToPlay, rules::HowToPlay, 7}}) {
     SCOPED_TRACE(c.cursor);
     Match().versus = 7;  // a marker: the net, ranking, replay and options entries leave it alone
-    gOptionPlayer = 1;
+    OptionPlayer() = 1;
     Show(rules::Title, c.cursor);
     Key(vk::Return);
     EXPECT_EQ(AppScreen().load(), c.screen);
     EXPECT_EQ(testing::MenuCursor(), 0);
     EXPECT_EQ(Match().versus, c.versus);
     if (c.screen == rules::Options) {
-      EXPECT_EQ(gOptionPlayer, 0);
+      EXPECT_EQ(OptionPlayer(), 0);
     }
     EXPECT_EQ(sound_.Effects(), (std::vector<int32_t>{kEnter}));
   }

@@ -236,7 +236,7 @@ TEST_F(MenuScreens, CursorIconComesFromTheCellOfTheCursorAndBobs) {
 }
 
 TEST_F(MenuScreens, OptionsPageOfThe1PDefaults) {
-  gOptionPlayer = 0;
+  OptionPlayer() = 0;
   Draw(rules::Options, 5);
   EXPECT_NE(Find("1P OPTION"), nullptr);
   EXPECT_EQ(Find("KEYBOARD")->rect, (Rect{0, 128, 512, 192}));
@@ -271,7 +271,7 @@ TEST_F(MenuScreens, OptionsPageOfThe1PDefaults) {
 }
 
 TEST_F(MenuScreens, OptionsPageOfThe2PDefaults) {
-  gOptionPlayer = 1;
+  OptionPlayer() = 1;
   Draw(rules::Options, 13);
   EXPECT_NE(Find("2P OPTION"), nullptr);
   EXPECT_EQ(TextAt(0, 128), "JOYSTICK");
@@ -288,19 +288,19 @@ TEST_F(MenuScreens, OptionsPageOfThe2PDefaults) {
 }
 
 TEST_F(MenuScreens, OnlyTheValueBeingEditedBlinks) {
-  gCaptureItem = kSpeedItem;
+  CaptureItem() = kSpeedItem;
   BlinkPhase(false);
   Draw(rules::Options, 13);
   EXPECT_NE(Find("SPEED"), nullptr);
   EXPECT_EQ(TextAt(782, 256), "(none)");
   EXPECT_EQ(TextAt(782, 192), "ON");
-  gCaptureItem = 2;
+  CaptureItem() = 2;
   Draw(rules::Options, 2);
   EXPECT_EQ(TextAt(50, 192), "FORWARD");
   EXPECT_EQ(TextAt(300, 192), "(none)");
   EXPECT_EQ(TextAt(300, 256), "S");
   EXPECT_NE(Find("1P OPTION"), nullptr) << "the heading blinks only under the cursor";
-  gCaptureItem = kNoCapture;
+  CaptureItem() = kNoCapture;
   Draw(rules::Options, 0);
   EXPECT_EQ(Find("1P OPTION"), nullptr);
 }

@@ -30,7 +30,7 @@ class OptionsKeys : public testing::GameFixture {
     testing::MenuCursor() = item;
     sound_.Clear();
   }
-  rules::PlayerControls& Edited() { return Config().players[gOptionPlayer]; }
+  rules::PlayerControls& Edited() { return Config().players[OptionPlayer()]; }
 };
 
 TEST_F(OptionsKeys, UpAndDownWalkAllItemsWithTheSoundLevelsBeforeOk) {
@@ -74,11 +74,11 @@ TEST_F(OptionsKeys, LeftAndRightJumpToThePartnerItem) {
 TEST_F(OptionsKeys, PlayerItemSwitchesWithLeftRightAndReturn) {
   At(0);
   Key(vk::Right);
-  EXPECT_EQ(gOptionPlayer, 1);
+  EXPECT_EQ(OptionPlayer(), 1);
   Key(vk::Left);
-  EXPECT_EQ(gOptionPlayer, 0);
+  EXPECT_EQ(OptionPlayer(), 0);
   Key(vk::Return);
-  EXPECT_EQ(gOptionPlayer, 1);
+  EXPECT_EQ(OptionPlayer(), 1);
   EXPECT_EQ(sound_.Effects(), (std::vector<int32_t>{kCursor, kCursor, kEnter}));
 }
 
@@ -98,7 +98,7 @@ TEST_F(OptionsKeys, DeviceToggleGivesThatDevicesSet) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.player * 10 + c.useJoystick);
-    gOptionPlayer = c.player;
+    OptionPlayer() = c.player;
     Edited().Marker = 0;
     Edited().CameraSpeed = 2.5f;
     At(1);
@@ -183,11 +183,11 @@ TEST_F(OptionsKeys, BindingClashes) {
 
 // 2P taking the keyboard after 1P's camera went to the arrows: 1P's camera moves off them.
 TEST_F(OptionsKeys, TwoPOnTheKeyboardTakesTheArrowsFromOnePsKeyboardCamera) {
-  gOptionPlayer = 0;
+  OptionPlayer() = 0;
   At(11);
   Key(vk::Return);  // 1P's camera on the keys: the arrows while 2P has a joystick
   ASSERT_EQ(Config().players[0].CameraUp, vk::Up);
-  gOptionPlayer = 1;
+  OptionPlayer() = 1;
   At(1);
   Key(vk::Return);  // 2P to the keyboard, moving on the arrows
   ASSERT_EQ(Config().players[1].MoveForward, vk::Up);
@@ -226,7 +226,7 @@ TEST_F(OptionsKeys, CameraOnTheKeysGetsKeysOfItsOwn) {
     Config().players[0] = rules::DefaultControls(0);
     Config().players[1] = rules::DefaultControls(1);
     c.set();
-    gOptionPlayer = 0;
+    OptionPlayer() = 0;
     At(11);
     Key(vk::Return);
     const auto& one = Config().players[0];
@@ -240,7 +240,7 @@ TEST_F(OptionsKeys, CameraOnTheKeysGetsKeysOfItsOwn) {
 }
 
 TEST_F(OptionsKeys, CameraModeCyclesThreeWaysForAJoystickPlayer) {
-  gOptionPlayer = 1;  // 2P: joystick, first stick
+  OptionPlayer() = 1;  // 2P: joystick, first stick
   At(11);
   std::vector<int32_t> seen;
   for (int i = 0; i < 4; ++i) {
@@ -269,10 +269,10 @@ TEST_F(OptionsKeys, MarkerToggles) {
 TEST_F(OptionsKeys, CapturedEscapeBecomesTheBinding) {
   At(2);
   Key(vk::Return);
-  EXPECT_EQ(gCaptureItem, 2);
+  EXPECT_EQ(CaptureItem(), 2);
   Key(vk::Escape);
   EXPECT_EQ(Edited().MoveForward, vk::Escape);
-  EXPECT_EQ(gCaptureItem, kNoCapture);
+  EXPECT_EQ(CaptureItem(), kNoCapture);
   EXPECT_EQ(AppScreen().load(), rules::Options);
   EXPECT_EQ(sound_.Effects(), (std::vector<int32_t>{kEnter, kEnter}));
 }
@@ -303,15 +303,15 @@ TEST_F(OptionsKeys, KeyboardPlayerCaptureTakesMouseButtonsButNotJoystickButtons)
   At(10);
   Key(vk::Return);
   Key(3, Joystick(0));
-  EXPECT_EQ(gCaptureItem, 10) << "still waiting";
+  EXPECT_EQ(CaptureItem(), 10) << "still waiting";
   EXPECT_EQ(Edited().MoveSwap, 1);
   Key(vk::MButton);
   EXPECT_EQ(Edited().MoveSwap, vk::MButton);
-  EXPECT_EQ(gCaptureItem, kNoCapture);
+  EXPECT_EQ(CaptureItem(), kNoCapture);
 }
 
 TEST_F(OptionsKeys, JoystickPlayerCaptureTakesTheRawButtonNumber) {
-  gOptionPlayer = 1;
+  OptionPlayer() = 1;
   At(18);
   Key(vk::Return);
   Key(0, Joystick(0));  // button 0 is 2P's forward, which would be VK_UP outside a capture
@@ -321,15 +321,15 @@ TEST_F(OptionsKeys, JoystickPlayerCaptureTakesTheRawButtonNumber) {
 
 // Presses key n times while the speed is being edited and counts the presses that changed it.
 int CountAccepted(float start, int32_t key, int presses, float* after) {
-  Config().players[gOptionPlayer].CameraSpeed = start;
-  gCaptureItem = kSpeedItem;
+  Config().players[OptionPlayer()].CameraSpeed = start;
+  CaptureItem() = kSpeedItem;
   int accepted = 0;
   for (int i = 0; i < presses; ++i) {
-    float before = Config().players[gOptionPlayer].CameraSpeed;
+    float before = Config().players[OptionPlayer()].CameraSpeed;
     testing::SendInput(platform::KeyDown{key});
-    if (Config().players[gOptionPlayer].CameraSpeed != before) ++accepted;
+    if (Config().players[OptionPlayer()].CameraSpeed != before) ++accepted;
   }
-  *after = Config().players[gOptionPlayer].CameraSpeed;
+  *after = Config().players[OptionPlayer()].CameraSpeed;
   return accepted;
 }
 
@@ -359,14 +359,14 @@ TEST_F(OptionsKeys, SpeedStepsStopAtTheirLowerLimits) {
 TEST_F(OptionsKeys, SpeedEditingIgnoresEscapeAndEndsWithReturn) {
   At(13);
   Key(vk::Return);
-  ASSERT_EQ(gCaptureItem, kSpeedItem);
+  ASSERT_EQ(CaptureItem(), kSpeedItem);
   Key(vk::Escape);
   Key(vk::Down);  // still editing: steps the value, does not move the cursor
   EXPECT_EQ(AppScreen().load(), rules::Options);
   EXPECT_EQ(testing::MenuCursor(), 13);
   EXPECT_FLOAT_EQ(Edited().CameraSpeed, 4.9f);
   Key(vk::Return);
-  EXPECT_EQ(gCaptureItem, kNoCapture);
+  EXPECT_EQ(CaptureItem(), kNoCapture);
   EXPECT_EQ(sound_.Effects(), (std::vector<int32_t>{kEnter, kEnter}));
 }
 
@@ -386,14 +386,14 @@ TEST_F(OptionsKeys, SoundLevelsStepWithinTheirRangeAndAreHeardAtOnce) {
   using Levels = std::vector<std::pair<int32_t, int32_t>>;
   At(item::Music);
   Key(vk::Return);
-  EXPECT_EQ(gCaptureItem, item::Music);
+  EXPECT_EQ(CaptureItem(), item::Music);
   for (int32_t key : {vk::Right, vk::Up, vk::Right, vk::Down}) Key(key);  // 9, 10, stays, 9
   EXPECT_EQ(Config().MusicVolume, 9);
   EXPECT_EQ(sound_.Levels(), (Levels{{9, 8}, {10, 8}, {9, 8}}));
   Key(vk::Escape);  // still editing: nothing happens
   EXPECT_EQ(AppScreen().load(), rules::Options);
   Key(vk::Return);
-  EXPECT_EQ(gCaptureItem, kNoCapture);
+  EXPECT_EQ(CaptureItem(), kNoCapture);
   EXPECT_EQ(testing::MenuCursor(), item::Music);
 
   At(item::Effects);

@@ -35,9 +35,9 @@ TEST(ProgramState, OneResetPutsBackTheRecordsOfEveryLayer) {
   rules::Match().players[1].cp.targetReachedAt = 77;
   rules::Match().now = 4321;
   rules::Match().run[0].phase = rules::BoardPhase::DeletePass;
-  menus::gOptionPlayer = 1;
-  menus::gCaptureItem = menus::kSpeedItem;
-  menus::lastCursorX = 40;
+  menus::OptionPlayer() = 1;
+  menus::CaptureItem() = menus::kSpeedItem;
+  menus::LastCursorX() = 40;
   menus::TurnCamera(0, 0.25f, 0.0f);  // a command queued for the next tick
 
   platform::ResetProgramState();
@@ -62,9 +62,9 @@ TEST(ProgramState, OneResetPutsBackTheRecordsOfEveryLayer) {
   EXPECT_EQ(menus::Screens().Top().Id(), rules::Title);
   ASSERT_NE(menus::TopMenu(), nullptr);
   EXPECT_EQ(menus::TopMenu()->cursor, 0);
-  EXPECT_EQ(menus::gOptionPlayer, 0);
-  EXPECT_EQ(menus::gCaptureItem, menus::kNoCapture);
-  EXPECT_EQ(menus::lastCursorX, 0);
+  EXPECT_EQ(menus::OptionPlayer(), 0);
+  EXPECT_EQ(menus::CaptureItem(), menus::kNoCapture);
+  EXPECT_EQ(menus::LastCursorX(), 0);
   const rules::TickCommands next = menus::NextTickCommands();
   EXPECT_EQ(next.board[0].count, 0) << "the queued command went with the reset";
   EXPECT_EQ(next.board[0].held, 0);

@@ -1,0 +1,48 @@
+// What the screens layer keeps for the game that is running, grouped by how long it lives. The
+// game (shell::Game, or a test's own) owns one in a platform::Owned<menus::Records>; the code
+// reaches its parts through menus::Screens(), the net screens' session, OptionPlayer(),
+// CaptureItem(), HowToPlayHint(), LastCursorX()/LastCursorY() and the in-game input's pending
+// commands. What one screen keeps (a menu's cursor, a replay being watched) is the screen
+// object's own, on the stack.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "menus/screen.h"
+#include "platform/owned.h"
+#include "rules/commands.h"
+
+namespace velmora::menus {
+
+struct NetPlay;  // menus/net_play_records.h
+
+struct Records {
+  static constexpr const char* kLayer = "menus";
+
+  Records();
+  ~Records();
+  Records(const Records&) = delete;
+  Records& operator=(const Records&) = delete;
+
+  // For the whole program: the screen stack (a title at the bottom once asked for), the online
+  // session while it lasts with the back end the program installed for it, whose controls the
+  // Options screen shows and the item it is editing, and the title's hint to a newcomer.
+  ScreenStack screens;
+  std::unique_ptr<NetPlay> net;
+  int32_t optionPlayer = 0;
+  int32_t captureItem = -1;  // kNoCapture
+  bool howToPlayHint = false;
+
+  // For a match: what the in-game input keeps for it, the commands taken since the last tick
+  // and where the cursor was at the last mouse-camera event (0, 0 at program start).
+  struct MatchInput {
+    rules::TickCommands pending;
+    int32_t lastCursorX = 0;
+    int32_t lastCursorY = 0;
+  } matchInput;
+};
+
+inline Records& TheRecords() { return platform::Installed<Records>::Get(); }
+
+}  // namespace velmora::menus
