@@ -55,9 +55,11 @@
 #include "shell/command_line.h"
 #include "shell/file_places.h"
 #include "shell/frame_pacer.h"
+#include "shell/game.h"
 #include "shell/idle_pass.h"
 #include "shell/input_devices.h"
 #include "shell/input_handler.h"
+#include "shell/records.h"
 #include "shell/settings.h"
 #include "shell/sound_player.h"
 
@@ -66,9 +68,6 @@ namespace {
 
 // Replays go into this folder beside score.dat.
 constexpr const char* kReplayFolder = "replays";
-
-// Records every match while it is played; it stands between the game and the sound player.
-std::unique_ptr<replay::Recorder> gRecorder;
 
 void Fail(const std::string& what) { platform::LogLine("%s", what.c_str()); }
 
@@ -152,16 +151,19 @@ void StartRecorder() {
   options.folder = shell::ScoreFolder() + "/" + kReplayFolder;
   options.gameVersion = shell::GameVersion();
   options.hiscore = [](int32_t level) { return rules::TopScore(level); };
-  gRecorder = std::make_unique<replay::Recorder>(options);
-  rules::AddWatcher(gRecorder.get());
+  // Records every match while it is played (the game owns it).
+  std::unique_ptr<replay::Recorder>& recorder = shell::TheRecords().recorder;
+  recorder = std::make_unique<replay::Recorder>(options);
+  rules::AddWatcher(recorder.get());
   menus::SetReplayFolder(options.folder);
 }
 
 // The match in progress (if any) is written as it stands, then the sound player is the game's
 // sound service again.
 void StopRecorder() {
-  if (gRecorder) rules::RemoveWatcher(gRecorder.get());
-  gRecorder.reset();
+  std::unique_ptr<replay::Recorder>& recorder = shell::TheRecords().recorder;
+  if (recorder) rules::RemoveWatcher(recorder.get());
+  recorder.reset();
 }
 
 // The net screens' transports are ENet's; --host and --join open a session at once.
@@ -404,6 +406,8 @@ int Run(const shell::RunOptions& options) {
 }  // namespace velmora::app
 
 int main(int argc, char** argv) {
+  // Everything the game keeps, for the whole run.
+  velmora::shell::Game game;
   velmora::shell::RunOptions options;
   if (auto status = velmora::shell::HandleCommandLine(argc, argv, options)) return *status;
   return velmora::app::Run(options);

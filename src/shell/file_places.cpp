@@ -8,6 +8,7 @@
 #include "platform/log_line.h"
 #include "platform/program_state.h"
 #include "platform/user_folders.h"
+#include "shell/records.h"
 
 namespace velmora::shell {
 namespace {
@@ -18,12 +19,14 @@ constexpr const char* kConfigName = "config.ini";
 constexpr const char* kScoreName = "score.dat";
 constexpr const char* kGameFolder = "velmora";
 
+// Until the entry point and the tests own the game, the program keeps one, made afresh by the
+// program-wide reset.
+platform::Owned<Records> gProgramRecords;
+const platform::ProgramStateReset kReset([] { gProgramRecords.Renew(); });
+
 // The places of this run: set once by start-up, read by shutdown and whoever keeps files beside
 // score.dat.
-FilePlaces gPlaces{kConfigName, kScoreName, "."};
-const platform::ProgramStateReset kResetPlaces([] { gPlaces = {kConfigName, kScoreName, "."}; });
-
-FilePlaces& Places() { return gPlaces; }
+FilePlaces& Places() { return TheRecords().places; }
 
 bool IsAbsolute(const char* path) { return path != nullptr && path[0] == '/'; }
 
