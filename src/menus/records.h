@@ -11,6 +11,9 @@
 
 #include "menus/screen.h"
 #include "platform/owned.h"
+#include "platform/records.h"
+#include "render/records.h"
+#include "rules/records.h"
 #include "rules/commands.h"
 
 namespace velmora::menus {
@@ -44,5 +47,9 @@ struct Records {
 };
 
 inline Records& TheRecords() { return platform::Installed<Records>::Get(); }
+
+// A game as far as the screens go, made fresh (a test of the screens).
+using OwnedGame =
+    platform::OwnedRecords<platform::Records, rules::Records, render::Records, Records>;
 
 }  // namespace velmora::menus

@@ -78,7 +78,7 @@ class ScreenStack {
   int busy_ = 0;
 };
 
-// The program's screens (a new title after platform::ResetProgramState).
+// The running game's screens (menus::Records): a title at the bottom once asked for.
 ScreenStack& Screens();
 
 // A menu screen: its cursor, the menu keys (a joystick button of its owner stands for the menu

@@ -2,26 +2,12 @@
 
 #include "menus/screen.h"
 #include "menus/screens.h"
-#include "menus/net_play_records.h"
-#include "menus/records.h"
-#include "platform/program_state.h"
 #include "rules/match_flow.h"
 
 namespace velmora::menus {
 
 namespace {
 
-// Until the entry point and the tests own the game, the program keeps one, made afresh by the
-// program-wide reset: a reset program starts at a new title, with the net back end the program
-// installed once.
-platform::Owned<Records> gProgramRecords;
-const platform::ProgramStateReset kReset([] {
-  NetBackend backend = std::move(gProgramRecords->net->backend);
-  gProgramRecords.Renew();
-  gProgramRecords->net->backend = std::move(backend);
-  Screens();
-  rules::AppScreen().store(rules::Title);
-});
 
 }  // namespace
 

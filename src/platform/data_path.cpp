@@ -2,17 +2,11 @@
 
 #include <algorithm>
 
-#include "platform/program_state.h"
 #include "platform/records.h"
 
 namespace velmora::platform {
 
 namespace {
-
-// Until the entry point and the tests own the game, the program keeps one, made afresh by the
-// program-wide reset.
-Owned<Records> gProgramRecords;
-const ProgramStateReset kReset([] { gProgramRecords.Renew(); });
 
 std::string& Folder() { return TheRecords().dataFolder; }
 

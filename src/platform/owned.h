@@ -11,6 +11,7 @@
 // Main thread only: the records are made, installed, read and dropped on the game's thread.
 #pragma once
 
+#include <memory>
 #include <optional>
 
 namespace velmora::platform {
@@ -29,6 +30,14 @@ class Installed {
     return *current_;
   }
   static bool Present() { return current_ != nullptr; }
+  // Makes the installed records afresh in place, as at program start, whoever owns them: for the
+  // headless match harness, which plays match after match in one game and starts each as the
+  // program starts.
+  static void Renew() {
+    Records* records = &Get();
+    std::destroy_at(records);
+    std::construct_at(records);
+  }
 
  private:
   friend class Owned<Records>;
@@ -64,6 +73,24 @@ class Owned {
  private:
   std::optional<Records> records_;
   Records* previous_;
+};
+
+// Several layers' records at once, made in the order given (lowest layer first) and dropped in
+// the other: what a test, a tool or a layer's own part of the game owns (rules::OwnedGame, ...).
+template <typename... Records>
+class OwnedRecords;
+
+template <>
+class OwnedRecords<> {};
+
+template <typename First, typename... Rest>
+class OwnedRecords<First, Rest...> {
+ public:
+  First& Get() { return *first_; }
+
+ private:
+  Owned<First> first_;
+  OwnedRecords<Rest...> rest_;
 };
 
 }  // namespace velmora::platform

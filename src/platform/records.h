@@ -22,4 +22,7 @@ struct Records {
 
 inline Records& TheRecords() { return Installed<Records>::Get(); }
 
+// A game as far as the base layer goes (a tool of the base layer alone).
+using OwnedGame = OwnedRecords<Records>;
+
 }  // namespace velmora::platform

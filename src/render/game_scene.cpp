@@ -7,7 +7,6 @@
 #include <numbers>
 
 #include "platform/clock.h"
-#include "platform/program_state.h"
 #include "render/game_scene_parts.h"
 #include "render/records.h"
 #include "render/notice.h"
@@ -19,11 +18,6 @@
 namespace velmora::render {
 
 namespace {
-
-// Until the entry point and the tests own the game, the program keeps one, made afresh by the
-// program-wide reset.
-platform::Owned<Records> gProgramRecords;
-const platform::ProgramStateReset kReset([] { gProgramRecords.Renew(); });
 
 bool& FramePhase() { return TheRecords().framePhase; }
 

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "platform/owned.h"
+#include "platform/records.h"
+#include "rules/records.h"
 
 namespace velmora::render {
 
@@ -22,5 +24,8 @@ struct Records {
 };
 
 inline Records& TheRecords() { return platform::Installed<Records>::Get(); }
+
+// A game as far as the render layer goes, made fresh (a test or tool that draws matches).
+using OwnedGame = platform::OwnedRecords<platform::Records, rules::Records, Records>;
 
 }  // namespace velmora::render

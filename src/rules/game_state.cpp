@@ -1,7 +1,5 @@
 #include "rules/game_state.h"
 
-#include "platform/program_state.h"
-#include "rules/records.h"
 
 namespace velmora::rules {
 
@@ -75,11 +73,5 @@ PlayerControls ControlsForDevice(int player, bool joystick) {
   return c;
 }
 
-namespace {
-// Until the entry point and the tests own the game, the program keeps one, made afresh by the
-// program-wide reset.
-platform::Owned<Records> gProgramRecords;
-const platform::ProgramStateReset kReset([] { gProgramRecords.Renew(); });
-}  // namespace
 
 }  // namespace velmora::rules

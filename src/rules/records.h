@@ -9,6 +9,7 @@
 
 #include "net/online_status.h"
 #include "platform/owned.h"
+#include "platform/records.h"
 #include "rules/game_state.h"
 #include "rules/ranking.h"
 #include "rules/services.h"
@@ -34,5 +35,9 @@ struct Records {
 };
 
 inline Records& TheRecords() { return platform::Installed<Records>::Get(); }
+
+// A game as far as the rules go, made fresh: what a test of this layer, the headless match
+// harness or a tool that plays matches owns for as long as its game lasts.
+using OwnedGame = platform::OwnedRecords<platform::Records, Records>;
 
 }  // namespace velmora::rules

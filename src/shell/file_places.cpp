@@ -6,7 +6,6 @@
 
 #include "platform/data_path.h"
 #include "platform/log_line.h"
-#include "platform/program_state.h"
 #include "platform/user_folders.h"
 #include "shell/records.h"
 
@@ -18,11 +17,6 @@ namespace fs = std::filesystem;
 constexpr const char* kConfigName = "config.ini";
 constexpr const char* kScoreName = "score.dat";
 constexpr const char* kGameFolder = "velmora";
-
-// Until the entry point and the tests own the game, the program keeps one, made afresh by the
-// program-wide reset.
-platform::Owned<Records> gProgramRecords;
-const platform::ProgramStateReset kReset([] { gProgramRecords.Renew(); });
 
 // The places of this run: set once by start-up, read by shutdown and whoever keeps files beside
 // score.dat.

@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "cp/cp_state.h"
-#include "platform/program_state.h"
+#include "shell/game.h"
 #include "rules/game_state.h"
 #include "sim/sim_match.h"
 
@@ -24,7 +24,7 @@ void FillHalfBoard(rules::Board& board) {
 }
 
 void BM_PlanPlacement(benchmark::State& state) {
-  platform::ResetProgramState();
+  velmora::shell::Game game;  // a fresh game, as the program starts
   rules::Match().versus = 1;
   rules::Match().opponent = static_cast<int32_t>(state.range(0));
   rules::PlayerState& player = rules::Match().players[1];

@@ -10,7 +10,7 @@
 #include "menus/menu_screens.h"
 #include "menus/screen.h"
 #include "menus/screens.h"
-#include "platform/program_state.h"
+#include "shell/game.h"
 #include "platform/sim_clock.h"
 #include "render/recording_device.h"
 #include "render/renderer.h"
@@ -44,7 +44,7 @@ void ShowMenu(int32_t screen) {
 }
 
 void BM_MenuFrame(benchmark::State& state) {
-  platform::ResetProgramState();
+  velmora::shell::Game game;  // a fresh game, as the program starts
   render::RecordingDevice* device = InstallRecordingRenderer();
   ShowMenu(static_cast<int32_t>(state.range(0)));
   for (auto _ : state) {
@@ -53,7 +53,6 @@ void BM_MenuFrame(benchmark::State& state) {
   }
   state.counters["texts"] = static_cast<double>(device->CountOf(render::GpuOp::DrawText));
   render::gRenderer.ReleaseAll();
-  platform::ResetProgramState();
 }
 BENCHMARK(BM_MenuFrame)
     ->ArgName("screen")
@@ -66,7 +65,7 @@ BENCHMARK(BM_MenuFrame)
 void BM_MoveKeyPair(benchmark::State& state) {
   platform::SimClock clock;
   platform::SetGameClock(&clock);
-  platform::ResetProgramState();
+  velmora::shell::Game game;  // a fresh game, as the program starts
   menus::Screens().Push(menus::MakeMatchScreen());
   rules::Match().versus = 0;
   rules::Match().matchStartTime = clock.Now();
@@ -80,7 +79,6 @@ void BM_MoveKeyPair(benchmark::State& state) {
     rules::PlayEvents(rules::StepMatch(menus::NextTickCommands()));
     benchmark::DoNotOptimize(piece.block[0].x);
   }
-  platform::ResetProgramState();
   platform::SetGameClock(nullptr);
 }
 BENCHMARK(BM_MoveKeyPair);

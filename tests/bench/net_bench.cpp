@@ -11,7 +11,7 @@
 
 #include "net/enet/enet_transport.h"
 #include "net/session.h"
-#include "platform/program_state.h"
+#include "shell/game.h"
 #include "platform/real_clock.h"
 #include "rules/board_wire.h"
 #include "rules/game_state.h"
@@ -83,7 +83,7 @@ void FillBoard(rules::PlayerState& player) {
 // One frame of both sides' sessions while the host's pair moves every frame and a block lands
 // every tenth: the network's share of the main thread's frame (both directions counted).
 void BM_NetFrameMainThread(benchmark::State& state) {
-  platform::ResetProgramState();
+  velmora::shell::Game game;  // a fresh game, as the program starts
   FillBoard(rules::Match().players[0]);
   Pair pair;
   if (!pair.Connect(28790)) return state.SkipWithError("no loopback connection");
@@ -107,7 +107,7 @@ BENCHMARK(BM_NetFrameMainThread)->Unit(benchmark::kMicrosecond);
 // From a block landing on the host's board to the guest showing it, both updating as fast as a
 // frame loop would (no relay: the loopback's own delay).
 void BM_NetDropToDisplay(benchmark::State& state) {
-  platform::ResetProgramState();
+  velmora::shell::Game game;  // a fresh game, as the program starts
   FillBoard(rules::Match().players[0]);
   Pair pair;
   if (!pair.Connect(28791)) return state.SkipWithError("no loopback connection");

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/program_state.h"
+#include "shell/game.h"
 #include "platform/sim_clock.h"
 #include "render/game_scene.h"
 #include "render/gl/gl_device.h"
@@ -87,12 +87,12 @@ bool ReadyForFrames(benchmark::State& state, platform::SimClock& clock) {
     return false;
   }
   platform::SetGameClock(&clock);
-  platform::ResetProgramState();
   return true;
 }
 
 void GameFrame(benchmark::State& state, bool versus) {
   platform::SimClock clock(1000000);
+  velmora::shell::Game game;  // a fresh game, as the program starts
   if (!ReadyForFrames(state, clock)) return;
   rules::Match().versus = versus;
   rules::Config().players[0].Marker = 1;
@@ -109,7 +109,6 @@ void GameFrame(benchmark::State& state, bool versus) {
     render::gl::OffscreenGlDevice::Finish(gRenderer.Device());
   }
   platform::SetGameClock(nullptr);
-  platform::ResetProgramState();
 }
 
 // Start-up of the drawing side: a fresh device, every resource of the game, and one frame
@@ -203,6 +202,7 @@ void BM_PresentWindowed(benchmark::State& state) {
 void BM_VersusFrameMainThread(benchmark::State& state) {
   const bool draw = state.range(0) != 0;
   platform::SimClock clock(1000000);
+  velmora::shell::Game game;  // a fresh game, as the program starts
   if (!ReadyForFrames(state, clock)) return;
   rules::Match().random.Seed(7);
   rules::Match().versus = 1;
@@ -226,7 +226,6 @@ void BM_VersusFrameMainThread(benchmark::State& state) {
     render::gl::OffscreenGlDevice::Finish(gRenderer.Device());
   }
   platform::SetGameClock(nullptr);
-  platform::ResetProgramState();
 }
 
 void BM_GameFrameSingle(benchmark::State& state) { GameFrame(state, false); }

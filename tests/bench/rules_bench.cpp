@@ -2,7 +2,7 @@
 // mixed board.
 #include <benchmark/benchmark.h>
 
-#include "platform/program_state.h"
+#include "shell/game.h"
 #include "platform/sim_clock.h"
 #include "rules/commands.h"
 #include "rules/game_state.h"
@@ -21,7 +21,7 @@ void BM_StepMatchNothingHappening(benchmark::State& state) {
   const int boards = static_cast<int>(state.range(0));
   platform::SimClock clock;
   platform::SetGameClock(&clock);
-  platform::ResetProgramState();
+  velmora::shell::Game game;  // a fresh game, as the program starts
   rules::Match().random.Seed(1);
   rules::Match().versus = boards == 2 ? 1 : 0;
   rules::Match().opponent = 0;
@@ -71,7 +71,7 @@ void FillMixedBoard(rules::Board& board, uint32_t seed) {
 void BM_ResolveBoardFull(benchmark::State& state) {
   platform::SimClock clock;
   platform::SetGameClock(&clock);
-  platform::ResetProgramState();
+  velmora::shell::Game game;  // a fresh game, as the program starts
   rules::Match().versus = 0;
   rules::Match().gameLevel = rules::Easy;
   rules::Match().now = clock.Now();

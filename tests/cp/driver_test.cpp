@@ -8,7 +8,7 @@
 #include "cp/support/cp_fixture.h"
 #include "rules/commands.h"
 #include "platform/d3dx_math.h"
-#include "platform/program_state.h"
+#include "rules/records.h"
 
 namespace velmora::cp {
 namespace {
@@ -156,7 +156,7 @@ TEST_F(DriverTest, OneStepTable) {
        false},
   };
   for (const StepCase& c : cases) {
-    platform::ResetProgramState();
+    rules::OwnedGame game;  // each case in a fresh game
     rules::Match().opponent = 5;
     for (const Cell& cell : c.filled) Fill({cell});
     SetPair(c.b0, c.b1);

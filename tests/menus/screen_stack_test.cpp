@@ -34,7 +34,6 @@ class CountingWatcher final : public rules::MatchWatcher {
 // The screen value follows the top of the stack, and the match stops (its watchers told) only
 // when the match screen and every screen over it are gone.
 TEST(ScreenStackOrder, TheScreenValueFollowsTheTopAndOnlyLeavingTheMatchStopsIt) {
-  platform::ResetProgramState();
   CountingWatcher watcher;
   rules::AddWatcher(&watcher);
   ScreenStack& stack = Screens();
@@ -61,7 +60,6 @@ TEST(ScreenStackOrder, TheScreenValueFollowsTheTopAndOnlyLeavingTheMatchStopsIt)
   stack.Pop();
   EXPECT_EQ(stack.Depth(), 1u) << "the last screen stays";
   rules::RemoveWatcher(&watcher);
-  platform::ResetProgramState();
 }
 
 // A match on screen over the title, past its start guard, on the real renderer's recording device

@@ -1,4 +1,3 @@
-#include "platform/program_state.h"
 #include "rules/board_wire.h"
 
 #include <gtest/gtest.h>
@@ -299,7 +298,6 @@ TEST(BoardWireTest, BadFramesAreRefused) {
 
 // The cap on a jama batch holds what the biggest real pass sends, and is not far above it.
 TEST(BoardWireTest, JamaCapBoundsTheBiggestPass) {
-  platform::ResetProgramState();
   Match().versus = 1;
   PlayerState& sender = Match().players[0];
   sender.level = 19;
@@ -310,7 +308,6 @@ TEST(BoardWireTest, JamaCapBoundsTheBiggestPass) {
   const int32_t sent = Match().players[1].pendingJama;
   EXPECT_LE(sent, MaxJamaPerResolution());
   EXPECT_GT(sent, MaxJamaPerResolution() - 3);
-  platform::ResetProgramState();
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cp/cp_state.h"
-#include "platform/program_state.h"
+#include "rules/records.h"
 #include "platform/real_clock.h"
 #include "rules/commands.h"
 #include "rules/match_flow.h"
@@ -31,7 +31,7 @@ class MatchPlayTest : public MatchTest {
   // Lets the attract demo start and play for ms, copying the records every 16 ms like the scene
   // and checking that every copy is a consistent picture of a match.
   Outcome PlayDemo(uint32_t seed, uint32_t ms) {
-    platform::ResetProgramState();
+    OwnedGame game;  // each demo in a fresh game
     Match().random.Seed(seed);
     Outcome out;
     Match().titleIdleStart = clock_.Now() - 10001;

@@ -1,4 +1,3 @@
-#include "platform/program_state.h"
 #include "rules/ranking.h"
 
 #include <gtest/gtest.h>
@@ -22,9 +21,7 @@ std::string Record(const std::string& score, const std::string& name) {
 
 class Ranking : public ::testing::Test {
  protected:
-  void SetUp() override { platform::ResetProgramState(); }
   void TearDown() override {
-    platform::ResetProgramState();
     std::error_code ignored;
     if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
   }

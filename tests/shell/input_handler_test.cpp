@@ -11,7 +11,6 @@
 #include "menus/screen.h"
 #include "menus/support/menu_fixture.h"
 #include "platform/keys.h"
-#include "platform/program_state.h"
 #include "platform/quit.h"
 #include "platform/support/input_events.h"
 #include "rules/game_state.h"
@@ -59,10 +58,8 @@ class InputHandler : public ::testing::Test {
  protected:
   void SetUp() override {
     gSeen.clear();
-    platform::ResetProgramState();
     menus::Screens().Push(Recording('a'));
   }
-  void TearDown() override { platform::ResetProgramState(); }
 };
 
 // Every event but those the handler keeps to itself, as it arrived.
@@ -173,11 +170,7 @@ TEST_F(InputHandler, TheScreenIsReadWhenTheEventArrives) {
 }
 
 // The game's own handlers behind the input handler.
-class GameHandlers : public ::testing::Test {
- protected:
-  void SetUp() override { platform::ResetProgramState(); }
-  void TearDown() override { platform::ResetProgramState(); }
-};
+class GameHandlers : public ::testing::Test {};
 
 TEST_F(GameHandlers, LeftClickOnTheTitleDoesNothing) {
   testing::ShowScreen(rules::Title, 2);

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/program_state.h"
 #include "platform/support/temp_folder.h"
 #include "rules/game_state.h"
 
@@ -319,7 +318,6 @@ TEST(SettingsFile, NumbersBeyondThirtyTwoBitsAreClampedNotWrapped) {
 
 TEST(SettingsFile, LoadAndSaveGoThroughTheProgramSettings) {
   testing::TempFolder folder;
-  platform::ResetProgramState();
   EXPECT_FALSE(LoadSettings(folder.File("config.ini")));  // no file: the defaults stay
   EXPECT_EQ(rules::Config().Fullscreen, 1);
   folder.Write("config.ini", "");  // an empty file is a first start too
@@ -331,7 +329,6 @@ TEST(SettingsFile, LoadAndSaveGoThroughTheProgramSettings) {
   EXPECT_TRUE(LoadSettings(folder.File("config.ini")));
   EXPECT_EQ(rules::Config().Fullscreen, 0);
   EXPECT_FLOAT_EQ(rules::Config().WindowScale, 1.25f);
-  platform::ResetProgramState();
 }
 
 }  // namespace

@@ -11,11 +11,12 @@
 #include "net/match_side.h"
 #include "net/session.h"
 #include "platform/clock.h"
-#include "platform/program_state.h"
+#include "platform/owned.h"
 #include "platform/real_clock.h"
 #include "rules/board_wire.h"
 #include "rules/game_state.h"
 #include "rules/match_flow.h"
+#include "rules/records.h"
 
 namespace velmora::tools {
 
@@ -89,7 +90,8 @@ std::string RunNetMatch(const NetOptions& o, int& status) {
 
   std::unique_ptr<platform::RealClock> clock = std::make_unique<platform::RealClock>(o.speed);
   platform::SetGameClock(clock.get());
-  platform::ResetProgramState();
+  // The session's matches start as the program does: the running game's rules records afresh.
+  platform::Installed<rules::Records>::Renew();
   rules::Match().random.Seed(o.seed);
   std::string out;
   {

@@ -6,10 +6,11 @@
 #include <optional>
 
 #include "platform/clock.h"
-#include "platform/program_state.h"
+#include "platform/owned.h"
 #include "platform/sim_clock.h"
 #include "rules/game_state.h"
 #include "rules/match_flow.h"
+#include "rules/records.h"
 #include "rules/services.h"
 
 namespace velmora::tools {
@@ -31,7 +32,8 @@ struct Watch {
 constexpr uint32_t kMatchStart = 100000;
 
 void StartDemoMatch(const SimOptions& options) {
-  platform::ResetProgramState();
+  // Each match starts as the program does: the running game's rules records made afresh.
+  platform::Installed<rules::Records>::Renew();
   rules::Match().random.Seed(options.seed);
   rules::Match().versus = 1;
   rules::Match().gameLevel = std::clamp(options.gameLevel, 0, rules::kGameLevelCount - 1);

@@ -8,7 +8,6 @@
 
 #include "cp/cp_state.h"
 #include "platform/clock.h"
-#include "platform/program_state.h"
 #include "platform/random.h"
 #include "platform/sim_clock.h"
 #include "rules/game_state.h"
@@ -24,7 +23,6 @@ class CpTest : public ::testing::Test {
  protected:
   explicit CpTest(uint32_t start = 100000) : clock_(start) {}
   void SetUp() override {
-    platform::ResetProgramState();
     platform::SetGameClock(&clock_);
     rules::Match().random.Seed(1);
     rules::Match().versus = 1;

@@ -14,7 +14,6 @@
 #include "menus/screens.h"
 #include "platform/input_event.h"
 #include "platform/keys.h"
-#include "platform/program_state.h"
 #include "platform/quit.h"
 #include "platform/sim_clock.h"
 #include "rules/game_state.h"
@@ -166,7 +165,6 @@ class GameFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::SetGameClock(&clock_);
-    platform::ResetProgramState();
     rules::Sounds() = {kMenuMusic, kPlayMusic, kGameOver, kRankInMusic, kCancel, kEnter,
                       kCursor,    kMove,      kFall,     kDelete,      kJama};
     rules::SetSound(&sound_);
@@ -176,7 +174,6 @@ class GameFixture : public ::testing::Test {
   void TearDown() override {
     rules::SetSound(nullptr);
     rules::Sounds() = {};
-    platform::ResetProgramState();
     platform::SetGameClock(nullptr);
   }
 

@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "platform/d3dx_math.h"
-#include "platform/program_state.h"
 #include "platform/sim_clock.h"
 #include "render/game_scene.h"
 #include "render/gl/gl_device.h"
@@ -200,7 +199,6 @@ class BoardPixels : public ::testing::TestWithParam<gl::EdgeSmoothing> {
     ASSERT_TRUE(velmora::testing::WritePng(folder.Path() / "data" / "shadow.png", 8, 1, ~0u));
     ASSERT_TRUE(velmora::testing::WritePng(folder.Path() / "data" / "mask.png", 2, 2, ~0u));
     in = std::make_unique<InFolder>(folder.Path());
-    platform::ResetProgramState();
     platform::SetGameClock(&clock);
     ASSERT_TRUE(Start(gRenderer, 1024, 768, GetParam()));
     ASSERT_EQ(gl::OffscreenGlDevice::Samples(gRenderer.Device()) > 1,
@@ -218,7 +216,6 @@ class BoardPixels : public ::testing::TestWithParam<gl::EdgeSmoothing> {
   void TearDown() override {
     gRenderer.ReleaseAll();
     platform::SetGameClock(nullptr);
-    platform::ResetProgramState();
     in.reset();
   }
   // Where the centre of cell (x, 0, z) lands on the 1024 x 768 picture for player p's camera.

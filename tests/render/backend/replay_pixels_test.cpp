@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/atomic_file.h"
-#include "platform/program_state.h"
+#include "render/records.h"
 #include "platform/sim_clock.h"
 #include "render/game_scene.h"
 #include "render/gl/gl_device.h"
@@ -77,7 +77,7 @@ TEST(ReplayPixels, AFrameFromTheReplayIsTheLiveFramePixelForPixel) {
   } cases[] = {{"single", false, false}, {"versus", true, false}, {"versus over", true, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    platform::ResetProgramState();
+    OwnedGame game;  // each case in a fresh game
     platform::SimClock clock(1000250);
     platform::SetGameClock(&clock);
     ASSERT_EQ(gRenderer.CreateDevice(gl::OffscreenGlDevice::Create(1024, 768), 1024, 768, true), 1);
@@ -141,7 +141,6 @@ TEST(ReplayPixels, AFrameFromTheReplayIsTheLiveFramePixelForPixel) {
     EXPECT_TRUE(frames[0] != frames[1] && frames[1] != frames[2]) << "nothing moved on screen";
     gRenderer.ReleaseAll();
     platform::SetGameClock(nullptr);
-    platform::ResetProgramState();
   }
   fs::remove_all(folder);
 }

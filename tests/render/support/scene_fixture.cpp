@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "platform/program_state.h"
 #include "render/game_scene.h"
 #include "render/renderer.h"
 #include "render/resources.h"
@@ -26,7 +25,6 @@ const char* const kBlockPaths[] = {"",
 }  // namespace
 
 void SceneTest::SetUp() {
-  platform::ResetProgramState();
   platform::SetGameClock(&clock);
   auto owned = std::make_unique<RecordingDevice>();
   device = owned.get();
@@ -50,7 +48,6 @@ void SceneTest::SetUp() {
 void SceneTest::TearDown() {
   gRenderer.ReleaseAll();
   platform::SetGameClock(nullptr);
-  platform::ResetProgramState();
 }
 
 void SceneTest::AdvanceToResidue(uint32_t period, uint32_t residue) {

@@ -2,7 +2,6 @@
 
 #include "cp/cp_state.h"
 #include "platform/keys.h"
-#include "platform/program_state.h"
 #include "rules/match_flow.h"
 #include "rules/support/run_ticks.h"
 
@@ -75,7 +74,6 @@ SoundIds TestSoundIds() {
 
 MatchTest::MatchTest() {
   platform::SetGameClock(&clock_);
-  platform::ResetProgramState();
   Match().random.Seed(12345);
   ids_ = TestSoundIds();
   Sounds() = ids_;

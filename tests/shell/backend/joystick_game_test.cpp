@@ -13,7 +13,6 @@
 #include "platform/backend/sdl_joystick.h"
 #include "platform/clock.h"
 #include "platform/keys.h"
-#include "platform/program_state.h"
 #include "platform/sim_clock.h"
 #include "rules/game_state.h"
 #include "rules/match_flow.h"
@@ -39,7 +38,6 @@ class JoystickGameTest : public ::testing::Test {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
     if (SDL_NumJoysticks() != 0) GTEST_SKIP() << "a real joystick is attached to this machine";
     platform::SetGameClock(&clock_);
-    platform::ResetProgramState();
     rules::Match().random.Seed(5);
     for (int i = 0; i < 2; ++i) {
       int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 16, 1);
