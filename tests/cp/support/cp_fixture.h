@@ -1,4 +1,4 @@
-// Shared set-up of the computer player's tests: fresh program records, a simulated clock that the
+// Shared set-up of the computer player's tests, each in a fresh game: a simulated clock that the
 // match clock follows, and a few helpers to lay out boards and pairs.
 #pragma once
 
