@@ -179,8 +179,8 @@ void StartNetPlay(const shell::RunOptions& options) {
   backend.addresses = net::LocalAddresses;
   menus::SetNetBackend(std::move(backend));
   if (options.hostPort) {
-    const uint16_t port = *options.hostPort != 0 ? *options.hostPort
-                                                 : static_cast<uint16_t>(rules::Config().NetPort);
+    const uint16_t port =
+        *options.hostPort != 0 ? *options.hostPort : static_cast<uint16_t>(rules::Config().NetPort);
     menus::NetStartHost(port);
   } else if (options.join) {
     menus::NetStartJoin(*options.join);

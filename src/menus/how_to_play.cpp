@@ -17,13 +17,11 @@
 
 namespace velmora::menus {
 
-
 namespace {
 
 namespace vk = platform::vk;
 using render::Rect;
 using rules::PlayerControls;
-
 
 // Cells of the icon sheet: the six colours, then the all-colour block and jama.
 constexpr int kRed = 0, kGreen = 1, kBlue = 2, kAllColour = 6, kJama = 7;

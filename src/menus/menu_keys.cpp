@@ -26,8 +26,8 @@ void BackToTitle(int32_t cursor) {
 namespace {
 
 namespace vk = platform::vk;
-using rules::Match;
 using rules::Config;
+using rules::Match;
 using rules::PlayerControls;
 
 constexpr int32_t kKey5 = 53;

@@ -33,7 +33,6 @@ constexpr uint32_t kChoicesShownMs = 2000;
 
 NetPlay& Net() { return *TheRecords().net; }
 
-
 void PlayCursor() { rules::Sound().Play(rules::Sounds().cursor, 0); }
 void PlayEnter() { rules::Sound().Play(rules::Sounds().enter, 0); }
 void PlayCancel() { rules::Sound().Play(rules::Sounds().cancel, 0); }
@@ -72,7 +71,8 @@ void DoHost(uint16_t port) {
     return;
   }
   Net().port = port;
-  Net().addresses = Net().backend.addresses ? Net().backend.addresses() : std::vector<std::string>{};
+  Net().addresses =
+      Net().backend.addresses ? Net().backend.addresses() : std::vector<std::string>{};
   Net().notice.clear();
   Open(std::move(transport), true);
   Screens().GoTo(MakeNetHostScreen());
@@ -388,8 +388,8 @@ bool NetGameKey(int32_t key, bool keyboard) {
 bool NetHostChose(int32_t gameLevel) {
   if (!Net().session || !Net().hosting) return false;
   Net().start = net::MatchSettings{static_cast<uint8_t>(gameLevel),
-                                  static_cast<uint8_t>(Match().players[0].jamaRate),
-                                  static_cast<uint8_t>(Match().players[1].jamaRate), 1};
+                                   static_cast<uint8_t>(Match().players[0].jamaRate),
+                                   static_cast<uint8_t>(Match().players[1].jamaRate), 1};
   return true;
 }
 

@@ -13,8 +13,8 @@
 #include "platform/owned.h"
 #include "platform/records.h"
 #include "render/records.h"
-#include "rules/records.h"
 #include "rules/commands.h"
+#include "rules/records.h"
 
 namespace velmora::menus {
 

@@ -8,8 +8,8 @@
 
 #include "platform/clock.h"
 #include "render/game_scene_parts.h"
-#include "render/records.h"
 #include "render/notice.h"
+#include "render/records.h"
 #include "render/renderer.h"
 #include "render/resources.h"
 #include "rules/game_state.h"

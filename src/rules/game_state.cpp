@@ -1,6 +1,5 @@
 #include "rules/game_state.h"
 
-
 namespace velmora::rules {
 
 const char kGameLevelLabels[kGameLevelCount][16] = {"EASY", "NORMAL", "HARD", "VERYHARD", "MANIA"};
@@ -72,6 +71,5 @@ PlayerControls ControlsForDevice(int player, bool joystick) {
   c.CameraRight = 102;  // keypad 6
   return c;
 }
-
 
 }  // namespace velmora::rules

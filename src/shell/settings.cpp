@@ -271,9 +271,7 @@ std::string FormatSettings(const rules::Settings& settings) {
 
 bool SaveSettings(const std::string& path) {
   std::string text;
-  {
-    text = FormatSettings(rules::Config());
-  }
+  { text = FormatSettings(rules::Config()); }
   return platform::WriteFileAtomically(path, text);
 }
 

@@ -4,8 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include "cp/cp_state.h"
-#include "shell/game.h"
 #include "rules/game_state.h"
+#include "shell/game.h"
 #include "sim/sim_match.h"
 
 namespace {

@@ -10,12 +10,12 @@
 #include "menus/menu_screens.h"
 #include "menus/screen.h"
 #include "menus/screens.h"
-#include "shell/game.h"
 #include "platform/sim_clock.h"
 #include "render/recording_device.h"
 #include "render/renderer.h"
 #include "rules/game_state.h"
 #include "rules/match_flow.h"
+#include "shell/game.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 
 #include "net/enet/enet_transport.h"
 #include "net/session.h"
-#include "shell/game.h"
 #include "platform/real_clock.h"
 #include "rules/board_wire.h"
 #include "rules/game_state.h"
+#include "shell/game.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "shell/game.h"
 #include "platform/sim_clock.h"
 #include "render/game_scene.h"
 #include "render/gl/gl_device.h"
@@ -15,6 +14,7 @@
 #include "render/resources.h"
 #include "rules/game_state.h"
 #include "rules/match_flow.h"
+#include "shell/game.h"
 #include "snapshot/sample_boards.h"
 
 namespace velmora::render {

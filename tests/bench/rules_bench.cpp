@@ -2,12 +2,12 @@
 // mixed board.
 #include <benchmark/benchmark.h>
 
-#include "shell/game.h"
 #include "platform/sim_clock.h"
 #include "rules/commands.h"
 #include "rules/game_state.h"
 #include "rules/match_flow.h"
 #include "rules/resolve.h"
+#include "shell/game.h"
 
 namespace {
 

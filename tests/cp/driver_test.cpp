@@ -6,8 +6,8 @@
 #include "cp/cp_state.h"
 #include "cp/planner.h"
 #include "cp/support/cp_fixture.h"
-#include "rules/commands.h"
 #include "platform/d3dx_math.h"
+#include "rules/commands.h"
 #include "rules/records.h"
 
 namespace velmora::cp {

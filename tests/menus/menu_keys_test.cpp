@@ -9,8 +9,8 @@ namespace {
 
 namespace vk = platform::vk;
 using rules::AppScreen;
-using rules::Match;
 using rules::Config;
+using rules::Match;
 using testing::kCancel;
 using testing::kCursor;
 using testing::kEnter;

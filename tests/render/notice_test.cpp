@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "render/records.h"
 #include "render/recording_device.h"
+#include "render/records.h"
 
 namespace velmora::render {
 namespace {

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "cp/cp_state.h"
-#include "rules/records.h"
 #include "platform/real_clock.h"
 #include "rules/commands.h"
 #include "rules/match_flow.h"
+#include "rules/records.h"
 #include "rules/support/match_fixture.h"
 
 namespace velmora::rules {

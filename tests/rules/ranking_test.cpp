@@ -43,7 +43,8 @@ class Ranking : public ::testing::Test {
     }
   }
   static std::vector<uint32_t> List(int level) {
-    return std::vector<uint32_t>(RankTable().score[level], RankTable().score[level] + kRankingEntries);
+    return std::vector<uint32_t>(RankTable().score[level],
+                                 RankTable().score[level] + kRankingEntries);
   }
 
   std::filesystem::path folder_;

@@ -222,7 +222,8 @@ class HeldThroughTheEnd : public testing::GameFixture {
     HandleInputEvent(platform::KeyUp{key});
   }
   std::string Name() {
-    return rules::RankInIndex() < 0 ? "?" : rules::RankTable().name[rules::Easy][rules::RankInIndex()];
+    return rules::RankInIndex() < 0 ? "?"
+                                    : rules::RankTable().name[rules::Easy][rules::RankInIndex()];
   }
 };
 

@@ -37,13 +37,12 @@ class FreshGameEachTest final : public ::testing::EmptyTestEventListener {
 
 template <typename Game, void (*kAfterMade)() = nullptr>
 bool ListenForFreshGames() {
-  ::testing::UnitTest::GetInstance()->listeners().Append(
-      new FreshGameEachTest<Game, kAfterMade>);
+  ::testing::UnitTest::GetInstance()->listeners().Append(new FreshGameEachTest<Game, kAfterMade>);
   return true;
 }
 
 }  // namespace velmora::testing
 
-#define VELMORA_FRESH_GAME_EACH_TEST(...) \
+#define VELMORA_FRESH_GAME_EACH_TEST(...)                 \
   [[maybe_unused]] static const bool kFreshGameEachTest = \
       ::velmora::testing::ListenForFreshGames<__VA_ARGS__>()

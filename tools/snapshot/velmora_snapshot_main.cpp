@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "render/gl/gl_device.h"
+#include "render/records.h"
 #include "render/renderer.h"
 #include "render/resources.h"
 #include "snapshot/snapshot_meshes.h"
 #include "snapshot/snapshot_scenes.h"
-#include "render/records.h"
 
 namespace {
 

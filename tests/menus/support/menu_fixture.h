@@ -166,7 +166,7 @@ class GameFixture : public ::testing::Test {
   void SetUp() override {
     platform::SetGameClock(&clock_);
     rules::Sounds() = {kMenuMusic, kPlayMusic, kGameOver, kRankInMusic, kCancel, kEnter,
-                      kCursor,    kMove,      kFall,     kDelete,      kJama};
+                       kCursor,    kMove,      kFall,     kDelete,      kJama};
     rules::SetSound(&sound_);
     rules::Match().titleIdleStart = clock_.Now();
   }

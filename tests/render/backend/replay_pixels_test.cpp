@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "platform/atomic_file.h"
-#include "render/records.h"
 #include "platform/sim_clock.h"
 #include "render/game_scene.h"
 #include "render/gl/gl_device.h"
+#include "render/records.h"
 #include "render/renderer.h"
 #include "render/resources.h"
 #include "replay/recorder.h"

@@ -46,9 +46,7 @@ class MenuPixels : public ::testing::Test {
               1);
     render::LoadGameResources(r);
   }
-  void TearDown() override {
-    r.ReleaseAll();
-  }
+  void TearDown() override { r.ReleaseAll(); }
   std::vector<uint32_t> Draw() {
     menus::Screens().Draw();
     std::vector<uint32_t> argb;
