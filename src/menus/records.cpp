@@ -4,6 +4,7 @@
 #include "menus/how_to_play.h"
 #include "menus/menu_keys.h"
 #include "menus/net_play_records.h"
+#include "menus/replay_records.h"
 #include "menus/screens.h"
 
 namespace velmora::menus {

@@ -8,7 +8,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "menus/replay_screens.h"
 #include "menus/screen.h"
 #include "platform/owned.h"
 #include "platform/records.h"
@@ -18,7 +21,8 @@
 
 namespace velmora::menus {
 
-struct NetPlay;  // menus/net_play_records.h
+struct NetPlay;   // menus/net_play_records.h
+struct Watching;  // menus/replay_records.h
 
 struct Records {
   static constexpr const char* kLayer = "menus";
@@ -36,6 +40,17 @@ struct Records {
   int32_t optionPlayer = 0;
   int32_t captureItem = -1;  // kNoCapture
   bool howToPlayHint = false;
+
+  // For the REPLAY screen and a replay's playback: the folder the list reads (the recorder's,
+  // "replays" until start-up sets it), the list as last read with its Delete confirmation and
+  // top row, and the playback while a replay is being watched.
+  struct Replays {
+    std::string folder = "replays";
+    std::vector<ReplayEntry> entries;
+    bool confirming = false;
+    int firstRow = 0;  // the entry shown on the top row
+    std::unique_ptr<Watching> watch;
+  } replays;
 
   // For a match: what the in-game input keeps for it, the commands taken since the last tick
   // and where the cursor was at the last mouse-camera event (0, 0 at program start).

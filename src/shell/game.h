@@ -9,11 +9,12 @@
 //                rank-in entry, the sound ids, which screen is up, the online status the frame
 //                shows; menus::Records: the screen stack, the online session while it lasts
 //                (with the net back end), the Options screen's player and capture, the title's
-//                hint; render::Records: the versus frames' turn, the notice; shell::Records:
+//                hint, the REPLAY list's folder and entries and the replay being watched;
+//                render::Records: the versus frames' turn, the notice; shell::Records:
 //                this run's file places, the replay recorder; platform::Records: the data
 //                folder, the cursor's remembered position and whether it shows.
 //   a screen     what one screen keeps is the screen object's own, on the stack: a menu's cursor,
-//                the replay being watched, the rank-in's name, the JOIN screen's typing.
+//                the match screen a pause or the attract demo stands on.
 //   a match      rules::Records::match (the one rules::MatchState, reused from match to match)
 //                and menus::Records::matchInput (the in-game input's commands for the next tick
 //                and its last cursor).
@@ -38,6 +39,11 @@
 //     context, and are released by the entry point in the game's order.
 //   - The game's window for the display-loss handler (app/main.cpp), a callback that takes no
 //     arguments.
+//   - What the back ends keep of the machine: the X11 display-loss watch, the pictures and
+//     glyph atlases decoded ahead on other threads and handed over once, the SDL window's event
+//     state, the numbering of atomic writes' temporary files. None of it is the game's, and none
+//     of it was ever put back between tests.
+//   - Scratch: the key-name buffer a key's name is written into for the caller to copy.
 #pragma once
 
 #include "menus/records.h"
