@@ -1,6 +1,6 @@
 // How a layer reaches the records it keeps for the game that is running.
 //
-// Each layer keeps its part of the game in one records struct (rules::Records, menus::Records,
+// Each layer keeps its share of the game in one records struct (rules::Records, menus::Records,
 // ...). The game that owns them (shell::Game, made by the entry point; a test's fixture; a tool's
 // match) holds each in an Owned<Records>, which installs it for as long as it lives, and the
 // layer's code reaches it through Installed<Records>::Get() behind the layer's accessors
@@ -76,7 +76,7 @@ class Owned {
 };
 
 // Several layers' records at once, made in the order given (lowest layer first) and dropped in
-// the other: what a test, a tool or a layer's own part of the game owns (rules::OwnedGame, ...).
+// the other: what a test, a tool or a layer's own share of the game owns (rules::OwnedGame, ...).
 template <typename... Records>
 class OwnedRecords;
 

@@ -1,4 +1,4 @@
-// The game as one object: it owns everything the game keeps, each layer's part in that layer's
+// The game as one object: it owns everything the game keeps, each layer's share in that layer's
 // records, installed for as long as the Game lives. The entry point makes one for the run; a
 // test's fixture or a tool makes its own, fresh, and it is gone when they are done with it. A
 // Game made while another lives stands in front of it until it goes.
