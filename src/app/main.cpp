@@ -55,9 +55,11 @@
 #include "shell/command_line.h"
 #include "shell/file_places.h"
 #include "shell/frame_pacer.h"
+#include "shell/game.h"
 #include "shell/idle_pass.h"
 #include "shell/input_devices.h"
 #include "shell/input_handler.h"
+#include "shell/records.h"
 #include "shell/settings.h"
 #include "shell/sound_player.h"
 
@@ -66,9 +68,6 @@ namespace {
 
 // Replays go into this folder beside score.dat.
 constexpr const char* kReplayFolder = "replays";
-
-// Records every match while it is played; it stands between the game and the sound player.
-std::unique_ptr<replay::Recorder> gRecorder;
 
 void Fail(const std::string& what) { platform::LogLine("%s", what.c_str()); }
 
@@ -143,7 +142,7 @@ std::unique_ptr<platform::SdlWindow> MakeWindow(bool fullscreen, float& scale,
     Fail(error);
     return nullptr;
   }
-  rules::gSettings.WindowScale = scale;
+  rules::Config().WindowScale = scale;
   return window;
 }
 
@@ -152,16 +151,19 @@ void StartRecorder() {
   options.folder = shell::ScoreFolder() + "/" + kReplayFolder;
   options.gameVersion = shell::GameVersion();
   options.hiscore = [](int32_t level) { return rules::TopScore(level); };
-  gRecorder = std::make_unique<replay::Recorder>(options);
-  rules::AddWatcher(gRecorder.get());
+  // Records every match while it is played (the game owns it).
+  std::unique_ptr<replay::Recorder>& recorder = shell::TheRecords().recorder;
+  recorder = std::make_unique<replay::Recorder>(options);
+  rules::AddWatcher(recorder.get());
   menus::SetReplayFolder(options.folder);
 }
 
 // The match in progress (if any) is written as it stands, then the sound player is the game's
 // sound service again.
 void StopRecorder() {
-  if (gRecorder) rules::RemoveWatcher(gRecorder.get());
-  gRecorder.reset();
+  std::unique_ptr<replay::Recorder>& recorder = shell::TheRecords().recorder;
+  if (recorder) rules::RemoveWatcher(recorder.get());
+  recorder.reset();
 }
 
 // The net screens' transports are ENet's; --host and --join open a session at once.
@@ -177,8 +179,8 @@ void StartNetPlay(const shell::RunOptions& options) {
   backend.addresses = net::LocalAddresses;
   menus::SetNetBackend(std::move(backend));
   if (options.hostPort) {
-    const uint16_t port = *options.hostPort != 0 ? *options.hostPort
-                                                 : static_cast<uint16_t>(rules::gSettings.NetPort);
+    const uint16_t port =
+        *options.hostPort != 0 ? *options.hostPort : static_cast<uint16_t>(rules::Config().NetPort);
     menus::NetStartHost(port);
   } else if (options.join) {
     menus::NetStartJoin(*options.join);
@@ -215,13 +217,13 @@ bool FinishStartUp() {
     return false;
   }
   render::LoadSceneResources(render::gRenderer);
-  const rules::Settings& settings = rules::gSettings;
+  const rules::Settings& settings = rules::Config();
   shell::gSoundPlayer.SetLevels(settings.MusicVolume, settings.EffectsVolume);
   shell::gSoundPlayer.Open(platform::MakeSdlAudioEngine());
   shell::LoadGameSounds(shell::gSoundPlayer);
   shell::gInputDevices.Open(platform::MakeSdlJoystickBackend());
   rules::SetJoysticks(&shell::gInputDevices);
-  shell::gSoundPlayer.Play(rules::gSounds.menuMusic, 1);
+  shell::gSoundPlayer.Play(rules::Sounds().menuMusic, 1);
   return true;
 }
 
@@ -230,7 +232,7 @@ bool FinishStartUp() {
 // start-up cannot go on (no display, no window, no OpenGL context); the reason has been printed
 // and nothing is written.
 std::unique_ptr<platform::SdlWindow> StartUp(const shell::RunOptions& options, Pacing* pacing) {
-  rules::gMatch.random.Seed(platform::Now());
+  rules::Match().random.Seed(platform::Now());
   if (!shell::SetUpGamePlaces(VELMORA_INSTALLED_DATA)) return nullptr;
   // The pictures decode on other threads while the window and its GL driver are made, and the
   // driver's library loads on another while SDL's video starts.
@@ -239,8 +241,8 @@ std::unique_ptr<platform::SdlWindow> StartUp(const shell::RunOptions& options, P
   driver.Start();
   rules::LoadRanking(shell::GamePlaces().scoreFile);
   // A first start (no config.ini yet) shows on the title where the how-to-play page is.
-  menus::gHowToPlayHint = !shell::LoadSettings(shell::GamePlaces().configFile);
-  const rules::Settings& settings = rules::gSettings;
+  menus::HowToPlayHint() = !shell::LoadSettings(shell::GamePlaces().configFile);
+  const rules::Settings& settings = rules::Config();
   const bool windowed = !options.fullscreen.value_or(settings.Fullscreen != 0);
   if (!windowed) platform::ShowCursor(false);
 
@@ -337,9 +339,9 @@ void ShutDown() {
   const platform::SdlWindow::DisplayChoice choice =
       gGameWindow ? gGameWindow->Choice() : platform::SdlWindow::DisplayChoice{};
   {
-    if (choice.toggled) rules::gSettings.Fullscreen = choice.fullscreen ? 1 : 0;
+    if (choice.toggled) rules::Config().Fullscreen = choice.fullscreen ? 1 : 0;
     if (choice.resized) {
-      rules::gSettings.WindowScale = shell::WindowScaleFor(choice.windowWidth, choice.windowHeight);
+      rules::Config().WindowScale = shell::WindowScaleFor(choice.windowWidth, choice.windowHeight);
     }
   }
   const shell::FilePlaces& places = shell::GamePlaces();
@@ -404,6 +406,8 @@ int Run(const shell::RunOptions& options) {
 }  // namespace velmora::app
 
 int main(int argc, char** argv) {
+  // Everything the game keeps, for the whole run.
+  velmora::shell::Game game;
   velmora::shell::RunOptions options;
   if (auto status = velmora::shell::HandleCommandLine(argc, argv, options)) return *status;
   return velmora::app::Run(options);

@@ -28,7 +28,7 @@ bool InEffect(const PlayerControls& c, int32_t it) {
 // True when code is read in play by another binding than (player, skip): one of the player's
 // own, the other player's when both play on the keyboard, or a fixed key of the match.
 bool CodeTakenElsewhere(int player, int32_t skip, int32_t code) {
-  const PlayerControls* players = rules::gSettings.players;
+  const PlayerControls* players = rules::Config().players;
   const PlayerControls& own = players[player];
   for (int p = 0; p < 2; ++p) {
     const PlayerControls& c = players[p];
@@ -50,13 +50,13 @@ bool CodeTakenElsewhere(int player, int32_t skip, int32_t code) {
 
 bool BindingClashes(int player, int32_t it) {
   if (player < 0 || player > 1 || !IsBindingItem(it)) return false;
-  const PlayerControls& c = rules::gSettings.players[player];
+  const PlayerControls& c = rules::Config().players[player];
   if (!InEffect(c, it)) return false;
   return CodeTakenElsewhere(player, it, c.*BindingOfItem(it));
 }
 
 void GiveCameraFreeKeys(int player) {
-  PlayerControls& c = rules::gSettings.players[player];
+  PlayerControls& c = rules::Config().players[player];
   if (c.UseJoystick || c.CameraUseMouse != 0) return;
   auto clashes = [&] {
     for (int32_t it = item::FirstCamera; it < item::LastCamera; ++it) {

@@ -10,13 +10,13 @@
 #include "menus/how_to_play.h"
 #include "menus/menu_keys.h"
 #include "menus/net_play.h"
+#include "menus/records.h"
 #include "menus/screens.h"
 #include "platform/clock.h"
 #include "platform/cursor.h"
 #include "platform/d3dx_math.h"
 #include "platform/joystick.h"
 #include "platform/keys.h"
-#include "platform/program_state.h"
 #include "render/game_scene.h"
 #include "rules/commands.h"
 #include "rules/game_state.h"
@@ -30,19 +30,10 @@ namespace velmora::menus {
 // The in-game input works on the match records throughout.
 using namespace rules;
 
-int32_t lastCursorX = 0;
-int32_t lastCursorY = 0;
-
 namespace {
 
 // The commands taken since the last tick, for the next one.
-TickCommands gPending;
-
-const platform::ProgramStateReset kReset([] {
-  lastCursorX = 0;
-  lastCursorY = 0;
-  gPending = TickCommands{};
-});
+TickCommands& Pending() { return menus::TheRecords().matchInput.pending; }
 
 constexpr uint32_t kStartGuardMs = 2000;
 constexpr uint32_t kOverGuardMs = 1000;
@@ -60,10 +51,10 @@ bool Pressed(uint8_t button) { return (button & 0x80) != 0; }
 // A board steered by a person: board 0 outside the attract demo, board 1 only in versus against
 // the second human player. The computer's boards take no input.
 bool HumanBoard(int p) {
-  if (gMatch.demoStart != 0) return false;
+  if (Match().demoStart != 0) return false;
   if (p == 0) return true;
-  if (gMatch.online != 0) return false;  // board 1 is played on the other machine
-  return gMatch.versus != 0 && gMatch.opponent == 0;
+  if (Match().online != 0) return false;  // board 1 is played on the other machine
+  return Match().versus != 0 && Match().opponent == 0;
 }
 
 // The player whose joystick device dev is, when that player steers a board; else -1.
@@ -75,7 +66,7 @@ int SteeringOwner(int dev) {
 int Sign(float a) { return a > 0.0f ? 1 : -1; }
 
 bool BindingHeld(int p, int32_t binding) {
-  const PlayerControls& controls = gSettings.players[p];
+  const PlayerControls& controls = Config().players[p];
   if (controls.UseJoystick == 0) return platform::KeyHeld(binding);
   return (Joysticks().JoystickButton(JoystickOfPlayer(p), binding) & 0x80) != 0;
 }
@@ -84,7 +75,7 @@ bool BindingHeld(int p, int32_t binding) {
 // turns the view by keys.
 uint8_t HeldBits(int p) {
   if (!HumanBoard(p)) return 0;
-  const PlayerControls& c = gSettings.players[p];
+  const PlayerControls& c = Config().players[p];
   uint8_t held = 0;
   if (BindingHeld(p, c.MoveDown)) held |= kHoldStepDown;
   if (BindingHeld(p, c.MoveFall)) held |= kHoldDrop;
@@ -115,8 +106,8 @@ Command MoveByView(const PlayerState& player, int forwardSteps, int leftSteps) {
 // The command a piece key of player p asks for, with the camera as it is now; false for a key
 // that is none of p's piece keys.
 bool CommandOfKey(int p, int32_t key, Command& out) {
-  const PlayerControls& c = gSettings.players[p];
-  const PlayerState& player = gMatch.players[p];
+  const PlayerControls& c = Config().players[p];
+  const PlayerState& player = Match().players[p];
   if (key == c.MoveSwap) {
     out = Command::Swap();
   } else if (key == c.MoveCW) {
@@ -139,56 +130,56 @@ bool CommandOfKey(int p, int32_t key, Command& out) {
 
 void PieceControl(int32_t key, int device) {
   bool joystick = FromJoystick(device);
-  int players = gMatch.versus ? 2 : 1;
+  int players = Match().versus ? 2 : 1;
   for (int p = 0; p < players; ++p) {
     if (!HumanBoard(p)) continue;
-    if (joystick != (gSettings.players[p].UseJoystick != 0)) continue;
+    if (joystick != (Config().players[p].UseJoystick != 0)) continue;
     if (joystick && SteeringOwner(device) != p) continue;
-    if (gMatch.players[p].jamaFalling) continue;
+    if (Match().players[p].jamaFalling) continue;
     Command command;
-    if (CommandOfKey(p, key, command)) gPending.board[p].Push(command);
+    if (CommandOfKey(p, key, command)) Pending().board[p].Push(command);
   }
 }
 
 // Leaving the match: the versus rematch, the single-mode score offer and the way back.
 void Leave(int32_t key, bool keyboard) {
-  if (gMatch.over && gMatch.versus) {
+  if (Match().over && Match().versus) {
     if (keyboard && key == platform::vk::Return) {
       StartMatch();
       return;
     }
     if (!(keyboard && key == platform::vk::Escape)) return;
   }
-  Sound().Play(gSounds.cancel, 0);
+  Sound().Play(Sounds().cancel, 0);
   // The key that left the match types nothing on the rank-in screen however long it is held.
   platform::MarkHeldKeysStale();
-  if (gMatch.tempoRaised) {
-    gMatch.tempoRaised = 0;
+  if (Match().tempoRaised) {
+    Match().tempoRaised = 0;
     Sound().SetTempo(1.0f);
   }
-  if (!gMatch.versus && rules::OfferScore(gMatch.gameLevel, gMatch.score) >= 0) {
-    Sound().Play(gSounds.rankInMusic, 1);
+  if (!Match().versus && rules::OfferScore(Match().gameLevel, Match().score) >= 0) {
+    Sound().Play(Sounds().rankInMusic, 1);
     Screens().Replace(MakeRankInScreen());
     return;
   }
   BackToTitle();
-  Sound().Play(gSounds.menuMusic, 1);
+  Sound().Play(Sounds().menuMusic, 1);
 }
 
 // A single-mode match pauses itself when the window loses the focus, as F1 pauses it; versus does
 // not, since the other player may still be playing, and neither does the demonstration. True when
 // it has paused the match.
 bool PauseForLostFocus(uint32_t now) {
-  if (gMatch.versus || gMatch.paused || gMatch.over || gMatch.demoStart != 0) return false;
-  gMatch.paused = 1;
-  gMatch.pauseStartTime = now;
+  if (Match().versus || Match().paused || Match().over || Match().demoStart != 0) return false;
+  Match().paused = 1;
+  Match().pauseStartTime = now;
   return true;
 }
 
 // F1 again: the match goes on, and a versus match's clock (its level rises) leaves out the pause.
 void Resume(uint32_t now) {
-  gMatch.paused = 0;
-  if (gMatch.versus) gMatch.matchStartTime += now - gMatch.pauseStartTime;
+  Match().paused = 0;
+  if (Match().versus) Match().matchStartTime += now - Match().pauseStartTime;
 }
 
 bool IsF1(int32_t key, bool keyboard) { return keyboard && key == platform::vk::F1; }
@@ -197,26 +188,26 @@ bool IsF1(int32_t key, bool keyboard) { return keyboard && key == platform::vk::
 void MatchKeyDown(Screen& match, int32_t key, int device, uint32_t now) {
   bool keyboard = !FromJoystick(device);
   if (NetGameKey(key, keyboard)) return;
-  if (IsF1(key, keyboard) && !gMatch.over) {
-    gMatch.paused = 1;
-    gMatch.pauseStartTime = now;
+  if (IsF1(key, keyboard) && !Match().over) {
+    Match().paused = 1;
+    Match().pauseStartTime = now;
     Screens().Push(MakePauseScreen(match));
     return;
   }
-  if (gMatch.paused) return;  // the keys of a paused match are its pause screen's
+  if (Match().paused) return;  // the keys of a paused match are its pause screen's
   bool escape = keyboard && key == platform::vk::Escape;
-  bool afterEnd = gMatch.over && now - gMatch.overTime >= kOverGuardMs;
+  bool afterEnd = Match().over && now - Match().overTime >= kOverGuardMs;
   if (escape || afterEnd) {
     Leave(key, keyboard);
     return;
   }
-  if (gMatch.over) return;
+  if (Match().over) return;
   PieceControl(key, device);
 }
 
 void MouseMove() {
   platform::CursorPoint at = platform::GetCursorPos();
-  const PlayerControls* c = gSettings.players;
+  const PlayerControls* c = Config().players;
   int p = -1;
   if (!c[0].UseJoystick && c[0].CameraUseMouse) {
     p = 0;
@@ -224,20 +215,20 @@ void MouseMove() {
     p = 1;
   }
   if (p < 0) return;
-  if (HumanBoard(p) && !gMatch.paused && !gMatch.over && !gMatch.players[p].jamaFalling &&
+  if (HumanBoard(p) && !Match().paused && !Match().over && !Match().players[p].jamaFalling &&
       platform::KeyHeld(c[p].CameraMove)) {
     float k = 0.005f * c[p].CameraSpeed / 5.0f;
-    TurnCamera(p, static_cast<float>(at.x - lastCursorX) * k,
-               static_cast<float>(at.y - lastCursorY) * k);
+    TurnCamera(p, static_cast<float>(at.x - LastCursorX()) * k,
+               static_cast<float>(at.y - LastCursorY()) * k);
   }
   bool inside =
       at.x >= kCentreLeft && at.x <= kCentreRight && at.y >= kCentreTop && at.y <= kCentreBottom;
-  if (!gSettings.Fullscreen || inside) {
-    lastCursorX = at.x;
-    lastCursorY = at.y;
+  if (!Config().Fullscreen || inside) {
+    LastCursorX() = at.x;
+    LastCursorY() = at.y;
   } else {
-    lastCursorX = kCentreX;
-    lastCursorY = kCentreY;
+    LastCursorX() = kCentreX;
+    LastCursorY() = kCentreY;
     platform::SetCursorPos(kCentreX, kCentreY);
   }
 }
@@ -249,10 +240,10 @@ bool ButtonPressed(const platform::JoyState& state, int32_t button) {
 
 void JoystickCamera(int dev, const platform::JoyState* state) {
   if (state == nullptr || dev > 1) return;
-  if (gMatch.paused || gMatch.over) return;
+  if (Match().paused || Match().over) return;
   int p = SteeringOwner(static_cast<int>(dev));
-  if (p < 0 || gMatch.players[p].jamaFalling) return;
-  const PlayerControls& c = gSettings.players[p];
+  if (p < 0 || Match().players[p].jamaFalling) return;
+  const PlayerControls& c = Config().players[p];
   float s = c.CameraSpeed;
   float yaw = 0.0f, pitch = 0.0f;
   if (c.CameraUseMouse == 1) {
@@ -281,15 +272,15 @@ void JoystickCamera(int dev, const platform::JoyState* state) {
 
 void TurnCamera(int p, float yaw, float pitch) {
   if (yaw == 0.0f && pitch == 0.0f) return;
-  gPending.board[p].Push(Command::Camera(yaw, pitch));
+  Pending().board[p].Push(Command::Camera(yaw, pitch));
 }
 
 TickCommands NextTickCommands() {
-  TickCommands next = gPending;
-  gPending = TickCommands{};
+  TickCommands next = Pending();
+  Pending() = TickCommands{};
   for (int p = 0; p < 2; ++p) {
     next.board[p].held = HeldBits(p);
-    next.board[p].cameraStep = BoardCommands::CameraStepOf(gSettings.players[p].CameraSpeed);
+    next.board[p].cameraStep = BoardCommands::CameraStepOf(Config().players[p].CameraSpeed);
   }
   return next;
 }
@@ -333,7 +324,7 @@ InputLog& TheInputLog() {
 // leftover, and a player who turns away at once still finds the match paused.
 bool StartGuardDrops(const platform::InputEvent& event, uint32_t now) {
   if (std::holds_alternative<platform::FocusLost>(event)) return false;
-  return now - gMatch.matchStartTime < kStartGuardMs;
+  return now - Match().matchStartTime < kStartGuardMs;
 }
 
 // What every screen of the match does with the mouse and the sticks.
@@ -367,16 +358,16 @@ class MatchScreen final : public Screen {
   }
   // The ticks that time has brought since the last pass.
   void Update(uint32_t now) override {
-    movesBefore_ = gMatch.movesApplied;
+    movesBefore_ = Match().movesApplied;
     rules::RunDueSteps(now, NextTickCommands);
   }
   void Draw() override {
     render::DrawGameFrame();
-    if (gMatch.movesApplied != movesBefore_ && TheInputLog().On()) TheInputLog().FrameShowsMove();
+    if (Match().movesApplied != movesBefore_ && TheInputLog().On()) TheInputLog().FrameShowsMove();
   }
 
  private:
-  uint32_t movesBefore_ = gMatch.movesApplied;
+  uint32_t movesBefore_ = Match().movesApplied;
 };
 
 // A screen over the match: the match goes on ticking under it (a paused match's boards stand
@@ -403,8 +394,8 @@ class DemoScreen final : public OverMatch {
     if (std::holds_alternative<platform::KeyDown>(event)) {
       ScreenStack& stack = Screens();
       stack.PopTo(stack.Depth() - 2);  // the demo and its match
-      gMatch.titleIdleStart = now;
-      Sound().Play(gSounds.menuMusic, 1);
+      Match().titleIdleStart = now;
+      Sound().Play(Sounds().menuMusic, 1);
       Sound().SetTempo(1.0f);
     } else {
       CameraInput(event);
@@ -442,11 +433,11 @@ class PauseScreen final : public PausedScreen {
 
  protected:
   void Key(int32_t key, bool keyboard, uint32_t now) override {
-    if (IsF1(key, keyboard) && !gMatch.over) {
+    if (IsF1(key, keyboard) && !Match().over) {
       Resume(now);
       Screens().Pop();
     } else if (keyboard && key == kHowToPlayKey) {
-      gHowToPlayHint = false;
+      HowToPlayHint() = false;
       Screens().Push(MakePausedHowToPlayScreen(*this));
     }
   }
@@ -462,7 +453,7 @@ class PausedHowToPlayScreen final : public PausedScreen {
  protected:
   void Key(int32_t key, bool keyboard, uint32_t now) override {
     ScreenStack& stack = Screens();
-    if (IsF1(key, keyboard) && !gMatch.over) {
+    if (IsF1(key, keyboard) && !Match().over) {
       Resume(now);
       stack.PopTo(stack.Depth() - 2);  // the page and the pause
     } else {

@@ -25,8 +25,8 @@ namespace velmora::menus {
 
 // Screen position of the mouse cursor at the last mouse event that a mouse-camera player
 // took (0, 0 at program start). Main thread only.
-extern int32_t lastCursorX;
-extern int32_t lastCursorY;
+int32_t& LastCursorX();
+int32_t& LastCursorY();
 
 // Asks for player p's camera to turn about its target at the next tick (rules::TurnView): pitch
 // radians about the horizontal axis across the view, then yaw radians about the world y axis.

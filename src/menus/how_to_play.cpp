@@ -10,7 +10,6 @@
 #include "menus/menu_text.h"
 #include "menus/screens.h"
 #include "platform/keys.h"
-#include "platform/program_state.h"
 #include "render/renderer.h"
 #include "render/resources.h"
 #include "rules/game_state.h"
@@ -18,15 +17,11 @@
 
 namespace velmora::menus {
 
-bool gHowToPlayHint = false;
-
 namespace {
 
 namespace vk = platform::vk;
 using render::Rect;
 using rules::PlayerControls;
-
-const platform::ProgramStateReset kReset([] { gHowToPlayHint = false; });
 
 // Cells of the icon sheet: the six colours, then the all-colour block and jama.
 constexpr int kRed = 0, kGreen = 1, kBlue = 2, kAllColour = 6, kJama = 7;
@@ -77,7 +72,7 @@ void DrawIcons() {
 }  // namespace
 
 std::string ControlText(int player, int line) {
-  const PlayerControls& c = rules::gSettings.players[player ? 1 : 0];
+  const PlayerControls& c = rules::Config().players[player ? 1 : 0];
   switch (line) {
     case 0:
       return Names(c, {c.MoveForward, c.MoveBack, c.MoveLeft, c.MoveRight});
@@ -143,7 +138,7 @@ class HowToPlayScreen final : public MenuScreen {
   void DrawPage() override { DrawHowToPlayPage(); }
   void Key(int32_t key, bool /*fromJoystick*/) override {
     if (key != vk::Return && key != vk::Escape) return;
-    rules::Sound().Play(key == vk::Return ? rules::gSounds.enter : rules::gSounds.cancel, 0);
+    rules::Sound().Play(key == vk::Return ? rules::Sounds().enter : rules::Sounds().cancel, 0);
     BackToTitle();
   }
 };

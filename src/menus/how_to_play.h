@@ -13,7 +13,7 @@ namespace velmora::menus {
 
 // Set by start-up when there was no config.ini: the title shows a line that says where the page
 // is, until the page has been seen.
-extern bool gHowToPlayHint;
+bool& HowToPlayHint();
 constexpr const char* kHowToPlayHintText = "NEW HERE? HOW TO PLAY IS BELOW OPTION";
 
 // The title item that opens the page.

@@ -9,7 +9,6 @@
 #include "menus/screens.h"
 #include "platform/clock.h"
 #include "platform/keys.h"
-#include "platform/program_state.h"
 #include "platform/quit.h"
 #include "rules/game_state.h"
 #include "rules/joystick_owner.h"
@@ -18,38 +17,28 @@
 
 namespace velmora::menus {
 
-int32_t gOptionPlayer = 0;
-int32_t gCaptureItem = kNoCapture;
-
-namespace {
-const platform::ProgramStateReset kReset([] {
-  gOptionPlayer = 0;
-  gCaptureItem = kNoCapture;
-});
-}  // namespace
-
 void BackToTitle(int32_t cursor) {
   Screens().Reset(MakeTitleScreen(cursor));
-  rules::gMatch.titleIdleStart = platform::Now();
-  rules::gMatch.demoStart = 0;
+  rules::Match().titleIdleStart = platform::Now();
+  rules::Match().demoStart = 0;
 }
 
 namespace {
 
 namespace vk = platform::vk;
-using rules::gMatch;
-using rules::gSettings;
+using rules::Config;
+using rules::Match;
 using rules::PlayerControls;
 
 constexpr int32_t kKey5 = 53;
 constexpr int32_t kNumpad5 = 101;
 constexpr int32_t kNoKey = -1;
 
-void PlayCursor() { rules::Sound().Play(rules::gSounds.cursor, 0); }
-void PlayEnter() { rules::Sound().Play(rules::gSounds.enter, 0); }
-void PlayCancel() { rules::Sound().Play(rules::gSounds.cancel, 0); }
+void PlayCursor() { rules::Sound().Play(rules::Sounds().cursor, 0); }
+void PlayEnter() { rules::Sound().Play(rules::Sounds().enter, 0); }
+void PlayCancel() { rules::Sound().Play(rules::Sounds().cancel, 0); }
 
-int32_t JamaCursorOf1P() { return 5 - gMatch.players[0].jamaRate; }
+int32_t JamaCursorOf1P() { return 5 - Match().players[0].jamaRate; }
 
 // Steps the cursor by delta within 0..last, with the cursor sound when it moves.
 void StepCursor(int32_t& cursor, int32_t delta, int32_t last) {
@@ -64,7 +53,7 @@ void StepCursor(int32_t& cursor, int32_t delta, int32_t last) {
 int32_t MenuKeyOfButton(int32_t button, int device) {
   const int owner = rules::JoystickOwner(device);
   if (owner < 0) return kNoKey;
-  const PlayerControls& p = gSettings.players[owner];
+  const PlayerControls& p = Config().players[owner];
   if (button == p.MoveForward) return vk::Up;
   if (button == p.MoveBack) return vk::Down;
   if (button == p.MoveLeft) return vk::Left;
@@ -82,7 +71,7 @@ class TitleScreen final : public MenuScreen {
   // demo match stands on the title, which is back with its cursor when the demo ends.
   void AfterFrame(uint32_t now) override {
     rules::RunTitleTimer(now);
-    if (rules::gAppScreen.load() != rules::Playing) return;
+    if (rules::AppScreen().load() != rules::Playing) return;
     ScreenStack& stack = Screens();
     stack.Push(MakeMatchScreen());
     stack.Push(MakeDemoScreen(stack.Top()));
@@ -107,7 +96,7 @@ class TitleScreen final : public MenuScreen {
       default:
         return;  // other keys leave the idle period running
     }
-    gMatch.titleIdleStart = platform::Now();
+    Match().titleIdleStart = platform::Now();
   }
 
  private:
@@ -116,10 +105,10 @@ class TitleScreen final : public MenuScreen {
     PlayEnter();
     ScreenStack& stack = Screens();
     if (cursor == kTitleSingle) {
-      gMatch.versus = 0;
+      Match().versus = 0;
       stack.Push(MakeLevelSelectScreen(0));
     } else if (cursor == kTitleVersus) {
-      gMatch.versus = 1;
+      Match().versus = 1;
       stack.Push(MakeVersusSelectScreen(0));
     } else if (cursor == kTitleNet) {
       stack.Push(MakeNetModeScreen(0));
@@ -128,10 +117,10 @@ class TitleScreen final : public MenuScreen {
     } else if (cursor == kTitleReplay) {
       stack.Push(MakeReplayListScreen(0));
     } else if (cursor == kHowToPlayTitleItem) {
-      gHowToPlayHint = false;
+      HowToPlayHint() = false;
       stack.Push(MakeHowToPlayScreen());
     } else {
-      gOptionPlayer = 0;
+      OptionPlayer() = 0;
       stack.Push(MakeOptionsScreen(0));
     }
   }
@@ -151,12 +140,12 @@ class LevelSelectScreen final : public MenuScreen {
       PlayEnter();
       // Hosting an online match: the choices go to the session, which starts it on both sides.
       if (NetHostChose(cursor)) return;
-      gMatch.gameLevel = cursor;
+      Match().gameLevel = cursor;
       Screens().Replace(MakeMatchScreen());
       rules::StartMatch();
     } else if (key == vk::Escape) {
       PlayCancel();
-      if (gMatch.versus) {
+      if (Match().versus) {
         Screens().Replace(MakeJamaRateScreen(JamaCursorOf1P()));
       } else {
         BackToTitle();
@@ -177,7 +166,7 @@ class VersusSelectScreen final : public MenuScreen {
       StepCursor(cursor, key == vk::Up ? -1 : +1, 4);
     } else if (key == vk::Return || key == kKey5 || key == kNumpad5) {
       PlayEnter();
-      gMatch.opponent = key == vk::Return ? cursor : 5;
+      Match().opponent = key == vk::Return ? cursor : 5;
       Screens().Replace(MakeJamaRateScreen(JamaCursorOf1P()));
     } else if (key == vk::Escape) {
       PlayCancel();
@@ -198,7 +187,7 @@ class JamaRateScreen final : public MenuScreen {
   void Key(int32_t key, bool /*fromJoystick*/) override {
     int32_t column = cursor >= 6 ? 1 : 0;
     int32_t row = cursor - 6 * column;
-    int32_t& rate = gMatch.players[column].jamaRate;
+    int32_t& rate = Match().players[column].jamaRate;
     if (key == vk::Up && row > 0) {
       ++rate;
       --cursor;
@@ -211,7 +200,7 @@ class JamaRateScreen final : public MenuScreen {
       cursor = JamaCursorOf1P();
       PlayCursor();
     } else if (key == vk::Right && column == 0) {
-      cursor = 11 - gMatch.players[1].jamaRate;
+      cursor = 11 - Match().players[1].jamaRate;
       PlayCursor();
     } else if (key == vk::Return) {
       PlayEnter();

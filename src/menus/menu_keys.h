@@ -27,11 +27,11 @@ enum TitleItem : int32_t {
 };
 
 // Whose controls the Options screen shows and edits: 0 = 1P, 1 = 2P.
-extern int32_t gOptionPlayer;
+int32_t& OptionPlayer();
 // Options item being edited: kNoCapture, kSpeedItem while the camera speed is stepped, a sound
 // level item (20, 21) while its level is stepped, or the item (2..10, 14..18) whose binding the
 // next key press sets.
-extern int32_t gCaptureItem;
+int32_t& CaptureItem();
 
 constexpr int32_t kHowToPlayTitleItem = kTitleHowToPlay;
 constexpr int32_t kNoCapture = -1;

@@ -34,7 +34,7 @@ void DrawTitle(int32_t cursor) {
   if (cursor < 0 || cursor >= kTitleItemCount) return;
   DrawMenuText(kLargeFont, kModeNames[cursor],
                {0, 614, render::kLayoutWidth, render::kLayoutHeight}, kAlignCentre, Style::Bright);
-  if (gHowToPlayHint) {
+  if (HowToPlayHint()) {
     DrawMenuText(render::kNoteFont, kHowToPlayHintText, {0, 722, render::kLayoutWidth, 762},
                  kAlignCentre, Style::Bright);
   }
@@ -57,7 +57,7 @@ void DrawLevelSelect(int32_t cursor) {
 
 // True when 2P is set to a joystick and its device is not attached.
 bool SecondPlayerPadMissing() {
-  if (!rules::gSettings.players[1].UseJoystick) return false;
+  if (!rules::Config().players[1].UseJoystick) return false;
   return !rules::Joysticks().DevicePresent(rules::JoystickOfPlayer(1));
 }
 
@@ -74,7 +74,7 @@ void DrawVersusSelect(int32_t cursor) {
 
 // The name of a ranking entry, never read past its field.
 std::string EntryName(int level, int index) {
-  const char* field = rules::gRanking.name[level][index];
+  const char* field = rules::RankTable().name[level][index];
   return std::string(field, strnlen(field, rules::kRankingNameSize));
 }
 
@@ -90,7 +90,7 @@ void DrawRanking(int32_t cursor) {
                    Style::Bright);
     }
     char score[16];
-    std::snprintf(score, sizeof score, "%010u", rules::gRanking.score[level][i]);
+    std::snprintf(score, sizeof score, "%010u", rules::RankTable().score[level][i]);
     DrawMenuText(kSmallFont, score, {614, top, render::kLayoutWidth, bottom}, kAlignLeft,
                  Style::Bright);
   }
@@ -118,7 +118,7 @@ void DrawJamaRate(int32_t cursor) {
     for (int side = 0; side < 2; ++side) {
       bool blinking = cursor == row + 6 * side;
       if (blinking && !blinkShown) continue;
-      bool chosen = rules::gMatch.players[side].jamaRate == rate;
+      bool chosen = rules::Match().players[side].jamaRate == rate;
       DrawMenuText(kLargeFont, std::to_string(rate),
                    {columnLeft[side], top, columnLeft[side] + 56, bottom}, kAlignCentre,
                    Selected(chosen));

@@ -27,7 +27,7 @@ void DrawMenuBackground(bool withTitle);
 // Ends the frame and presents all of it.
 void FinishMenuFrame();
 
-// The texts of the Options screen for gOptionPlayer, with the cursor icon at the item under
+// The texts of the Options screen for OptionPlayer(), with the cursor icon at the item under
 // cursor (options_screen.cpp).
 void DrawOptionsPage(int32_t cursor);
 

@@ -5,13 +5,14 @@
 
 #include "menus/menu_keys.h"
 #include "menus/menu_text.h"
+#include "menus/net_play_records.h"
 #include "menus/rank_in.h"
+#include "menus/records.h"
 #include "menus/screens.h"
 #include "net/match_side.h"
 #include "net/online_status.h"
 #include "platform/clock.h"
 #include "platform/keys.h"
-#include "platform/program_state.h"
 #include "render/resources.h"
 #include "rules/game_state.h"
 #include "rules/match_flow.h"
@@ -22,7 +23,7 @@ namespace velmora::menus {
 namespace {
 
 namespace vk = platform::vk;
-using rules::gMatch;
+using rules::Match;
 
 // How long a notice that ends an online match stays on screen before the title returns.
 constexpr uint32_t kEndNoticeMs = 3000;
@@ -30,52 +31,28 @@ constexpr size_t kMaxAddressLength = 40;
 // How long a match shows the host's choices (the start countdown).
 constexpr uint32_t kChoicesShownMs = 2000;
 
-struct NetPlay {
-  NetBackend backend;
-  std::unique_ptr<net::Transport> transport;
-  std::unique_ptr<net::MatchSide> side;
-  std::unique_ptr<net::Session> session;
-  bool hosting = false;
-  uint16_t port = 0;
-  std::vector<std::string> addresses;
-  std::string address;  // the JOIN screen's text
-  std::string notice;   // shown on the net screens
-  // Asked for by the keys, done by NetUpdate.
-  bool leave = false, rematch = false;
-  std::optional<net::MatchSettings> start;
-  std::optional<uint16_t> hostOn;
-  std::optional<std::string> joinAt;
-  uint32_t endAt = 0;  // an ended session's notice is up until then (real ms), 0: none
-};
-NetPlay gNet;
+NetPlay& Net() { return *TheRecords().net; }
 
-// The backend is installed once by the program; the rest of the record is a session's.
-const platform::ProgramStateReset kReset([] {
-  NetBackend backend = std::move(gNet.backend);
-  gNet = NetPlay{};
-  gNet.backend = std::move(backend);
-});
-
-void PlayCursor() { rules::Sound().Play(rules::gSounds.cursor, 0); }
-void PlayEnter() { rules::Sound().Play(rules::gSounds.enter, 0); }
-void PlayCancel() { rules::Sound().Play(rules::gSounds.cancel, 0); }
+void PlayCursor() { rules::Sound().Play(rules::Sounds().cursor, 0); }
+void PlayEnter() { rules::Sound().Play(rules::Sounds().enter, 0); }
+void PlayCancel() { rules::Sound().Play(rules::Sounds().cancel, 0); }
 
 // Closes the session and everything it holds; the match records stay for the screen.
 void Close() {
-  gNet.session.reset();
-  gNet.side.reset();  // stops the match, hands the rules back their services
-  gNet.transport.reset();
-  gNet.start.reset();
-  gNet.leave = gNet.rematch = false;
-  gNet.endAt = 0;
-  net::gOnlineStatus = net::OnlineStatus{};
+  Net().session.reset();
+  Net().side.reset();  // stops the match, hands the rules back their services
+  Net().transport.reset();
+  Net().start.reset();
+  Net().leave = Net().rematch = false;
+  Net().endAt = 0;
+  net::Online() = net::OnlineStatus{};
 }
 
 void Open(std::unique_ptr<net::Transport> transport, bool host) {
-  gNet.transport = std::move(transport);
-  gNet.side = std::make_unique<net::MatchSide>();
-  gNet.session = std::make_unique<net::Session>(*gNet.transport, *gNet.side, host);
-  gNet.hosting = host;
+  Net().transport = std::move(transport);
+  Net().side = std::make_unique<net::MatchSide>();
+  Net().session = std::make_unique<net::Session>(*Net().transport, *Net().side, host);
+  Net().hosting = host;
 }
 
 // The screen on top, for what the session does next.
@@ -83,19 +60,20 @@ int32_t ScreenUp() { return Screens().Top().Id(); }
 
 void BackToTitleWithMusic() {
   BackToTitle();
-  rules::Sound().Play(rules::gSounds.menuMusic, 1);
+  rules::Sound().Play(rules::Sounds().menuMusic, 1);
 }
 
 void DoHost(uint16_t port) {
   std::string error;
-  auto transport = gNet.backend.host ? gNet.backend.host(port, error) : nullptr;
+  auto transport = Net().backend.host ? Net().backend.host(port, error) : nullptr;
   if (!transport) {
-    gNet.notice = error.empty() ? "NO NETWORK" : error;
+    Net().notice = error.empty() ? "NO NETWORK" : error;
     return;
   }
-  gNet.port = port;
-  gNet.addresses = gNet.backend.addresses ? gNet.backend.addresses() : std::vector<std::string>{};
-  gNet.notice.clear();
+  Net().port = port;
+  Net().addresses =
+      Net().backend.addresses ? Net().backend.addresses() : std::vector<std::string>{};
+  Net().notice.clear();
   Open(std::move(transport), true);
   Screens().GoTo(MakeNetHostScreen());
 }
@@ -103,35 +81,35 @@ void DoHost(uint16_t port) {
 void DoJoin(const std::string& text) {
   std::string host;
   uint16_t port = 0;
-  if (!net::ParseAddress(text, static_cast<uint16_t>(rules::gSettings.NetPort), host, port)) {
-    gNet.notice = "NOT AN ADDRESS: " + text;
+  if (!net::ParseAddress(text, static_cast<uint16_t>(rules::Config().NetPort), host, port)) {
+    Net().notice = "NOT AN ADDRESS: " + text;
     return;
   }
   std::string error;
-  auto transport = gNet.backend.join ? gNet.backend.join(host, port, error) : nullptr;
+  auto transport = Net().backend.join ? Net().backend.join(host, port, error) : nullptr;
   if (!transport) {
-    gNet.notice = error.empty() ? "NO NETWORK" : error;
+    Net().notice = error.empty() ? "NO NETWORK" : error;
     return;
   }
-  gNet.notice = "CONNECTING TO " + host + ":" + std::to_string(port);
+  Net().notice = "CONNECTING TO " + host + ":" + std::to_string(port);
   Open(std::move(transport), false);
   Screens().GoTo(MakeNetLobbyScreen());
 }
 
 // The screen that follows what the session did this pass.
 void FollowSession() {
-  net::Session& s = *gNet.session;
+  net::Session& s = *Net().session;
   const int32_t screen = ScreenUp();
   const net::Phase phase = s.GetPhase();
-  if (phase == net::Phase::Lobby && gNet.hosting && screen == rules::NetHost) {
+  if (phase == net::Phase::Lobby && Net().hosting && screen == rules::NetHost) {
     // The host chooses both jama rates and the game level on the local versus screens.
-    gMatch.versus = 1;
-    gMatch.opponent = 0;
-    Screens().GoTo(MakeJamaRateScreen(5 - gMatch.players[0].jamaRate));
-  } else if (phase == net::Phase::Lobby && !gNet.hosting && screen == rules::NetLobby) {
-    gNet.notice = "CONNECTED. THE HOST CHOOSES THE GAME";
+    Match().versus = 1;
+    Match().opponent = 0;
+    Screens().GoTo(MakeJamaRateScreen(5 - Match().players[0].jamaRate));
+  } else if (phase == net::Phase::Lobby && !Net().hosting && screen == rules::NetLobby) {
+    Net().notice = "CONNECTED. THE HOST CHOOSES THE GAME";
   }
-  net::OnlineStatus& status = net::gOnlineStatus;
+  net::OnlineStatus& status = net::Online();
   status.active = phase == net::Phase::Playing || phase == net::Phase::Over ||
                   (phase == net::Phase::Ended && screen == rules::Playing);
   status.rttMs = s.RoundTripMs();
@@ -143,13 +121,13 @@ void FollowSession() {
   } else if (phase == net::Phase::Over && s.PeerWantsRematch()) {
     status.notice = "THE OTHER PLAYER WANTS A REMATCH";
   } else if (phase == net::Phase::Playing &&
-             platform::Now() - gMatch.matchStartTime < kChoicesShownMs) {
+             platform::Now() - Match().matchStartTime < kChoicesShownMs) {
     // The host's choices, while the match counts down.
     const net::MatchSettings& m = s.Settings();
     status.notice = std::string(rules::kGameLevelLabels[m.gameLevel % rules::kGameLevelCount]) +
                     "  JAMA LATE " +
-                    std::to_string(gNet.hosting ? m.hostJamaRate : m.guestJamaRate) + " / " +
-                    std::to_string(gNet.hosting ? m.guestJamaRate : m.hostJamaRate);
+                    std::to_string(Net().hosting ? m.hostJamaRate : m.guestJamaRate) + " / " +
+                    std::to_string(Net().hosting ? m.guestJamaRate : m.hostJamaRate);
   } else if (phase != net::Phase::Ended) {
     status.notice.clear();
   }
@@ -157,41 +135,41 @@ void FollowSession() {
 
 }  // namespace
 
-void SetNetBackend(NetBackend backend) { gNet.backend = std::move(backend); }
+void SetNetBackend(NetBackend backend) { Net().backend = std::move(backend); }
 
 namespace {
 
 void RunSession() {
-  if (gNet.hostOn) {
-    const uint16_t port = *gNet.hostOn;
-    gNet.hostOn.reset();
-    if (!gNet.session) DoHost(port);
+  if (Net().hostOn) {
+    const uint16_t port = *Net().hostOn;
+    Net().hostOn.reset();
+    if (!Net().session) DoHost(port);
   }
-  if (gNet.joinAt) {
-    const std::string at = *gNet.joinAt;
-    gNet.joinAt.reset();
-    if (!gNet.session) DoJoin(at);
+  if (Net().joinAt) {
+    const std::string at = *Net().joinAt;
+    Net().joinAt.reset();
+    if (!Net().session) DoJoin(at);
   }
-  if (!gNet.session) return;
-  net::Session& s = *gNet.session;
-  if (gNet.leave) {
-    gNet.leave = false;
+  if (!Net().session) return;
+  net::Session& s = *Net().session;
+  if (Net().leave) {
+    Net().leave = false;
     const bool inMatch = ScreenUp() == rules::Playing;
     s.Leave();
     Close();
     if (inMatch) {
       BackToTitleWithMusic();
     } else {
-      Screens().GoTo(MakeNetModeScreen(gNet.hosting ? 0 : 1));
+      Screens().GoTo(MakeNetModeScreen(Net().hosting ? 0 : 1));
     }
     return;
   }
-  if (gNet.start) {
-    s.HostStart(*gNet.start);
-    gNet.start.reset();
+  if (Net().start) {
+    s.HostStart(*Net().start);
+    Net().start.reset();
   }
-  if (gNet.rematch) {
-    gNet.rematch = false;
+  if (Net().rematch) {
+    Net().rematch = false;
     s.WantRematch();
   }
   s.Update(net::SessionClockMs());
@@ -200,17 +178,17 @@ void RunSession() {
   // The session has ended: its reason stays up a moment in the match, or on the net screen.
   const int32_t screen = ScreenUp();
   if (screen != rules::Playing) {
-    gNet.notice = s.EndReason();
+    Net().notice = s.EndReason();
     Close();
-    Screens().GoTo(MakeNetModeScreen(gNet.hosting ? 0 : 1));
+    Screens().GoTo(MakeNetModeScreen(Net().hosting ? 0 : 1));
     return;
   }
-  if (gNet.endAt == 0) {
-    gNet.endAt = net::SessionClockMs() + kEndNoticeMs;
-    net::gOnlineStatus.notice = s.EndReason();
-    net::gOnlineStatus.active = true;
-    net::gOnlineStatus.opponentThere = false;
-  } else if (static_cast<int32_t>(net::SessionClockMs() - gNet.endAt) >= 0) {
+  if (Net().endAt == 0) {
+    Net().endAt = net::SessionClockMs() + kEndNoticeMs;
+    net::Online().notice = s.EndReason();
+    net::Online().active = true;
+    net::Online().opponentThere = false;
+  } else if (static_cast<int32_t>(net::SessionClockMs() - Net().endAt) >= 0) {
     Close();
     BackToTitleWithMusic();
   }
@@ -222,7 +200,7 @@ void NetUpdate() {
   RunSession();
   // The session starts each match on both machines (rules::Playing is up): the match screen
   // takes the place of the screen it was started from.
-  if (rules::gAppScreen.load() == rules::Playing && ScreenUp() != rules::Playing) {
+  if (rules::AppScreen().load() == rules::Playing && ScreenUp() != rules::Playing) {
     Screens().GoTo(MakeMatchScreen());
   }
 }
@@ -237,8 +215,8 @@ class NetScreen : public MenuScreen {
  protected:
   void DrawPage() override {
     DrawNetPage();
-    if (!gNet.notice.empty()) {
-      DrawMenuText(render::kSmallFont, gNet.notice, {0, 600, render::kLayoutWidth, 660},
+    if (!Net().notice.empty()) {
+      DrawMenuText(render::kSmallFont, Net().notice, {0, 600, render::kLayoutWidth, 660},
                    kAlignCentre, Style::Bright);
     }
   }
@@ -259,16 +237,16 @@ class NetModeScreen final : public NetScreen {
       cursor = next;
     } else if (key == vk::Return) {
       PlayEnter();
-      gNet.notice.clear();
+      Net().notice.clear();
       if (cursor == 0) {
-        gNet.hostOn = static_cast<uint16_t>(rules::gSettings.NetPort);
+        Net().hostOn = static_cast<uint16_t>(rules::Config().NetPort);
       } else {
-        gNet.address = rules::gSettings.NetLastHost;
+        Net().address = rules::Config().NetLastHost;
         Screens().GoTo(MakeNetJoinScreen());
       }
     } else if (key == vk::Escape) {
       PlayCancel();
-      gNet.notice.clear();
+      Net().notice.clear();
       BackToTitle(kTitleNet);
     }
   }
@@ -293,13 +271,13 @@ class NetJoinScreen final : public NetScreen {
   void Key(int32_t key, bool /*fromJoystick*/) override {
     if (key == vk::Return) {
       PlayEnter();
-      rules::gSettings.NetLastHost = gNet.address;
-      gNet.joinAt = gNet.address;
+      rules::Config().NetLastHost = Net().address;
+      Net().joinAt = Net().address;
     } else if (key == vk::Escape) {
       PlayCancel();
       Screens().GoTo(MakeNetModeScreen(1));
     } else if (key == vk::Back) {
-      if (!gNet.address.empty()) gNet.address.pop_back();
+      if (!Net().address.empty()) Net().address.pop_back();
     } else {
       uint8_t c = KeyToChar(key);
       // The key beside L types ':' on the game's layout and '*' with Shift; on a US board Shift
@@ -307,8 +285,8 @@ class NetJoinScreen final : public NetScreen {
       if (c == '*' || c == ';') c = ':';
       const bool allowed = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
                            (c >= 'A' && c <= 'Z') || c == '.' || c == ':' || c == '-';
-      if (allowed && gNet.address.size() < kMaxAddressLength) {
-        gNet.address.push_back(static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c));
+      if (allowed && Net().address.size() < kMaxAddressLength) {
+        Net().address.push_back(static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c));
       }
     }
   }
@@ -318,11 +296,11 @@ class NetJoinScreen final : public NetScreen {
     constexpr int w = render::kLayoutWidth;
     DrawMenuText(kLargeFont, "JOIN: HOST ADDRESS", {0, 0, w, 128}, kAlignCentre, Style::Bright);
     // The caret stands where the next character goes, as on the rank-in screen.
-    std::string shown = gNet.address;
+    std::string shown = Net().address;
     if (shown.size() < kMaxAddressLength) shown += '_';
     DrawMenuText(kLargeFont, shown, {0, 0, w, render::kLayoutHeight}, kAlignCentre, Style::Bright);
     DrawMenuText(kSmallFont,
-                 "ADDRESS OR NAME, :PORT IF NOT " + std::to_string(rules::gSettings.NetPort),
+                 "ADDRESS OR NAME, :PORT IF NOT " + std::to_string(rules::Config().NetPort),
                  {0, 520, w, 580}, kAlignCentre, Style::Dim);
   }
 };
@@ -336,7 +314,7 @@ class NetWaitScreen : public NetScreen {
   void Key(int32_t key, bool /*fromJoystick*/) override {
     if (key == vk::Escape) {
       PlayCancel();
-      gNet.leave = true;
+      Net().leave = true;
     }
   }
 };
@@ -354,15 +332,15 @@ class NetHostScreen final : public NetWaitScreen {
     DrawMenuText(kSmallFont, "TELL YOUR FRIEND ONE OF THESE ADDRESSES", {0, 160, w, 220},
                  kAlignCentre, Style::Dim);
     int top = 230;
-    for (size_t i = 0; i < gNet.addresses.size() && i < 5; ++i, top += 60) {
-      DrawMenuText(kLargeFont, gNet.addresses[i], {0, top, w, top + 60}, kAlignCentre,
+    for (size_t i = 0; i < Net().addresses.size() && i < 5; ++i, top += 60) {
+      DrawMenuText(kLargeFont, Net().addresses[i], {0, top, w, top + 60}, kAlignCentre,
                    Style::Bright);
     }
-    if (gNet.addresses.empty()) {
+    if (Net().addresses.empty()) {
       DrawMenuText(kSmallFont, "(NO NETWORK ADDRESS FOUND)", {0, top, w, top + 60}, kAlignCentre,
                    Style::Dim);
     }
-    DrawMenuText(kLargeFont, "PORT " + std::to_string(gNet.port), {0, 560, w, 640}, kAlignCentre,
+    DrawMenuText(kLargeFont, "PORT " + std::to_string(Net().port), {0, 560, w, 640}, kAlignCentre,
                  Style::Bright);
     DrawMenuText(kSmallFont, "ESCAPE TO STOP", {0, 680, w, 740}, kAlignCentre, Style::Dim);
   }
@@ -389,47 +367,47 @@ std::unique_ptr<Screen> MakeNetHostScreen() { return std::make_unique<NetHostScr
 std::unique_ptr<Screen> MakeNetJoinScreen() { return std::make_unique<NetJoinScreen>(); }
 std::unique_ptr<Screen> MakeNetLobbyScreen() { return std::make_unique<NetLobbyScreen>(); }
 
-bool NetMatchOnScreen() { return gNet.session != nullptr && gMatch.online != 0; }
+bool NetMatchOnScreen() { return Net().session != nullptr && Match().online != 0; }
 
 bool NetGameKey(int32_t key, bool keyboard) {
   if (!NetMatchOnScreen()) return false;
   if (keyboard && key == vk::Escape) {
-    gNet.leave = true;
-    rules::Sound().Play(rules::gSounds.cancel, 0);
-  } else if (keyboard && key == vk::Return && gMatch.over != 0) {
-    gNet.rematch = true;
-    rules::Sound().Play(rules::gSounds.enter, 0);
+    Net().leave = true;
+    rules::Sound().Play(rules::Sounds().cancel, 0);
+  } else if (keyboard && key == vk::Return && Match().over != 0) {
+    Net().rematch = true;
+    rules::Sound().Play(rules::Sounds().enter, 0);
   } else if (keyboard && key == vk::F1) {
     // A pause would stop the other machine's game too.
   } else {
-    return gMatch.over != 0;  // after the match only Return and Escape mean anything
+    return Match().over != 0;  // after the match only Return and Escape mean anything
   }
   return true;
 }
 
 bool NetHostChose(int32_t gameLevel) {
-  if (!gNet.session || !gNet.hosting) return false;
-  gNet.start = net::MatchSettings{static_cast<uint8_t>(gameLevel),
-                                  static_cast<uint8_t>(gMatch.players[0].jamaRate),
-                                  static_cast<uint8_t>(gMatch.players[1].jamaRate), 1};
+  if (!Net().session || !Net().hosting) return false;
+  Net().start = net::MatchSettings{static_cast<uint8_t>(gameLevel),
+                                   static_cast<uint8_t>(Match().players[0].jamaRate),
+                                   static_cast<uint8_t>(Match().players[1].jamaRate), 1};
   return true;
 }
 
 bool NetHostBacksOut() {
-  if (!gNet.session || !gNet.hosting) return false;
-  gNet.leave = true;
+  if (!Net().session || !Net().hosting) return false;
+  Net().leave = true;
   return true;
 }
 
-void NetStartHost(uint16_t port) { gNet.hostOn = port; }
+void NetStartHost(uint16_t port) { Net().hostOn = port; }
 
 void NetStartJoin(const std::string& address) {
-  rules::gSettings.NetLastHost = address;
-  gNet.joinAt = address;
+  rules::Config().NetLastHost = address;
+  Net().joinAt = address;
 }
 
 void NetShutDown() {
-  if (gNet.session) gNet.session->Leave();
+  if (Net().session) Net().session->Leave();
   Close();
 }
 

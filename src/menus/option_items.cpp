@@ -38,8 +38,8 @@ bool IsBindingItem(int32_t it) { return Find(it) != nullptr; }
 bool IsLevelItem(int32_t it) { return it == item::Music || it == item::Effects; }
 
 int32_t* LevelOfItem(int32_t it) {
-  if (it == item::Music) return &rules::gSettings.MusicVolume;
-  if (it == item::Effects) return &rules::gSettings.EffectsVolume;
+  if (it == item::Music) return &rules::Config().MusicVolume;
+  if (it == item::Effects) return &rules::Config().EffectsVolume;
   return nullptr;
 }
 

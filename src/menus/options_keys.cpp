@@ -24,12 +24,12 @@ using rules::PlayerControls;
 constexpr float kSpeedFine = 0.1f;
 constexpr float kSpeedCoarse = 1.0f;
 
-void PlayCursor() { rules::Sound().Play(rules::gSounds.cursor, 0); }
-void PlayEnter() { rules::Sound().Play(rules::gSounds.enter, 0); }
+void PlayCursor() { rules::Sound().Play(rules::Sounds().cursor, 0); }
+void PlayEnter() { rules::Sound().Play(rules::Sounds().enter, 0); }
 
-PlayerControls& Edited() { return rules::gSettings.players[gOptionPlayer ? 1 : 0]; }
+PlayerControls& Edited() { return rules::Config().players[OptionPlayer() ? 1 : 0]; }
 
-void SwitchPlayer() { gOptionPlayer = gOptionPlayer ? 0 : 1; }
+void SwitchPlayer() { OptionPlayer() = OptionPlayer() ? 0 : 1; }
 
 int32_t Toggled(int32_t value) { return value ? 0 : 1; }
 
@@ -84,22 +84,22 @@ void ItemAction(int32_t& cursor) {
   } else if (at == item::Device) {
     // The bindings of one device mean nothing on the other: the player gets that device's set,
     // keeping the marker and the camera speed.
-    PlayerControls next = rules::ControlsForDevice(gOptionPlayer ? 1 : 0, !c.UseJoystick);
+    PlayerControls next = rules::ControlsForDevice(OptionPlayer() ? 1 : 0, !c.UseJoystick);
     next.Marker = c.Marker;
     next.CameraSpeed = c.CameraSpeed;
     c = next;
     // The new set may take keys the other player's keyboard camera turns with (2P's arrows and
     // 1P's camera on the keys): that camera moves to keys of its own, as when it was switched on.
-    GiveCameraFreeKeys(gOptionPlayer ? 0 : 1);
+    GiveCameraFreeKeys(OptionPlayer() ? 0 : 1);
   } else if (at == item::CameraMode) {
     // A keyboard player has keys or the mouse; a joystick player buttons or one of two sticks.
     c.CameraUseMouse =
         c.UseJoystick ? ((c.CameraUseMouse + 1) % 3 + 3) % 3 : Toggled(c.CameraUseMouse);
-    GiveCameraFreeKeys(gOptionPlayer ? 1 : 0);
+    GiveCameraFreeKeys(OptionPlayer() ? 1 : 0);
   } else if (at == item::Marker) {
     c.Marker = Toggled(c.Marker);
   } else if (at == item::Speed || IsBindingItem(at) || IsLevelItem(at)) {
-    gCaptureItem = at;
+    CaptureItem() = at;
   } else if (at == item::Ok) {
     BackToTitle();
   }
@@ -125,8 +125,8 @@ void Browse(int32_t key, int32_t& cursor) {
       ItemAction(cursor);
       break;
     case vk::Escape:
-      rules::Sound().Play(rules::gSounds.cancel, 0);
-      gCaptureItem = kNoCapture;
+      rules::Sound().Play(rules::Sounds().cancel, 0);
+      CaptureItem() = kNoCapture;
       BackToTitle();
       break;
     default:
@@ -147,14 +147,14 @@ void EditSpeed(int32_t key) {
     if (speed > kSpeedCoarse) speed = speed - kSpeedCoarse;
   } else if (key == vk::Return) {
     PlayEnter();
-    gCaptureItem = kNoCapture;
+    CaptureItem() = kNoCapture;
   }
 }
 
 // A sound level steps by one within 0..10 and is heard at once; an effects step plays the cursor
 // sound at the new level.
 void EditLevel(int32_t key) {
-  int32_t& level = *LevelOfItem(gCaptureItem);
+  int32_t& level = *LevelOfItem(CaptureItem());
   int32_t next = level;
   if (key == vk::Up || key == vk::Right) {
     next = std::min(level + 1, rules::kMaxSoundLevel);
@@ -162,13 +162,13 @@ void EditLevel(int32_t key) {
     next = std::max(level - 1, 0);
   } else if (key == vk::Return) {
     PlayEnter();
-    gCaptureItem = kNoCapture;
+    CaptureItem() = kNoCapture;
     return;
   }
   if (next == level) return;
   level = next;
-  rules::Sound().SetLevels(rules::gSettings.MusicVolume, rules::gSettings.EffectsVolume);
-  if (gCaptureItem == item::Effects) PlayCursor();
+  rules::Sound().SetLevels(rules::Config().MusicVolume, rules::Config().EffectsVolume);
+  if (CaptureItem() == item::Effects) PlayCursor();
 }
 
 // Any key, mouse button or (for a joystick player) joystick button becomes the binding, the menu
@@ -176,19 +176,19 @@ void EditLevel(int32_t key) {
 void Capture(int32_t key, bool fromJoystick) {
   PlayerControls& c = Edited();
   if (fromJoystick && !c.UseJoystick) return;
-  c.*BindingOfItem(gCaptureItem) = key;
+  c.*BindingOfItem(CaptureItem()) = key;
   PlayEnter();
-  gCaptureItem = kNoCapture;
+  CaptureItem() = kNoCapture;
 }
 
 }  // namespace
 
 void OptionsKey(int32_t key, bool fromJoystick, int32_t& cursor) {
-  if (gCaptureItem == kSpeedItem) {
+  if (CaptureItem() == kSpeedItem) {
     EditSpeed(key);
-  } else if (IsLevelItem(gCaptureItem)) {
+  } else if (IsLevelItem(CaptureItem())) {
     EditLevel(key);
-  } else if (IsBindingItem(gCaptureItem)) {
+  } else if (IsBindingItem(CaptureItem())) {
     Capture(key, fromJoystick);
   } else {
     Browse(key, cursor);
@@ -206,7 +206,7 @@ class OptionsScreen final : public MenuScreen {
   void DrawPage() override { DrawOptionsPage(cursor); }
   void Key(int32_t key, bool fromJoystick) override { OptionsKey(key, fromJoystick, cursor); }
   // A binding being set takes a joystick button as it is.
-  bool TakesButtons() const override { return IsBindingItem(gCaptureItem); }
+  bool TakesButtons() const override { return IsBindingItem(CaptureItem()); }
 };
 
 }  // namespace

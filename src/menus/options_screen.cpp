@@ -74,16 +74,16 @@ std::string SpeedText(float speed) {
 // that does two things in play is drawn in the clash colour, label and value.
 void DrawLabelled(int32_t it, const std::string& label, const std::string& value, bool shown) {
   ItemPlace place = PlaceOf(it);
-  Style style = BindingClashes(gOptionPlayer ? 1 : 0, it) ? Style::Clash : Style::Bright;
+  Style style = BindingClashes(OptionPlayer() ? 1 : 0, it) ? Style::Clash : Style::Bright;
   DrawMenuText(kSmallFont, label, place.label, kAlignLeft, style);
-  if (gCaptureItem == it && !shown) return;
+  if (CaptureItem() == it && !shown) return;
   Rect valueRect{place.valueLeft, place.label.top, render::kLayoutWidth, place.label.bottom};
   DrawMenuText(kSmallFont, value, valueRect, kAlignLeft, style);
 }
 
 bool AnyClash() {
   for (int32_t it = item::FirstMove; it <= item::LastCamera; ++it) {
-    if (BindingClashes(gOptionPlayer ? 1 : 0, it)) return true;
+    if (BindingClashes(OptionPlayer() ? 1 : 0, it)) return true;
   }
   return false;
 }
@@ -130,11 +130,11 @@ void DrawLitRow(int32_t cursor) {
 }
 
 void DrawOptionsPage(int32_t cursor) {
-  const PlayerControls& c = rules::gSettings.players[gOptionPlayer ? 1 : 0];
+  const PlayerControls& c = rules::Config().players[OptionPlayer() ? 1 : 0];
   DrawLitRow(cursor);
   bool shown = BlinkVisible(platform::Now());
   if (cursor != item::Player || shown) {
-    DrawMenuText(kLargeFont, gOptionPlayer ? "2P OPTION" : "1P OPTION",
+    DrawMenuText(kLargeFont, OptionPlayer() ? "2P OPTION" : "1P OPTION",
                  {0, 0, render::kLayoutWidth, 64}, kAlignCentre, Style::Bright);
   }
   DrawMenuText(kLargeFont, "CONTROL", {0, 64, 512, 128}, kAlignCentre, Style::Bright);

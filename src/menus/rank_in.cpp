@@ -25,18 +25,18 @@ constexpr char kCaret = '_';
 // The name field being typed into: the new entry of the level just played, or null when no
 // score has ranked in (nothing to type into).
 char* NameField() {
-  int32_t level = rules::gMatch.gameLevel;
+  int32_t level = rules::Match().gameLevel;
   if (level < 0 || level >= rules::kRankingLevels) return nullptr;
-  if (rules::gRankInIndex < 0 || rules::gRankInIndex >= rules::kRankingEntries) return nullptr;
-  return rules::gRanking.name[level][rules::gRankInIndex];
+  if (rules::RankInIndex() < 0 || rules::RankInIndex() >= rules::kRankingEntries) return nullptr;
+  return rules::RankTable().name[level][rules::RankInIndex()];
 }
 
 size_t NameLength(const char* field) { return strnlen(field, rules::kRankingNameSize - 1); }
 
 void Confirm() {
-  rules::Sound().Play(rules::gSounds.enter, 0);
-  Screens().Replace(MakeRankingScreen(rules::gMatch.gameLevel));
-  rules::Sound().Play(rules::gSounds.menuMusic, 1);
+  rules::Sound().Play(rules::Sounds().enter, 0);
+  Screens().Replace(MakeRankingScreen(rules::Match().gameLevel));
+  rules::Sound().Play(rules::Sounds().menuMusic, 1);
 }
 
 void RankInKeyDown(const platform::InputEvent& event) {

@@ -9,6 +9,8 @@
 #include "menus/menu_keys.h"
 #include "menus/menu_screens.h"
 #include "menus/menu_text.h"
+#include "menus/records.h"
+#include "menus/replay_records.h"
 #include "menus/replay_screens.h"
 #include "menus/screens.h"
 #include "platform/atomic_file.h"
@@ -30,10 +32,7 @@ constexpr int kVisibleRows = 10;
 constexpr int kRowTop = 120;
 constexpr int kRowHeight = 56;
 
-std::string gFolder = "replays";
-std::vector<ReplayEntry> gEntries;
-bool gConfirming = false;
-int gFirstRow = 0;  // the entry shown on the top row
+Records::Replays& Replays() { return TheRecords().replays; }
 
 std::string Clock(uint32_t ms) {
   const uint32_t s = ms / 1000;
@@ -66,24 +65,24 @@ std::string ModeText(const replay::Header& h) {
   return "";
 }
 
-void PlayCursor() { rules::Sound().Play(rules::gSounds.cursor, 0); }
-void PlayEnter() { rules::Sound().Play(rules::gSounds.enter, 0); }
-void PlayCancel() { rules::Sound().Play(rules::gSounds.cancel, 0); }
+void PlayCursor() { rules::Sound().Play(rules::Sounds().cursor, 0); }
+void PlayEnter() { rules::Sound().Play(rules::Sounds().enter, 0); }
+void PlayCancel() { rules::Sound().Play(rules::Sounds().cancel, 0); }
 
-std::string PathOf(const ReplayEntry& e) { return (fs::path(gFolder) / e.name).string(); }
+std::string PathOf(const ReplayEntry& e) { return (fs::path(Replays().folder) / e.name).string(); }
 
 // Keeps the cursor inside the list and its row on screen.
 void SettleCursor(int32_t& cursor) {
-  const int last = static_cast<int>(gEntries.size()) - 1;
+  const int last = static_cast<int>(Replays().entries.size()) - 1;
   cursor = std::clamp(cursor, 0, std::max(last, 0));
-  if (cursor < gFirstRow) gFirstRow = cursor;
-  if (cursor >= gFirstRow + kVisibleRows) gFirstRow = cursor - kVisibleRows + 1;
+  if (cursor < Replays().firstRow) Replays().firstRow = cursor;
+  if (cursor >= Replays().firstRow + kVisibleRows) Replays().firstRow = cursor - kVisibleRows + 1;
 }
 
 void ToggleKept(ReplayEntry& e) {
   const std::string renamed = replay::WithKeptMark(e.name, !e.kept);
   std::error_code error;
-  fs::rename(fs::path(gFolder) / e.name, fs::path(gFolder) / renamed, error);
+  fs::rename(fs::path(Replays().folder) / e.name, fs::path(Replays().folder) / renamed, error);
   if (error) {
     std::fprintf(stderr, "velmora: cannot rename %s: %s\n", PathOf(e).c_str(),
                  error.message().c_str());
@@ -97,20 +96,20 @@ void ToggleKept(ReplayEntry& e) {
 
 void DeleteChosen(int32_t& cursor) {
   std::error_code error;
-  fs::remove(PathOf(gEntries[cursor]), error);
+  fs::remove(PathOf(Replays().entries[cursor]), error);
   if (error) {
-    std::fprintf(stderr, "velmora: cannot remove %s: %s\n", PathOf(gEntries[cursor]).c_str(),
-                 error.message().c_str());
+    std::fprintf(stderr, "velmora: cannot remove %s: %s\n",
+                 PathOf(Replays().entries[cursor]).c_str(), error.message().c_str());
     PlayCancel();
     return;
   }
   PlayEnter();
-  gEntries.erase(gEntries.begin() + cursor);
+  Replays().entries.erase(Replays().entries.begin() + cursor);
   SettleCursor(cursor);
 }
 
 void Watch(int32_t cursor) {
-  const ReplayEntry& e = gEntries[cursor];
+  const ReplayEntry& e = Replays().entries[cursor];
   std::string why;
   if (!e.readable || !StartWatching(PathOf(e), false, &why)) {
     PlayCancel();
@@ -123,22 +122,19 @@ void Watch(int32_t cursor) {
 
 void ResetReplayScreens() {
   DropPlayback();
-  gFolder = "replays";
-  gEntries.clear();
-  gConfirming = false;
-  gFirstRow = 0;
+  Replays() = Records::Replays{};
 }
 
-void SetReplayFolder(const std::string& folder) { gFolder = folder; }
-const std::string& ReplayFolder() { return gFolder; }
-const std::vector<ReplayEntry>& ReplayEntries() { return gEntries; }
-bool ConfirmingDelete() { return gConfirming; }
+void SetReplayFolder(const std::string& folder) { Replays().folder = folder; }
+const std::string& ReplayFolder() { return Replays().folder; }
+const std::vector<ReplayEntry>& ReplayEntries() { return Replays().entries; }
+bool ConfirmingDelete() { return Replays().confirming; }
 
 void LoadReplayList(int32_t& cursor) {
-  gEntries.clear();
-  gConfirming = false;
+  Replays().entries.clear();
+  Replays().confirming = false;
   std::error_code error;
-  for (const fs::directory_entry& file : fs::directory_iterator(gFolder, error)) {
+  for (const fs::directory_entry& file : fs::directory_iterator(Replays().folder, error)) {
     const std::string name = file.path().filename().string();
     if (name.size() < 4 || name.compare(name.size() - 4, 4, ".vmr") != 0) continue;
     ReplayEntry e;
@@ -157,16 +153,18 @@ void LoadReplayList(int32_t& cursor) {
       std::fprintf(stderr, "velmora: replay %s is unreadable: %s\n", name.c_str(),
                    why.what.c_str());
     }
-    gEntries.push_back(std::move(e));
+    Replays().entries.push_back(std::move(e));
   }
   // Newest first: by the date recorded inside, then by name; unreadable files, whose date is
   // unknown, by name after them.
-  std::sort(gEntries.begin(), gEntries.end(), [](const ReplayEntry& a, const ReplayEntry& b) {
-    if (a.readable != b.readable) return a.readable;
-    if (a.readable && a.header.date != b.header.date) return a.header.date > b.header.date;
-    return a.name > b.name;
-  });
-  gFirstRow = 0;
+  std::sort(Replays().entries.begin(), Replays().entries.end(),
+            [](const ReplayEntry& a, const ReplayEntry& b) {
+              if (a.readable != b.readable) return a.readable;
+              if (a.readable && a.header.date != b.header.date)
+                return a.header.date > b.header.date;
+              return a.name > b.name;
+            });
+  Replays().firstRow = 0;
   SettleCursor(cursor);
 }
 
@@ -183,17 +181,17 @@ std::string ReplayLine(const ReplayEntry& e) {
 }
 
 void ReplayListKey(int32_t key, int32_t& cursor) {
-  if (gConfirming) {
+  if (Replays().confirming) {
     if (key == vk::Return) {
-      gConfirming = false;
+      Replays().confirming = false;
       DeleteChosen(cursor);
     } else if (key == vk::Escape) {
-      gConfirming = false;
+      Replays().confirming = false;
       PlayCancel();
     }
     return;
   }
-  const int last = static_cast<int>(gEntries.size()) - 1;
+  const int last = static_cast<int>(Replays().entries.size()) - 1;
   switch (key) {
     case vk::Up:
     case vk::Down: {
@@ -208,11 +206,11 @@ void ReplayListKey(int32_t key, int32_t& cursor) {
       if (last >= 0) Watch(cursor);
       break;
     case kKeyK:
-      if (last >= 0) ToggleKept(gEntries[cursor]);
+      if (last >= 0) ToggleKept(Replays().entries[cursor]);
       break;
     case vk::Delete:
       if (last >= 0) {
-        gConfirming = true;
+        Replays().confirming = true;
         PlayCursor();
       }
       break;
@@ -227,14 +225,15 @@ void ReplayListKey(int32_t key, int32_t& cursor) {
 
 void DrawReplayList(int32_t cursor) {
   DrawMenuText(render::kLargeFont, "REPLAY", {0, 0, 1024, 110}, kAlignCentre, Style::Bright);
-  if (gEntries.empty()) {
+  if (Replays().entries.empty()) {
     DrawMenuText(render::kSmallFont, "NO REPLAYS YET", {0, 300, 1024, 400}, kAlignCentre,
                  Style::Bright);
   }
-  const int end = std::min<int>(static_cast<int>(gEntries.size()), gFirstRow + kVisibleRows);
-  for (int i = gFirstRow; i < end; ++i) {
-    const int top = kRowTop + kRowHeight * (i - gFirstRow);
-    const ReplayEntry& e = gEntries[i];
+  const int end =
+      std::min<int>(static_cast<int>(Replays().entries.size()), Replays().firstRow + kVisibleRows);
+  for (int i = Replays().firstRow; i < end; ++i) {
+    const int top = kRowTop + kRowHeight * (i - Replays().firstRow);
+    const ReplayEntry& e = Replays().entries[i];
     const Style style = i == cursor ? Style::Bright : Style::Dim;
     DrawMenuText(render::kSmallFont, e.kept ? "*" : "", {64, top, 100, top + kRowHeight},
                  kAlignLeft, style);
@@ -242,10 +241,10 @@ void DrawReplayList(int32_t cursor) {
                  style);
     if (i == cursor) DrawCursorIcon(cursor, 0, top, 1024, top + kRowHeight, 24);
   }
-  const char* help = gConfirming ? "DELETE THIS REPLAY?   ENTER YES   ESC NO"
-                                 : "ENTER WATCH   K KEEP   DEL DELETE   ESC BACK";
+  const char* help = Replays().confirming ? "DELETE THIS REPLAY?   ENTER YES   ESC NO"
+                                          : "ENTER WATCH   K KEEP   DEL DELETE   ESC BACK";
   DrawMenuText(render::kSmallFont, help, {0, 690, 1024, 760}, kAlignCentre,
-               gConfirming ? Style::Bright : Style::Dim);
+               Replays().confirming ? Style::Bright : Style::Dim);
 }
 
 namespace {

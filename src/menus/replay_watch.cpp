@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "menus/records.h"
+#include "menus/replay_records.h"
 #include "menus/replay_screens.h"
 #include "menus/screens.h"
 #include "platform/atomic_file.h"
@@ -31,43 +33,29 @@ namespace vk = platform::vk;
 constexpr int32_t kKeyC = 'C';
 constexpr uint32_t kSeekStep = 10000;
 constexpr float kSpeeds[] = {0.25f, 0.5f, 1.0f, 2.0f, 4.0f};
-constexpr int kNormalSpeed = 2;
 constexpr float kTurnPerMs = 0.001f;  // radians of camera turn per ms a camera key is held
 
-struct Watching {
-  replay::Track track;
-  double position = 0.0;  // ms since the match start
-  int speed = kNormalSpeed;
-  bool paused = false;
-  bool exitAtEnd = false;
-  uint32_t lastFrame = 0;
-  float yaw = 0.0f;  // the viewer's turn of the recorded cameras
-  float pitch = 0.0f;
-  uint32_t musicSlot = 0;  // the music playing now (SoundIds slot, 0 none)
-  bool hasCursor = false;  // where the cursor was at the last mouse move
-  platform::CursorPoint cursor{};
-};
-std::unique_ptr<Watching> gWatch;
+std::unique_ptr<Watching>& Watch() { return TheRecords().replays.watch; }
 
-uint32_t Position() { return static_cast<uint32_t>(gWatch->position); }
+uint32_t Position() { return static_cast<uint32_t>(Watch()->position); }
 
 void SetMusic(uint32_t slot) {
-  if (slot == gWatch->musicSlot) return;
-  gWatch->musicSlot = slot;
+  if (slot == Watch()->musicSlot) return;
+  Watch()->musicSlot = slot;
   rules::Sound().Play(-1, 1);
   if (slot != 0) rules::Sound().Play(rules::SoundOfSlot(slot), 1);
 }
 
 // After a seek, a pause or a restart: the music the match had at the position, at its tempo.
 void SyncMusic() {
-  const replay::MusicState music = gWatch->track.MusicAt(Position());
-  SetMusic(gWatch->paused ? 0 : music.slot);
+  const replay::MusicState music = Watch()->track.MusicAt(Position());
+  SetMusic(Watch()->paused ? 0 : music.slot);
   rules::Sound().SetTempo(music.tempo);
 }
 
 // The effects, music and tempo changes recorded between two positions, as they were played.
 void PlaySounds(uint32_t from, uint32_t to) {
-  for (const replay::SoundEvent& e : gWatch->track.SoundsBetween(from, to)) {
+  for (const replay::SoundEvent& e : Watch()->track.SoundsBetween(from, to)) {
     if (e.kind == replay::RecordKind::Tempo) {
       rules::Sound().SetTempo(e.tempo);
     } else if (e.asMusic) {
@@ -79,41 +67,41 @@ void PlaySounds(uint32_t from, uint32_t to) {
 }
 
 void Leave() {
-  const bool exit = gWatch->exitAtEnd;
+  const bool exit = Watch()->exitAtEnd;
   rules::Sound().Play(-1, 1);
   rules::Sound().SetTempo(1.0f);
-  gWatch.reset();
+  Watch().reset();
   if (exit) {
     platform::RequestQuit(0);
     return;
   }
-  rules::Sound().Play(rules::gSounds.cancel, 0);
-  rules::Sound().Play(rules::gSounds.menuMusic, 1);
+  rules::Sound().Play(rules::Sounds().cancel, 0);
+  rules::Sound().Play(rules::Sounds().menuMusic, 1);
   // Back to the list the replay was chosen on.
   Screens().Pop();
 }
 
 void Seek(int64_t to) {
-  gWatch->position = static_cast<double>(std::clamp<int64_t>(to, 0, gWatch->track.Length()));
+  Watch()->position = static_cast<double>(std::clamp<int64_t>(to, 0, Watch()->track.Length()));
   SyncMusic();
 }
 
-void ClampPitch() { gWatch->pitch = std::clamp(gWatch->pitch, -1.2f, 1.2f); }
+void ClampPitch() { Watch()->pitch = std::clamp(Watch()->pitch, -1.2f, 1.2f); }
 
 // The viewer's turn, held on 1P's camera keys, about each board's target.
 void TurnByKeys(uint32_t ms) {
-  const rules::PlayerControls& c = rules::gSettings.players[0];
+  const rules::PlayerControls& c = rules::Config().players[0];
   const float step = kTurnPerMs * static_cast<float>(std::min<uint32_t>(ms, 100));
-  if (platform::KeyHeld(c.CameraLeft)) gWatch->yaw -= step;
-  if (platform::KeyHeld(c.CameraRight)) gWatch->yaw += step;
-  if (platform::KeyHeld(c.CameraUp)) gWatch->pitch += step;
-  if (platform::KeyHeld(c.CameraDown)) gWatch->pitch -= step;
+  if (platform::KeyHeld(c.CameraLeft)) Watch()->yaw -= step;
+  if (platform::KeyHeld(c.CameraRight)) Watch()->yaw += step;
+  if (platform::KeyHeld(c.CameraUp)) Watch()->pitch += step;
+  if (platform::KeyHeld(c.CameraDown)) Watch()->pitch -= step;
   ClampPitch();
 }
 
 void TurnCamera(rules::Camera& camera) {
-  if (gWatch->yaw == 0.0f && gWatch->pitch == 0.0f) return;
-  rules::TurnView(camera, gWatch->yaw, gWatch->pitch, platform::Vec3(0.0f, 1.0f, 0.0f));
+  if (Watch()->yaw == 0.0f && Watch()->pitch == 0.0f) return;
+  rules::TurnView(camera, Watch()->yaw, Watch()->pitch, platform::Vec3(0.0f, 1.0f, 0.0f));
 }
 
 std::string Clock(uint32_t ms) {
@@ -131,7 +119,7 @@ void DrawOverlay(render::Renderer& r, int player, bool versus) {
   const int halfLeft = versus ? 512 * player : 0;
   const int halfRight = versus ? halfLeft + 512 : 1024;
   constexpr int kLeft = 16, kRight = 1008, kTop = 761, kBottom = 767;
-  const uint32_t length = std::max<uint32_t>(gWatch->track.Length(), 1);
+  const uint32_t length = std::max<uint32_t>(Watch()->track.Length(), 1);
   const int fill = kLeft + static_cast<int>(static_cast<int64_t>(kRight - kLeft) *
                                             std::min(Position(), length) / length);
   auto bar = [&](int from, int to, render::Colour colour) {
@@ -146,10 +134,10 @@ void DrawOverlay(render::Renderer& r, int player, bool versus) {
   bar(kLeft, fill, 0xFFFFC040u);
   r.EndSprites();
   if (halfRight < 1024) return;
-  std::string state = Clock(Position()) + " / " + Clock(gWatch->track.Length());
+  std::string state = Clock(Position()) + " / " + Clock(Watch()->track.Length());
   char speed[16];
-  std::snprintf(speed, sizeof speed, "  x%g", kSpeeds[gWatch->speed]);
-  state += gWatch->paused ? "  PAUSE" : speed;
+  std::snprintf(speed, sizeof speed, "  x%g", kSpeeds[Watch()->speed]);
+  state += Watch()->paused ? "  PAUSE" : speed;
   r.DrawShadowedString(render::kSmallFont, "REPLAY  " + state,
                        {layoutX(512), 700, layoutX(kRight), 756},
                        render::kTextRight | render::kTextBottom, 0xFFFFFFFFu, 0xFF000000u, 2);
@@ -173,7 +161,7 @@ bool StartWatching(const std::string& path, bool exitAtEnd, std::string* why) {
   }
   watch->exitAtEnd = exitAtEnd;
   watch->lastFrame = platform::Now();
-  gWatch = std::move(watch);
+  Watch() = std::move(watch);
   rules::Sound().Play(-1, 1);
   SyncMusic();
   Screens().Push(MakeReplayWatchScreen());
@@ -181,10 +169,10 @@ bool StartWatching(const std::string& path, bool exitAtEnd, std::string* why) {
 }
 
 void ReplayWatchKey(int32_t key) {
-  if (!gWatch) return;
+  if (!Watch()) return;
   switch (key) {
     case vk::Space:
-      gWatch->paused = !gWatch->paused;
+      Watch()->paused = !Watch()->paused;
       SyncMusic();
       break;
     case vk::Left:
@@ -192,17 +180,17 @@ void ReplayWatchKey(int32_t key) {
       Seek(static_cast<int64_t>(Position()) + (key == vk::Left ? -1 : 1) * int64_t{kSeekStep});
       break;
     case vk::Up:
-      gWatch->speed = std::min<int>(gWatch->speed + 1, std::size(kSpeeds) - 1);
+      Watch()->speed = std::min<int>(Watch()->speed + 1, std::size(kSpeeds) - 1);
       break;
     case vk::Down:
-      gWatch->speed = std::max(gWatch->speed - 1, 0);
+      Watch()->speed = std::max(Watch()->speed - 1, 0);
       break;
     case vk::Home:
-      gWatch->paused = false;
+      Watch()->paused = false;
       Seek(0);
       break;
     case kKeyC:
-      gWatch->yaw = gWatch->pitch = 0.0f;
+      Watch()->yaw = Watch()->pitch = 0.0f;
       break;
     case vk::Escape:
       Leave();
@@ -213,53 +201,53 @@ void ReplayWatchKey(int32_t key) {
 }
 
 void DrawReplayWatch() {
-  if (!gWatch) return;
+  if (!Watch()) return;
   const uint32_t now = platform::Now();
-  const uint32_t elapsed = now - gWatch->lastFrame;
-  gWatch->lastFrame = now;
+  const uint32_t elapsed = now - Watch()->lastFrame;
+  Watch()->lastFrame = now;
   TurnByKeys(elapsed);
-  const uint32_t length = gWatch->track.Length();
-  if (!gWatch->paused) {
+  const uint32_t length = Watch()->track.Length();
+  if (!Watch()->paused) {
     const uint32_t from = Position();
-    gWatch->position = std::min<double>(
-        gWatch->position + elapsed * static_cast<double>(kSpeeds[gWatch->speed]), length);
+    Watch()->position = std::min<double>(
+        Watch()->position + elapsed * static_cast<double>(kSpeeds[Watch()->speed]), length);
     PlaySounds(from, Position());
     if (Position() >= length) {
-      if (gWatch->exitAtEnd) return Leave();
-      gWatch->paused = true;
+      if (Watch()->exitAtEnd) return Leave();
+      Watch()->paused = true;
       SyncMusic();
     }
   }
   rules::MatchState shown;
   uint32_t hiscore = 0;
   int32_t markers[2] = {0, 0};
-  gWatch->track.MatchAt(Position(), shown, &hiscore, markers);
+  Watch()->track.MatchAt(Position(), shown, &hiscore, markers);
   for (rules::PlayerState& p : shown.players) TurnCamera(p.camera);
-  render::DrawShownFrame(shown, hiscore, markers, gWatch->track.header().startClock + Position(),
+  render::DrawShownFrame(shown, hiscore, markers, Watch()->track.header().startClock + Position(),
                          DrawOverlay);
 }
 
 void ReplayWatchMouse() {
-  if (!gWatch) return;
+  if (!Watch()) return;
   const platform::CursorPoint at = platform::GetCursorPos();
-  const rules::PlayerControls& c = rules::gSettings.players[0];
-  if (gWatch->hasCursor && platform::KeyHeld(c.CameraMove)) {
+  const rules::PlayerControls& c = rules::Config().players[0];
+  if (Watch()->hasCursor && platform::KeyHeld(c.CameraMove)) {
     const float k = 0.005f * c.CameraSpeed / 5.0f;
-    gWatch->yaw += static_cast<float>(at.x - gWatch->cursor.x) * k;
-    gWatch->pitch += static_cast<float>(at.y - gWatch->cursor.y) * k;
+    Watch()->yaw += static_cast<float>(at.x - Watch()->cursor.x) * k;
+    Watch()->pitch += static_cast<float>(at.y - Watch()->cursor.y) * k;
     ClampPitch();
   }
-  gWatch->cursor = at;
-  gWatch->hasCursor = true;
+  Watch()->cursor = at;
+  Watch()->hasCursor = true;
 }
 
-float WatchYaw() { return gWatch ? gWatch->yaw : 0.0f; }
+float WatchYaw() { return Watch() ? Watch()->yaw : 0.0f; }
 
-uint32_t WatchPosition() { return gWatch ? Position() : 0; }
-float WatchSpeed() { return gWatch ? kSpeeds[gWatch->speed] : 1.0f; }
-bool WatchPaused() { return gWatch && gWatch->paused; }
+uint32_t WatchPosition() { return Watch() ? Position() : 0; }
+float WatchSpeed() { return Watch() ? kSpeeds[Watch()->speed] : 1.0f; }
+bool WatchPaused() { return Watch() && Watch()->paused; }
 
-void DropPlayback() { gWatch.reset(); }
+void DropPlayback() { Watch().reset(); }
 
 namespace {
 

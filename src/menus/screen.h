@@ -6,7 +6,7 @@
 // the match (the pause, the how-to-play page over the pause, the attract demo) stands on the
 // match screen, runs the match's ticks through it and may draw the match under itself.
 //
-// The stack keeps rules::gAppScreen, the one value the rules and the recorders ask, at the top
+// The stack keeps rules::AppScreen(), the one value the rules and the recorders ask, at the top
 // screen's Id(): it goes through rules::SetAppScreen, so taking the match screen off stops the
 // match and tells the watchers, as leaving the match always has.
 //
@@ -28,7 +28,7 @@ namespace velmora::menus {
 class Screen {
  public:
   virtual ~Screen() = default;
-  // Which screen this is for rules::gAppScreen: the match and every screen over it say Playing.
+  // Which screen this is for rules::AppScreen(): the match and every screen over it say Playing.
   virtual rules::AppScreenValue Id() const = 0;
   // Every input event the shell's input handler passes on while this screen is on top.
   virtual void HandleInput(const platform::InputEvent& event) = 0;
@@ -78,7 +78,7 @@ class ScreenStack {
   int busy_ = 0;
 };
 
-// The program's screens (a new title after platform::ResetProgramState).
+// The running game's screens (menus::Records): a title at the bottom once asked for.
 ScreenStack& Screens();
 
 // A menu screen: its cursor, the menu keys (a joystick button of its owner stands for the menu

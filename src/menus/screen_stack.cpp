@@ -2,29 +2,14 @@
 
 #include "menus/screen.h"
 #include "menus/screens.h"
-#include "platform/program_state.h"
 #include "rules/match_flow.h"
 
 namespace velmora::menus {
 
 namespace {
 
-ScreenStack gScreens;
-
-// A reset program starts at a new title; the screen value is the rules' own to reset.
-const platform::ProgramStateReset kReset([] {
-  ScreenStack fresh;
-  std::swap(gScreens, fresh);
-  gScreens.Push(MakeTitleScreen(0));
-  rules::gAppScreen.store(rules::Title);
-});
 
 }  // namespace
-
-ScreenStack& Screens() {
-  if (gScreens.Depth() == 0) gScreens.Push(MakeTitleScreen(0));
-  return gScreens;
-}
 
 void ScreenStack::Retire(std::unique_ptr<Screen> screen) {
   if (busy_ > 0) {

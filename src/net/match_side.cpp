@@ -8,14 +8,14 @@
 
 namespace velmora::net {
 
-using rules::gMatch;
+using rules::Match;
 
 namespace {
 
 // The effect a sound of board 0 stands for; false for sounds that are not a board's.
 bool EffectOf(rules::SoundId id, rules::BoardEffect& effect) {
   if (id < 0) return false;
-  const rules::SoundIds& s = rules::gSounds;
+  const rules::SoundIds& s = rules::Sounds();
   if (id == s.move) return effect = rules::BoardEffect::Move, true;
   if (id == s.fall) return effect = rules::BoardEffect::Fall, true;
   if (id == s.del) return effect = rules::BoardEffect::Delete, true;
@@ -26,13 +26,13 @@ bool EffectOf(rules::SoundId id, rules::BoardEffect& effect) {
 rules::SoundId SoundOf(rules::BoardEffect effect) {
   switch (effect) {
     case rules::BoardEffect::Move:
-      return rules::gSounds.move;
+      return rules::Sounds().move;
     case rules::BoardEffect::Fall:
-      return rules::gSounds.fall;
+      return rules::Sounds().fall;
     case rules::BoardEffect::Delete:
-      return rules::gSounds.del;
+      return rules::Sounds().del;
     case rules::BoardEffect::Jama:
-      return rules::gSounds.jama;
+      return rules::Sounds().jama;
   }
   return -1;
 }
@@ -51,13 +51,13 @@ void MatchSide::StartMatch(const MatchSettings& settings, bool host) {
   topOut_.reset();
   frozen_ = false;
   effects_.clear();
-  gMatch.online = 1;
-  gMatch.versus = 1;
-  gMatch.gameLevel = std::clamp<int32_t>(settings.gameLevel, 0, rules::kGameLevelCount - 1);
-  gMatch.players[0].jamaRate = host ? settings.hostJamaRate : settings.guestJamaRate;
-  gMatch.players[1].jamaRate = host ? settings.guestJamaRate : settings.hostJamaRate;
-  gMatch.opponent = cpLevel_;
-  gMatch.cpPlaysLocal = cpLevel_ > 0 ? 1 : 0;
+  Match().online = 1;
+  Match().versus = 1;
+  Match().gameLevel = std::clamp<int32_t>(settings.gameLevel, 0, rules::kGameLevelCount - 1);
+  Match().players[0].jamaRate = host ? settings.hostJamaRate : settings.guestJamaRate;
+  Match().players[1].jamaRate = host ? settings.guestJamaRate : settings.hostJamaRate;
+  Match().opponent = cpLevel_;
+  Match().cpPlaysLocal = cpLevel_ > 0 ? 1 : 0;
   rules::SetAppScreen(rules::Playing);
   rules::StartMatch();
 }
@@ -68,7 +68,7 @@ void MatchSide::Poll(LocalEvents& events, bool wantView) {
   if (topOut_) events.topOut = topOut_;
   topOut_.reset();
   if (!wantView) return;
-  rules::BoardView view = rules::CaptureView(gMatch.players[0], platform::Now());
+  rules::BoardView view = rules::CaptureView(Match().players[0], platform::Now());
   view.effectCount =
       static_cast<uint8_t>(std::min<size_t>(effects_.size(), rules::kMaxEffectsPerFrame));
   std::copy_n(effects_.begin(), view.effectCount, view.effects);
@@ -77,23 +77,23 @@ void MatchSide::Poll(LocalEvents& events, bool wantView) {
 }
 
 void MatchSide::ShowRemote(const rules::BoardView& view) {
-  rules::ShowView(view, platform::Now(), gMatch.players[1]);
+  rules::ShowView(view, platform::Now(), Match().players[1]);
   // The opponent's effects are heard as board 1's, and the watchers (the recorder) see them.
   for (int i = 0; i < view.effectCount; ++i) {
-    gMatch.events.Push(rules::Event{rules::EventKind::Sound, 1, SoundOf(view.effects[i]), 0});
+    Match().events.Push(rules::Event{rules::EventKind::Sound, 1, SoundOf(view.effects[i]), 0});
   }
   rules::AnnounceEvents();
 }
 
 void MatchSide::AddJama(int32_t amount) {
-  if (frozen_ || gMatch.over != 0 || gMatch.awaitingResult != 0) return;
-  int32_t& pending = gMatch.players[0].pendingJama;
+  if (frozen_ || Match().over != 0 || Match().awaitingResult != 0) return;
+  int32_t& pending = Match().players[0].pendingJama;
   pending = std::min(pending + amount, rules::kMaxPendingJama);
 }
 
 std::optional<uint32_t> MatchSide::Freeze() {
   frozen_ = true;
-  if (gMatch.over == 0) gMatch.awaitingResult = 1;
+  if (Match().over == 0) Match().awaitingResult = 1;
   std::optional<uint32_t> topOut = topOut_;
   topOut_.reset();
   return topOut;
@@ -109,9 +109,9 @@ void MatchSide::EndMatch(int32_t winner) {
 void MatchSide::Leave() {
   rules::StopMatch();
   frozen_ = true;
-  gMatch.online = 0;
-  gMatch.cpPlaysLocal = 0;
-  gMatch.awaitingResult = 0;
+  Match().online = 0;
+  Match().cpPlaysLocal = 0;
+  Match().awaitingResult = 0;
 }
 
 void MatchSide::MatchStarted(const rules::MatchState&) {}

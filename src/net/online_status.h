@@ -14,6 +14,6 @@ struct OnlineStatus {
   bool opponentThere = false;  // the other player is still there (for a next match, a round trip)
   std::string notice;
 };
-extern OnlineStatus gOnlineStatus;
+OnlineStatus& Online();  // the running game's (rules/records.h)
 
 }  // namespace velmora::net

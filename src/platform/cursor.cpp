@@ -1,34 +1,29 @@
 #include "platform/cursor.h"
 
-#include "platform/program_state.h"
+#include "platform/records.h"
 
 namespace velmora::platform {
 
 namespace {
 CursorBackend* gBackend = nullptr;
-CursorPoint gRemembered;
-bool gVisible = true;
 // The installed back end is a seam, not a record: whoever installs one takes it out.
-const ProgramStateReset kReset([] {
-  gRemembered = {};
-  gVisible = true;
-});
+CursorPoint& Remembered() { return TheRecords().cursor; }
 }  // namespace
 
 void SetCursorBackend(CursorBackend* backend) { gBackend = backend; }
 
-CursorPoint GetCursorPos() { return gBackend ? gBackend->Get() : gRemembered; }
+CursorPoint GetCursorPos() { return gBackend ? gBackend->Get() : Remembered(); }
 
 void SetCursorPos(int x, int y) {
-  gRemembered = {x, y};
-  if (gBackend) gBackend->Set(gRemembered);
+  Remembered() = {x, y};
+  if (gBackend) gBackend->Set(Remembered());
 }
 
 void ShowCursor(bool visible) {
-  gVisible = visible;
+  TheRecords().cursorVisible = visible;
   if (gBackend) gBackend->Show(visible);
 }
 
-bool CursorVisible() { return gVisible; }
+bool CursorVisible() { return TheRecords().cursorVisible; }
 
 }  // namespace velmora::platform

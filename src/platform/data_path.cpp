@@ -2,27 +2,26 @@
 
 #include <algorithm>
 
-#include "platform/program_state.h"
+#include "platform/records.h"
 
 namespace velmora::platform {
 
 namespace {
 
-std::string gDataFolder;
-const ProgramStateReset kResetDataFolder([] { gDataFolder.clear(); });
+std::string& Folder() { return TheRecords().dataFolder; }
 
 }  // namespace
 
-void SetDataFolder(std::string folder) { gDataFolder = std::move(folder); }
+void SetDataFolder(std::string folder) { Folder() = std::move(folder); }
 
-const std::string& DataFolder() { return gDataFolder; }
+const std::string& DataFolder() { return Folder(); }
 
 std::string NativePath(std::string_view path) {
   std::string native(path);
   std::replace(native.begin(), native.end(), '\\', '/');
   constexpr std::string_view kData = "data/";
-  if (!gDataFolder.empty() && std::string_view(native).starts_with(kData)) {
-    std::string mapped = gDataFolder;
+  if (!Folder().empty() && std::string_view(native).starts_with(kData)) {
+    std::string mapped = Folder();
     if (mapped.back() != '/') mapped += '/';
     return mapped + native.substr(kData.size());
   }

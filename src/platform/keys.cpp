@@ -3,15 +3,12 @@
 #include <array>
 #include <atomic>
 
-#include "platform/program_state.h"
-
 namespace velmora::platform {
 
 namespace {
 constexpr uint8_t kHeld = 1;
 constexpr uint8_t kStale = 2;  // held since before the last MarkHeldKeysStale
 std::array<std::atomic<uint8_t>, kKeyCount> gHeld{};
-const ProgramStateReset kReset(ReleaseAllKeys);
 }  // namespace
 
 void SetKeyHeld(int32_t code, bool held) {

@@ -2,17 +2,11 @@
 
 #include <atomic>
 
-#include "platform/program_state.h"
-
 namespace velmora::platform {
 
 namespace {
 std::atomic<bool> gQuit{false};
 std::atomic<int> gExitCode{0};
-const ProgramStateReset kReset([] {
-  gQuit.store(false);
-  gExitCode.store(0);
-});
 }  // namespace
 
 void RequestQuit(int exitCode) {
@@ -21,5 +15,9 @@ void RequestQuit(int exitCode) {
 }
 bool QuitRequested() { return gQuit.load(); }
 int QuitExitCode() { return gExitCode.load(); }
+void ForgetQuitRequest() {
+  gQuit.store(false);
+  gExitCode.store(0);
+}
 
 }  // namespace velmora::platform

@@ -149,7 +149,7 @@ void DrawMatchOver(Renderer& r, const SceneRecords& s) {
                                     : Rect{0, band.top + 50, 512, kLayoutHeight};
   PromptPanel(r, {prompt.left + 24, band.top + 44, prompt.right - 24, band.top + 124});
   // Online, once the other player has gone there is no next match to start.
-  const bool alone = net::gOnlineStatus.active && !net::gOnlineStatus.opponentThere;
+  const bool alone = net::Online().active && !net::Online().opponentThere;
   Text(r, kSmallFont,
        alone ? "PRESS ESCAPE TO END" : "PRESS RETURN TO CONTINUE\nPRESS ESCAPE TO END", prompt,
        kTextCenter);
@@ -188,7 +188,7 @@ void DrawPause(Renderer& r, const SceneRecords& s) {
 }
 
 void DrawOnlineStatus(Renderer& r, const SceneRecords& s) {
-  const net::OnlineStatus& online = net::gOnlineStatus;
+  const net::OnlineStatus& online = net::Online();
   if (!online.active || !s.versus) return;
   // Each half shows the strip 256..768 of its frame.
   // The last round trip measured means nothing once the other player has gone.

@@ -7,9 +7,9 @@
 #include <numbers>
 
 #include "platform/clock.h"
-#include "platform/program_state.h"
 #include "render/game_scene_parts.h"
 #include "render/notice.h"
+#include "render/records.h"
 #include "render/renderer.h"
 #include "render/resources.h"
 #include "rules/game_state.h"
@@ -19,15 +19,14 @@ namespace velmora::render {
 
 namespace {
 
-bool gFramePhase = false;
-const platform::ProgramStateReset kReset(ResetGameScene);
+bool& FramePhase() { return TheRecords().framePhase; }
 
 // Everything a frame reads, taken in one go so that the frame shows one moment of the match.
 SceneRecords CopyRecords() {
-  const rules::MatchState& match = rules::gMatch;
-  const int player = (!gFramePhase && match.versus != 0) ? 1 : 0;
+  const rules::MatchState& match = rules::Match();
+  const int player = (!FramePhase() && match.versus != 0) ? 1 : 0;
   return RecordsOf(
-      match, player, platform::Now(), rules::gSettings.players[player].Marker,
+      match, player, platform::Now(), rules::Config().players[player].Marker,
       rules::TopScore(std::clamp<int32_t>(match.gameLevel, 0, rules::kGameLevelCount - 1)));
 }
 
@@ -127,20 +126,20 @@ SceneRecords RecordsOf(const rules::MatchState& match, int player, uint32_t now,
   return records;
 }
 
-void ResetGameScene() { gFramePhase = false; }
+void ResetGameScene() { FramePhase() = false; }
 
 void DrawGameFrame() {
   const SceneRecords s = CopyRecords();
-  gFramePhase = !gFramePhase;
+  FramePhase() = !FramePhase();
   DrawScene(s);
   Present(gRenderer, s);
 }
 
 void DrawShownFrame(const rules::MatchState& match, uint32_t hiscore, const int32_t marker[2],
                     uint32_t now, const SceneOverlay& overlay) {
-  const int player = (!gFramePhase && match.versus != 0) ? 1 : 0;
+  const int player = (!FramePhase() && match.versus != 0) ? 1 : 0;
   const SceneRecords s = RecordsOf(match, player, now, marker[player], hiscore);
-  gFramePhase = !gFramePhase;
+  FramePhase() = !FramePhase();
   DrawScene(s);
   if (overlay) overlay(gRenderer, player, s.versus);
   Present(gRenderer, s);

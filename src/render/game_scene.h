@@ -30,8 +30,8 @@ using SceneOverlay = std::function<void(Renderer& r, int player, bool versus)>;
 void DrawShownFrame(const rules::MatchState& match, uint32_t hiscore, const int32_t marker[2],
                     uint32_t now, const SceneOverlay& overlay);
 
-// Which player the next versus frame shows is kept between frames; this puts it back to player 0
-// (part of platform::ResetProgramState, and for a test or tool that draws a versus pair afresh).
+// Which player the next versus frame shows is kept between frames (render::Records); this puts it
+// back to where a fresh game starts, for a test or tool that draws a versus pair afresh.
 void ResetGameScene();
 
 }  // namespace velmora::render

@@ -1,17 +1,12 @@
 #include "render/notice.h"
 
-#include "platform/program_state.h"
+#include "render/records.h"
 #include "render/resources.h"
 
 namespace velmora::render {
 namespace {
 
-struct Notice {
-  std::string text;
-  uint32_t postedAt = 0;
-};
-Notice gNotice;
-const platform::ProgramStateReset kResetNotice([] { gNotice = {}; });
+Records::Notice& TheNotice() { return TheRecords().notice; }
 
 const std::string kNone;
 
@@ -21,11 +16,12 @@ constexpr Rect kNoticePlace{0, 6, kLayoutWidth, 46};
 
 }  // namespace
 
-void PostNotice(std::string text, uint32_t now) { gNotice = {std::move(text), now}; }
+void PostNotice(std::string text, uint32_t now) { TheNotice() = {std::move(text), now}; }
 
 const std::string& NoticeAt(uint32_t now) {
-  if (gNotice.text.empty() || now - gNotice.postedAt >= kNoticeMs) return kNone;
-  return gNotice.text;
+  const Records::Notice& notice = TheNotice();
+  if (notice.text.empty() || now - notice.postedAt >= kNoticeMs) return kNone;
+  return notice.text;
 }
 
 void DrawNotice(Renderer& r, uint32_t now) {

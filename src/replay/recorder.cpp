@@ -166,8 +166,7 @@ void Recorder::Shown(const rules::MatchState& match) {
     lastTime_ = t;
     RecordSounds(match.events, t);
   }
-  const int32_t markers[2] = {rules::gSettings.players[0].Marker,
-                              rules::gSettings.players[1].Marker};
+  const int32_t markers[2] = {rules::Config().players[0].Marker, rules::Config().players[1].Marker};
   const MatchInfo info = InfoOf(match, hiscore_, markers);
   if (!hasInfo_ || !(info == info_)) {
     info_ = info;

@@ -1,7 +1,5 @@
 #include "rules/game_state.h"
 
-#include "platform/program_state.h"
-
 namespace velmora::rules {
 
 const char kGameLevelLabels[kGameLevelCount][16] = {"EASY", "NORMAL", "HARD", "VERYHARD", "MANIA"};
@@ -73,17 +71,5 @@ PlayerControls ControlsForDevice(int player, bool joystick) {
   c.CameraRight = 102;  // keypad 6
   return c;
 }
-
-MatchState gMatch;
-std::atomic<int32_t> gAppScreen{Title};
-Settings gSettings;
-
-namespace {
-const platform::ProgramStateReset kReset([] {
-  gMatch = MatchState{};
-  gAppScreen.store(Title);
-  gSettings = Settings{};
-});
-}  // namespace
 
 }  // namespace velmora::rules

@@ -1,13 +1,13 @@
 // The records of a match and the program-wide values that the match and the screens share.
 //
-// There is one MatchState for the whole program, reused for every match. Player 0 is "1P";
+// There is one MatchState for the running game, reused for every match. Player 0 is "1P";
 // player 1 is "2P" or the computer player. A cell is addressed as (player, x, height, z): x and z
 // are the horizontal axes (0..2), height is vertical (0 floor .. 19 top).
 //
 // The match is a value that steps: match_flow.h advances it one 5 ms tick at a time on the main
 // thread, and everything a rule waits for (the start delay, a deleting pass, a jama block, the
 // demo's restart) is a phase of its records with the tick it is due at. Nothing else touches it.
-// platform::ResetProgramState puts gMatch, gSettings and gAppScreen back for a test.
+// The running game owns the match, the settings and the screen value (rules/records.h).
 #pragma once
 
 #include <array>
@@ -253,10 +253,10 @@ struct Settings {
   SmoothEdges Smoothing = SmoothEdges::Auto;
 };
 
-// The program-wide records.
-extern MatchState gMatch;
-extern std::atomic<int32_t> gAppScreen;
-extern Settings gSettings;
+// The running game's match, settings and screen value (rules/records.h holds them).
+MatchState& Match();
+Settings& Config();
+std::atomic<int32_t>& AppScreen();
 
 // True when the computer player (of level opponent) plays board p: board 1 against a computer
 // opponent, both boards of the attract demo, board 0 of a headless online match.

@@ -5,7 +5,7 @@
 namespace velmora::rules {
 
 int JoystickOwner(int device) {
-  const PlayerControls* c = gSettings.players;
+  const PlayerControls* c = Config().players;
   int owner = -1;
   if (device == 0) {
     owner = c[0].UseJoystick ? 0 : 1;
@@ -18,7 +18,7 @@ int JoystickOwner(int device) {
 
 int32_t JoystickOfPlayer(int p) {
   if (p == 0) return 0;
-  return gSettings.players[0].UseJoystick != 0 ? 1 : 0;
+  return Config().players[0].UseJoystick != 0 ? 1 : 0;
 }
 
 }  // namespace velmora::rules

@@ -2,7 +2,7 @@
 // 0 is 1P's when 1P plays with a joystick, else 2P's; device 1 is 2P's, and only when both players
 // play with joysticks. The in-game input, the menus and the fall step all ask here.
 //
-// Reads rules::gSettings, on the main thread.
+// Reads rules::Config(), on the main thread.
 #pragma once
 
 #include <cstdint>

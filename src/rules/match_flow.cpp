@@ -19,7 +19,7 @@ constexpr uint32_t kAttractIdle = 10000;
 constexpr uint32_t kDemoRestartDelay = 2000;
 constexpr uint32_t kVersusLevelPeriod = 20000;
 
-bool OnScreen(int32_t screen) { return gAppScreen.load() == screen; }
+bool OnScreen(int32_t screen) { return AppScreen().load() == screen; }
 
 // The tick at or after `due` has come: `due` is not later than the match clock.
 bool Due(MatchState& m, uint32_t due) { return static_cast<int32_t>(m.now - due) >= 0; }
@@ -87,7 +87,7 @@ void PlayGameOver(MatchState& m) {
   m.tempoRaised = 0;
   SetTempo(m, 1.0f);
   PlaySound(m, -1, 1);
-  PlaySound(m, gSounds.gameOver, 0);
+  PlaySound(m, Sounds().gameOver, 0);
 }
 
 void TopOut(MatchState& m, int p) {
@@ -223,8 +223,8 @@ void StartDemoMatch(MatchState& m, uint32_t now) {
 }  // namespace
 
 void StartMatch() {
-  gMatch.events.Clear();
-  StartMatchAt(gMatch, platform::Now());
+  Match().events.Clear();
+  StartMatchAt(Match(), platform::Now());
   AnnounceEvents();
 }
 
@@ -255,7 +255,7 @@ void StartMatchAt(MatchState& m, uint32_t now) {
   }
   m.events.Push(Event{EventKind::MatchStarted});
   PlaySound(m, -1, 1);
-  PlaySound(m, gSounds.playMusic, 1);
+  PlaySound(m, Sounds().playMusic, 1);
 }
 
 const EventList& StepMatch(MatchState& m, const TickCommands& commands) {
@@ -268,7 +268,7 @@ const EventList& StepMatch(MatchState& m, const TickCommands& commands) {
       const Command& command = given.commands[i];
       if (ApplyCommand(player, command, m.cameraUp)) {
         // A person's move sounds; the computer player's are silent.
-        m.events.Push(Event{EventKind::Sound, static_cast<int8_t>(p), gSounds.move, 0});
+        m.events.Push(Event{EventKind::Sound, static_cast<int8_t>(p), Sounds().move, 0});
         ++m.movesApplied;
       }
     }
@@ -282,15 +282,15 @@ const EventList& StepMatch(MatchState& m, const TickCommands& commands) {
   return m.events;
 }
 
-const EventList& StepMatch(const TickCommands& commands) { return StepMatch(gMatch, commands); }
+const EventList& StepMatch(const TickCommands& commands) { return StepMatch(Match(), commands); }
 
-void StartMatchAt(uint32_t now) { StartMatchAt(gMatch, now); }
+void StartMatchAt(uint32_t now) { StartMatchAt(Match(), now); }
 
-bool MatchTickDue(uint32_t clockNow) { return static_cast<int32_t>(clockNow - gMatch.now) > 0; }
+bool MatchTickDue(uint32_t clockNow) { return static_cast<int32_t>(clockNow - Match().now) > 0; }
 
-void SkipToClock(uint32_t clockNow) { gMatch.now = clockNow; }
+void SkipToClock(uint32_t clockNow) { Match().now = clockNow; }
 
-void ClearEvents() { gMatch.events.Clear(); }
+void ClearEvents() { Match().events.Clear(); }
 
 void PlayEvents(const EventList& events) {
   for (const Event& e : events) {
@@ -306,37 +306,37 @@ void PlayEvents(const EventList& events) {
 }
 
 void ShowToWatcher() {
-  for (const Event& e : gMatch.events) {
+  for (const Event& e : Match().events) {
     if (e.kind == EventKind::MatchStarted)
-      ForEachWatcher([](MatchWatcher& w) { w.MatchStarted(gMatch); });
+      ForEachWatcher([](MatchWatcher& w) { w.MatchStarted(Match()); });
   }
-  ForEachWatcher([](MatchWatcher& w) { w.Shown(gMatch); });
+  ForEachWatcher([](MatchWatcher& w) { w.Shown(Match()); });
 }
 
 void AnnounceEvents() {
-  PlayEvents(gMatch.events);
+  PlayEvents(Match().events);
   ShowToWatcher();
-  gMatch.events.Clear();
+  Match().events.Clear();
 }
 
 void RunTitleTimer(uint32_t now) {
   if (!OnScreen(Title)) return;
-  if (now - gMatch.titleIdleStart <= kAttractIdle) return;
-  gMatch.versus = 1;
+  if (now - Match().titleIdleStart <= kAttractIdle) return;
+  Match().versus = 1;
   SetAppScreen(Playing);
-  gMatch.events.Clear();
-  StartDemoMatch(gMatch, now);
+  Match().events.Clear();
+  StartDemoMatch(Match(), now);
   AnnounceEvents();
 }
 
 void StopMatch() {
-  gMatch.run[0].phase = BoardPhase::Stopped;
-  gMatch.run[1].phase = BoardPhase::Stopped;
-  gMatch.demoRestartPending = 0;
+  Match().run[0].phase = BoardPhase::Stopped;
+  Match().run[1].phase = BoardPhase::Stopped;
+  Match().demoRestartPending = 0;
 }
 
 void SetAppScreen(int32_t screen) {
-  int32_t before = gAppScreen.exchange(screen);
+  int32_t before = AppScreen().exchange(screen);
   if (before == Playing && screen != Playing) {
     StopMatch();
     ForEachWatcher([](MatchWatcher& w) { w.MatchLeft(); });
@@ -344,7 +344,7 @@ void SetAppScreen(int32_t screen) {
 }
 
 void EndOnlineMatch(int32_t winner) {
-  MatchState& m = gMatch;
+  MatchState& m = Match();
   if (m.over != 0) return;
   m.over = 1;
   m.awaitingResult = 0;

@@ -1,7 +1,7 @@
 // The flow of a match as a value that steps: starting it, one 5 ms tick of both boards, the
 // attract demo, and the driver that runs the ticks a stretch of game time asks for.
 //
-// Everything here runs on the main thread (or velmora-sim's one thread) on rules::gMatch. No
+// Everything here runs on the main thread (or velmora-sim's one thread) on rules::Match(). No
 // call blocks, takes a lock or starts a thread: what the rules wait for is a phase with the tick
 // it is due at (game_state.h, BoardRun).
 #pragma once
@@ -20,10 +20,10 @@ constexpr int kMaxCatchUpSteps = 200;
 
 // Resets match m for a new match of the versus, gameLevel and opponent already set, at game time
 // now, and starts its music (its first events: MatchStarted and the music). The boards that play
-// on this machine run from their 2000 ms start delay. StartMatch() starts rules::gMatch at the
+// on this machine run from their 2000 ms start delay. StartMatch() starts rules::Match() at the
 // game clock's time and announces it at once (AnnounceEvents).
 void StartMatchAt(MatchState& m, uint32_t now);
-void StartMatchAt(uint32_t now);  // rules::gMatch
+void StartMatchAt(uint32_t now);  // rules::Match()
 void StartMatch();
 
 // One tick of match m at m.now: the commands of each board are applied (a board whose jama is
@@ -32,9 +32,9 @@ void StartMatch();
 // step). It reads no clock, key or device and calls nobody: the same match and commands give the
 // same result on every machine, on a copy as on the match on screen.
 const EventList& StepMatch(MatchState& m, const TickCommands& commands);
-const EventList& StepMatch(const TickCommands& commands);  // rules::gMatch
+const EventList& StepMatch(const TickCommands& commands);  // rules::Match()
 
-// The main loop's driver, on rules::gMatch: runs every tick whose time is before clockNow (at most
+// The main loop's driver, on rules::Match(): runs every tick whose time is before clockNow (at most
 // kMaxCatchUpSteps), taking each tick's commands from next(), and plays each tick's sounds
 // through the sound player. The watcher sees the match after each tick. Returns the ticks run.
 template <typename NextCommands>
@@ -43,7 +43,7 @@ int RunDueSteps(uint32_t clockNow, NextCommands&& next);
 // Hands one tick's events to the sound player (and, at the end of a match, lets the keys held
 // then count as released).
 void PlayEvents(const EventList& events);
-// After a tick of rules::gMatch: the watchers see the match and the tick's events (told first of
+// After a tick of rules::Match(): the watchers see the match and the tick's events (told first of
 // a match that started in it).
 void ShowToWatcher();
 // For what happens to the match outside a tick (its start, an online result, the opponent's

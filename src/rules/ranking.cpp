@@ -6,16 +6,8 @@
 
 #include "platform/atomic_file.h"
 #include "platform/log_line.h"
-#include "platform/program_state.h"
 
 namespace velmora::rules {
-
-RankingTable gRanking{};
-int32_t gRankInIndex = -1;
-
-namespace {
-const platform::ProgramStateReset kReset(ResetRanking);
-}  // namespace
 
 namespace {
 
@@ -85,7 +77,7 @@ void LoadRanking(const std::string& path) {
     platform::LogLine("cannot read %s (%s); the ranking starts empty", path.c_str(), why.c_str());
   }
   if (read != platform::ReadResult::kRead) return;
-  ReadRanking(bytes, gRanking);
+  ReadRanking(bytes, RankTable());
 }
 
 std::string FormatRanking(const RankingTable& table) {
@@ -102,13 +94,13 @@ std::string FormatRanking(const RankingTable& table) {
 }
 
 bool SaveRanking(const std::string& path) {
-  return platform::WriteFileAtomically(path, FormatRanking(gRanking));
+  return platform::WriteFileAtomically(path, FormatRanking(RankTable()));
 }
 
 int32_t OfferScore(int32_t level, uint32_t score) {
   if (!ValidLevel(level)) return -1;
-  uint32_t(&scores)[kRankingEntries] = gRanking.score[level];
-  char(&names)[kRankingEntries][kRankingNameSize] = gRanking.name[level];
+  uint32_t(&scores)[kRankingEntries] = RankTable().score[level];
+  char(&names)[kRankingEntries][kRankingNameSize] = RankTable().name[level];
   int32_t i = 0;
   while (i < kRankingEntries && !(scores[i] < score)) ++i;
   if (i == kRankingEntries) return -1;
@@ -122,15 +114,15 @@ int32_t OfferScore(int32_t level, uint32_t score) {
   }
   scores[i] = score;
   std::memset(names[i], 0, kRankingNameSize);
-  gRankInIndex = i;
+  RankInIndex() = i;
   return i;
 }
 
-uint32_t TopScore(int32_t level) { return ValidLevel(level) ? gRanking.score[level][0] : 0; }
+uint32_t TopScore(int32_t level) { return ValidLevel(level) ? RankTable().score[level][0] : 0; }
 
 void ResetRanking() {
-  gRanking = RankingTable{};
-  gRankInIndex = -1;
+  RankTable() = RankingTable{};
+  RankInIndex() = -1;
 }
 
 }  // namespace velmora::rules

@@ -32,13 +32,13 @@ struct RankingTable {
   char name[kRankingLevels][kRankingEntries][kRankingNameSize];
 };
 
-// The game's table, zero-filled at program start.
-extern RankingTable gRanking;
-// The entry the rank-in screen is naming, in the list of gMatch.gameLevel; -1 until a score has
+// The running game's table, zero-filled at program start.
+RankingTable& RankTable();
+// The entry the rank-in screen is naming, in the list of Match().gameLevel; -1 until a score has
 // ranked in.
-extern int32_t gRankInIndex;
+int32_t& RankInIndex();
 
-// Fills gRanking from the file. A missing or unreadable file keeps the table as it is; a short
+// Fills RankTable() from the file. A missing or unreadable file keeps the table as it is; a short
 // or damaged one fills what can be read and leaves the other fields as they were.
 void LoadRanking(const std::string& path = kRankingFile);
 // The reader itself, over the bytes of a score.dat (tests, fuzzing).
@@ -51,7 +51,7 @@ bool SaveRanking(const std::string& path = kRankingFile);
 std::string FormatRanking(const RankingTable& table);
 
 // Offers a finished single-mode game's score to the level's list (level 0..4). Returns the index
-// 0..9 of the new entry (its name empty, gRankInIndex set to it) or -1 when the score does not
+// 0..9 of the new entry (its name empty, RankInIndex() set to it) or -1 when the score does not
 // rank in: a score equal to a stored one goes below it, so neither 0 nor a score equal to the
 // tenth entry's ever ranks in. A level outside 0..4 never ranks in.
 int32_t OfferScore(int32_t level, uint32_t score);
@@ -59,8 +59,8 @@ int32_t OfferScore(int32_t level, uint32_t score);
 // The best stored score of the level (entry 0); 0 for a level outside 0..4.
 uint32_t TopScore(int32_t level);
 
-// Zero-fills the table and sets gRankInIndex to -1: the ranking part of
-// platform::ResetProgramState, for a test that wants an empty ranking and nothing else reset.
+// Zero-fills the table and sets RankInIndex() to -1, as in a fresh game: for a test that wants an
+// empty ranking and nothing else made afresh.
 void ResetRanking();
 
 }  // namespace velmora::rules

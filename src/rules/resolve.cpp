@@ -223,7 +223,7 @@ bool SearchRound(MatchState& m, int p) {
       player.chainCount += 1;
       player.chainDeleted += n;
       player.lastDeleteTime = m.now;
-      m.events.Push(Event{EventKind::Sound, static_cast<int8_t>(p), gSounds.del, 0});
+      m.events.Push(Event{EventKind::Sound, static_cast<int8_t>(p), Sounds().del, 0});
       m.events.Push(
           Event{EventKind::DeletePass, static_cast<int8_t>(p), n, 0, player.chainCount});
       return Wait(m, p, BoardPhase::DeletePass, 700);
@@ -289,7 +289,7 @@ bool DropNextJama(MatchState& m, int p) {
       run.lastJamaArrive = m.now + static_cast<uint32_t>(kSpawnHeight - h) * 50u;
       player.arriveTime[x][h][z] = run.lastJamaArrive;
       run.jamaPlaced = 1;
-      m.events.Push(Event{EventKind::Sound, static_cast<int8_t>(p), gSounds.jama, 0});
+      m.events.Push(Event{EventKind::Sound, static_cast<int8_t>(p), Sounds().jama, 0});
       m.events.Push(Event{EventKind::JamaDropped, static_cast<int8_t>(p), 1});
       return Wait(m, p, BoardPhase::JamaBlock, 50);
     }

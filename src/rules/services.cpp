@@ -3,11 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/program_state.h"
-
 namespace velmora::rules {
-
-SoundIds gSounds;
 
 namespace {
 class Silence final : public SoundSink {
@@ -21,8 +17,6 @@ class NoJoysticks final : public JoystickSource {
   uint8_t JoystickButton(int32_t, int32_t) const override { return 0; }
 };
 
-const platform::ProgramStateReset kReset([] { gSounds = SoundIds{}; });
-
 Silence gSilence;
 NoJoysticks gNoJoysticks;
 SoundSink* gSoundSink = nullptr;
@@ -32,7 +26,7 @@ std::array<MatchWatcher*, kMaxWatchers + 1> gWatchers{};  // null-ended
 
 namespace {
 std::array<SoundId, kSoundSlots> SlotTable() {
-  const SoundIds& s = gSounds;
+  const SoundIds& s = Sounds();
   return {s.menuMusic, s.playMusic, s.gameOver, s.rankInMusic, s.cancel, s.enter,
           s.cursor,    s.move,      s.fall,     s.del,         s.jama};
 }

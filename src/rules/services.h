@@ -27,7 +27,7 @@ struct SoundIds {
   SoundId del = -1;          // data/del.wav
   SoundId jama = -1;         // data/jama.wav
 };
-extern SoundIds gSounds;
+SoundIds& Sounds();  // the running game's
 
 // The eleven sounds as numbered slots, in SoundIds order counted from 1, as replay files keep
 // them. The slot of a sound id: 0 for "no sound" (-1) and for an id the game never loaded.

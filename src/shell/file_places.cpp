@@ -6,8 +6,8 @@
 
 #include "platform/data_path.h"
 #include "platform/log_line.h"
-#include "platform/program_state.h"
 #include "platform/user_folders.h"
+#include "shell/records.h"
 
 namespace velmora::shell {
 namespace {
@@ -20,10 +20,7 @@ constexpr const char* kGameFolder = "velmora";
 
 // The places of this run: set once by start-up, read by shutdown and whoever keeps files beside
 // score.dat.
-FilePlaces gPlaces{kConfigName, kScoreName, "."};
-const platform::ProgramStateReset kResetPlaces([] { gPlaces = {kConfigName, kScoreName, "."}; });
-
-FilePlaces& Places() { return gPlaces; }
+FilePlaces& Places() { return TheRecords().places; }
 
 bool IsAbsolute(const char* path) { return path != nullptr && path[0] == '/'; }
 

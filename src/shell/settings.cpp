@@ -241,7 +241,7 @@ bool LoadSettings(const std::string& path) {
                       why.c_str());
   }
   if (read != platform::ReadResult::kRead) return false;
-  ReadSettings(text, rules::gSettings);
+  ReadSettings(text, rules::Config());
   return !text.empty();
 }
 
@@ -271,9 +271,7 @@ std::string FormatSettings(const rules::Settings& settings) {
 
 bool SaveSettings(const std::string& path) {
   std::string text;
-  {
-    text = FormatSettings(rules::gSettings);
-  }
+  { text = FormatSettings(rules::Config()); }
   return platform::WriteFileAtomically(path, text);
 }
 

@@ -4,7 +4,7 @@
 // NetLastHost) and the edge smoothing (SmoothEdges=auto, on or off), which an older file does
 // not have.
 //
-// Main thread only: start-up loads it into rules::gSettings before the window is made, shutdown
+// Main thread only: start-up loads it into rules::Config() before the window is made, shutdown
 // writes it back. Lines are written with LF ends and
 // read with LF or CR LF. Reading is strictly sequential, like the formatted input the file was
 // designed for: each key must come where the previous value's trailing white space ended, spelled
@@ -37,7 +37,7 @@ constexpr int kMinWindowHeight = 240;
 // areaWidth x areaHeight (none known when either is 0 or less), but never below the smallest.
 float FitWindowScale(float scale, int areaWidth, int areaHeight);
 
-// Reads config.ini into rules::gSettings. A missing file keeps every
+// Reads config.ini into rules::Config(). A missing file keeps every
 // value as it is. True when a file with settings in it was read: a missing or empty one (as
 // `./velmora.sh play` makes in run/ before the first start) means the player starts afresh.
 bool LoadSettings(const std::string& path = kSettingsFile);
@@ -45,7 +45,7 @@ bool LoadSettings(const std::string& path = kSettingsFile);
 // text gives, up to the first line that does not match.
 void ReadSettings(std::string_view text, rules::Settings& settings);
 
-// Writes rules::gSettings to config.ini atomically: a failed write leaves the old file and prints
+// Writes rules::Config() to config.ini atomically: a failed write leaves the old file and prints
 // one line on stderr. True when the file was replaced.
 bool SaveSettings(const std::string& path = kSettingsFile);
 // The text SaveSettings writes.

@@ -141,7 +141,7 @@ bool SoundPlayer::IsMidi(SoundId id) const {
 }
 
 void LoadGameSounds(SoundPlayer& player) {
-  rules::SoundIds& ids = rules::gSounds;
+  rules::SoundIds& ids = rules::Sounds();
   ids.menuMusic = player.Load("data/menubgm.mid");
   ids.playMusic = player.Load("data/playbgm.mid");
   ids.gameOver = player.Load("data/gameover.wav");

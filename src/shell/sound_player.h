@@ -90,7 +90,7 @@ extern SoundPlayer gSoundPlayer;
 
 // Start-up's loads, in the game's order: the four first files, the start and loop points of the
 // three tunes, then the seven effects, from data/ under the working directory. Fills
-// rules::gSounds with the ids (a file that failed keeps -1).
+// rules::Sounds() with the ids (a file that failed keeps -1).
 void LoadGameSounds(SoundPlayer& player = gSoundPlayer);
 
 }  // namespace velmora::shell

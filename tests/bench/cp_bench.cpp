@@ -4,8 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include "cp/cp_state.h"
-#include "platform/program_state.h"
 #include "rules/game_state.h"
+#include "shell/game.h"
 #include "sim/sim_match.h"
 
 namespace {
@@ -24,16 +24,16 @@ void FillHalfBoard(rules::Board& board) {
 }
 
 void BM_PlanPlacement(benchmark::State& state) {
-  platform::ResetProgramState();
-  rules::gMatch.versus = 1;
-  rules::gMatch.opponent = static_cast<int32_t>(state.range(0));
-  rules::PlayerState& player = rules::gMatch.players[1];
+  velmora::shell::Game game;  // a fresh game, as the program starts
+  rules::Match().versus = 1;
+  rules::Match().opponent = static_cast<int32_t>(state.range(0));
+  rules::PlayerState& player = rules::Match().players[1];
   FillHalfBoard(player.board);
   player.piece.colour[0] = rules::Red;
   player.piece.colour[1] = rules::Blue;
-  rules::gMatch.random.Seed(1);
+  rules::Match().random.Seed(1);
   for (auto _ : state) {
-    velmora::cp::PlanPlacement(rules::gMatch, 1);
+    velmora::cp::PlanPlacement(rules::Match(), 1);
     benchmark::DoNotOptimize(player.cp.column0);
   }
 }

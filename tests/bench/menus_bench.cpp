@@ -10,12 +10,12 @@
 #include "menus/menu_screens.h"
 #include "menus/screen.h"
 #include "menus/screens.h"
-#include "platform/program_state.h"
 #include "platform/sim_clock.h"
 #include "render/recording_device.h"
 #include "render/renderer.h"
 #include "rules/game_state.h"
 #include "rules/match_flow.h"
+#include "shell/game.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ void ShowMenu(int32_t screen) {
 }
 
 void BM_MenuFrame(benchmark::State& state) {
-  platform::ResetProgramState();
+  velmora::shell::Game game;  // a fresh game, as the program starts
   render::RecordingDevice* device = InstallRecordingRenderer();
   ShowMenu(static_cast<int32_t>(state.range(0)));
   for (auto _ : state) {
@@ -53,7 +53,6 @@ void BM_MenuFrame(benchmark::State& state) {
   }
   state.counters["texts"] = static_cast<double>(device->CountOf(render::GpuOp::DrawText));
   render::gRenderer.ReleaseAll();
-  platform::ResetProgramState();
 }
 BENCHMARK(BM_MenuFrame)
     ->ArgName("screen")
@@ -66,12 +65,12 @@ BENCHMARK(BM_MenuFrame)
 void BM_MoveKeyPair(benchmark::State& state) {
   platform::SimClock clock;
   platform::SetGameClock(&clock);
-  platform::ResetProgramState();
+  velmora::shell::Game game;  // a fresh game, as the program starts
   menus::Screens().Push(menus::MakeMatchScreen());
-  rules::gMatch.versus = 0;
-  rules::gMatch.matchStartTime = clock.Now();
+  rules::Match().versus = 0;
+  rules::Match().matchStartTime = clock.Now();
   clock.Advance(2000);
-  rules::Piece& piece = rules::gMatch.players[0].piece;
+  rules::Piece& piece = rules::Match().players[0].piece;
   piece.block[0] = {0, 10, 1};
   piece.block[1] = {1, 10, 1};
   for (auto _ : state) {
@@ -80,7 +79,6 @@ void BM_MoveKeyPair(benchmark::State& state) {
     rules::PlayEvents(rules::StepMatch(menus::NextTickCommands()));
     benchmark::DoNotOptimize(piece.block[0].x);
   }
-  platform::ResetProgramState();
   platform::SetGameClock(nullptr);
 }
 BENCHMARK(BM_MoveKeyPair);

@@ -11,10 +11,10 @@
 
 #include "net/enet/enet_transport.h"
 #include "net/session.h"
-#include "platform/program_state.h"
 #include "platform/real_clock.h"
 #include "rules/board_wire.h"
 #include "rules/game_state.h"
+#include "shell/game.h"
 
 namespace {
 
@@ -28,10 +28,10 @@ class BoardSide final : public net::GameSide {
   void StartMatch(const net::MatchSettings&, bool) override {}
   void Poll(net::LocalEvents& events, bool wantView) override {
     if (!wantView) return;
-    events.view = rules::CaptureView(rules::gMatch.players[p_], net::SessionClockMs());
+    events.view = rules::CaptureView(rules::Match().players[p_], net::SessionClockMs());
   }
   void ShowRemote(const rules::BoardView& view) override {
-    rules::ShowView(view, net::SessionClockMs(), rules::gMatch.players[1 - p_]);
+    rules::ShowView(view, net::SessionClockMs(), rules::Match().players[1 - p_]);
     shown = view;
   }
   void AddJama(int32_t) override {}
@@ -83,15 +83,15 @@ void FillBoard(rules::PlayerState& player) {
 // One frame of both sides' sessions while the host's pair moves every frame and a block lands
 // every tenth: the network's share of the main thread's frame (both directions counted).
 void BM_NetFrameMainThread(benchmark::State& state) {
-  platform::ResetProgramState();
-  FillBoard(rules::gMatch.players[0]);
+  velmora::shell::Game game;  // a fresh game, as the program starts
+  FillBoard(rules::Match().players[0]);
   Pair pair;
   if (!pair.Connect(28790)) return state.SkipWithError("no loopback connection");
   int frame = 0;
   uint64_t sent = pair.host->Stats().bytesSent;
   for (auto _ : state) {
     {
-      rules::PlayerState& p = rules::gMatch.players[0];
+      rules::PlayerState& p = rules::Match().players[0];
       p.piece.block[0].x = p.piece.block[1].x = frame % 2;
       if (frame % 10 == 0) p.board.cells[2][18][frame / 10 % 3] ^= rules::Red;
       p.camera.eye.x += 0.01f;
@@ -107,15 +107,15 @@ BENCHMARK(BM_NetFrameMainThread)->Unit(benchmark::kMicrosecond);
 // From a block landing on the host's board to the guest showing it, both updating as fast as a
 // frame loop would (no relay: the loopback's own delay).
 void BM_NetDropToDisplay(benchmark::State& state) {
-  platform::ResetProgramState();
-  FillBoard(rules::gMatch.players[0]);
+  velmora::shell::Game game;  // a fresh game, as the program starts
+  FillBoard(rules::Match().players[0]);
   Pair pair;
   if (!pair.Connect(28791)) return state.SkipWithError("no loopback connection");
   uint8_t kind = rules::Red;
   for (auto _ : state) {
     kind = kind == rules::Red ? rules::Blue : rules::Red;
     const auto begin = std::chrono::steady_clock::now();
-    rules::gMatch.players[0].board.cells[1][17][1] = kind;
+    rules::Match().players[0].board.cells[1][17][1] = kind;
     for (int i = 0; i < 100000 && pair.guestSide.shown.cells[1][17][1] != kind; ++i) pair.Update();
     state.SetIterationTime(
         std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());

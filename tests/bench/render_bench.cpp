@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/program_state.h"
 #include "platform/sim_clock.h"
 #include "render/game_scene.h"
 #include "render/gl/gl_device.h"
@@ -15,6 +14,7 @@
 #include "render/resources.h"
 #include "rules/game_state.h"
 #include "rules/match_flow.h"
+#include "shell/game.h"
 #include "snapshot/sample_boards.h"
 
 namespace velmora::render {
@@ -87,29 +87,28 @@ bool ReadyForFrames(benchmark::State& state, platform::SimClock& clock) {
     return false;
   }
   platform::SetGameClock(&clock);
-  platform::ResetProgramState();
   return true;
 }
 
 void GameFrame(benchmark::State& state, bool versus) {
   platform::SimClock clock(1000000);
+  velmora::shell::Game game;  // a fresh game, as the program starts
   if (!ReadyForFrames(state, clock)) return;
-  rules::gMatch.versus = versus;
-  rules::gSettings.players[0].Marker = 1;
-  rules::gSettings.players[1].Marker = 1;
+  rules::Match().versus = versus;
+  rules::Config().players[0].Marker = 1;
+  rules::Config().players[1].Marker = 1;
   tools::SampleBoard board;
   board.deleting = versus;
   board.sinceDelete = versus ? 450 : 5000;  // bubbles swinging round the deleted cells
   board.pendingJama = 50;
-  tools::FillSampleBoard(rules::gMatch, 0, board, clock.Now());
-  tools::FillSampleBoard(rules::gMatch, 1, board, clock.Now());
+  tools::FillSampleBoard(rules::Match(), 0, board, clock.Now());
+  tools::FillSampleBoard(rules::Match(), 1, board, clock.Now());
   AllThreads cpu(state);
   for (auto _ : state) {
     DrawGameFrame();
     render::gl::OffscreenGlDevice::Finish(gRenderer.Device());
   }
   platform::SetGameClock(nullptr);
-  platform::ResetProgramState();
 }
 
 // Start-up of the drawing side: a fresh device, every resource of the game, and one frame
@@ -203,13 +202,14 @@ void BM_PresentWindowed(benchmark::State& state) {
 void BM_VersusFrameMainThread(benchmark::State& state) {
   const bool draw = state.range(0) != 0;
   platform::SimClock clock(1000000);
+  velmora::shell::Game game;  // a fresh game, as the program starts
   if (!ReadyForFrames(state, clock)) return;
-  rules::gMatch.random.Seed(7);
-  rules::gMatch.versus = 1;
-  rules::gMatch.opponent = 3;
+  rules::Match().random.Seed(7);
+  rules::Match().versus = 1;
+  rules::Match().opponent = 3;
   rules::SetAppScreen(rules::Playing);
   rules::StartMatch();
-  rules::gMatch.demoStart = clock.Now();
+  rules::Match().demoStart = clock.Now();
   const auto none = [] { return rules::TickCommands{}; };
   // Half a minute into the match, with blocks on both boards.
   for (int i = 0; i < 30 * 60; ++i) {
@@ -226,7 +226,6 @@ void BM_VersusFrameMainThread(benchmark::State& state) {
     render::gl::OffscreenGlDevice::Finish(gRenderer.Device());
   }
   platform::SetGameClock(nullptr);
-  platform::ResetProgramState();
 }
 
 void BM_GameFrameSingle(benchmark::State& state) { GameFrame(state, false); }

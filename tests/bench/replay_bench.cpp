@@ -68,7 +68,7 @@ void BM_RecordTick(benchmark::State& state) {
   replay::RecorderOptions ro;
   ro.folder = BenchFolder("tick");
   replay::Recorder recorder(ro);
-  rules::MatchState match = rules::gMatch;
+  rules::MatchState match = rules::Match();
   match.matchStartTime = platform::Now();
   match.demoStart = 0;
   match.over = 0;

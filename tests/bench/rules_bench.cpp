@@ -2,12 +2,12 @@
 // mixed board.
 #include <benchmark/benchmark.h>
 
-#include "platform/program_state.h"
 #include "platform/sim_clock.h"
 #include "rules/commands.h"
 #include "rules/game_state.h"
 #include "rules/match_flow.h"
 #include "rules/resolve.h"
+#include "shell/game.h"
 
 namespace {
 
@@ -21,28 +21,28 @@ void BM_StepMatchNothingHappening(benchmark::State& state) {
   const int boards = static_cast<int>(state.range(0));
   platform::SimClock clock;
   platform::SetGameClock(&clock);
-  platform::ResetProgramState();
-  rules::gMatch.random.Seed(1);
-  rules::gMatch.versus = boards == 2 ? 1 : 0;
-  rules::gMatch.opponent = 0;
-  rules::gMatch.gameLevel = rules::Normal;
+  velmora::shell::Game game;  // a fresh game, as the program starts
+  rules::Match().random.Seed(1);
+  rules::Match().versus = boards == 2 ? 1 : 0;
+  rules::Match().opponent = 0;
+  rules::Match().gameLevel = rules::Normal;
   rules::SetAppScreen(rules::Playing);
   rules::StartMatchAt(clock.Now());
   const rules::TickCommands none{};
   // Past the start delay, into play.
-  while (rules::gMatch.now - rules::gMatch.matchStartTime < 2500) {
-    for (int p = 0; p < boards; ++p) rules::gMatch.players[p].lastFallTime = rules::gMatch.now;
+  while (rules::Match().now - rules::Match().matchStartTime < 2500) {
+    for (int p = 0; p < boards; ++p) rules::Match().players[p].lastFallTime = rules::Match().now;
     rules::StepMatch(none);
   }
   for (int p = 0; p < boards; ++p) {
-    if (rules::gMatch.run[p].phase != rules::BoardPhase::Ticking) {
+    if (rules::Match().run[p].phase != rules::BoardPhase::Ticking) {
       state.SkipWithError("the board is not in play");
       return;
     }
   }
   int64_t events = 0;
   for (auto _ : state) {
-    for (int p = 0; p < boards; ++p) rules::gMatch.players[p].lastFallTime = rules::gMatch.now;
+    for (int p = 0; p < boards; ++p) rules::Match().players[p].lastFallTime = rules::Match().now;
     events += rules::StepMatch(none).count;
   }
   // A step with something in it would have left events (a fall sound, a lock, a tempo change).
@@ -71,24 +71,24 @@ void FillMixedBoard(rules::Board& board, uint32_t seed) {
 void BM_ResolveBoardFull(benchmark::State& state) {
   platform::SimClock clock;
   platform::SetGameClock(&clock);
-  platform::ResetProgramState();
-  rules::gMatch.versus = 0;
-  rules::gMatch.gameLevel = rules::Easy;
-  rules::gMatch.now = clock.Now();
+  velmora::shell::Game game;  // a fresh game, as the program starts
+  rules::Match().versus = 0;
+  rules::Match().gameLevel = rules::Easy;
+  rules::Match().now = clock.Now();
   int64_t passes = 0;
   uint32_t seed = 1;
   for (auto _ : state) {
     state.PauseTiming();
-    rules::PlayerState& player = rules::gMatch.players[0];
+    rules::PlayerState& player = rules::Match().players[0];
     FillMixedBoard(player.board, seed++);
     player.pendingJama = 0;
-    rules::gMatch.events.Clear();
+    rules::Match().events.Clear();
     state.ResumeTiming();
-    bool done = rules::BeginResolution(rules::gMatch, 0);
+    bool done = rules::BeginResolution(rules::Match(), 0);
     while (!done) {
-      rules::gMatch.now = rules::gMatch.run[0].due;
-      rules::gMatch.events.Clear();
-      done = rules::ContinueResolution(rules::gMatch, 0);
+      rules::Match().now = rules::Match().run[0].due;
+      rules::Match().events.Clear();
+      done = rules::ContinueResolution(rules::Match(), 0);
     }
     passes += player.chainCount;
   }
@@ -96,7 +96,7 @@ void BM_ResolveBoardFull(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(passes), benchmark::Counter::kAvgIterations);
   state.counters["per_pass"] = benchmark::Counter(
       static_cast<double>(passes), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  rules::gMatch.run[0] = rules::BoardRun{};
+  rules::Match().run[0] = rules::BoardRun{};
   platform::SetGameClock(nullptr);
 }
 BENCHMARK(BM_ResolveBoardFull);

@@ -21,13 +21,13 @@ class CpPlayTest : public CpTest {
  protected:
   void SetUp() override {
     CpTest::SetUp();
-    rules::gAppScreen.store(rules::Playing);
-    rules::gMatch.matchStartTime = clock_.Now() - 3000;
-    rules::gMatch.cameraDistance = 60.0f;
+    rules::AppScreen().store(rules::Playing);
+    rules::Match().matchStartTime = clock_.Now() - 3000;
+    rules::Match().cameraDistance = 60.0f;
     Player().lastFallTime = clock_.Now();
     // Only 2P's board plays, from its 5 ms tick at once.
-    rules::gMatch.run[1].phase = rules::BoardPhase::Ticking;
-    rules::gMatch.run[1].due = rules::gMatch.now;
+    rules::Match().run[1].phase = rules::BoardPhase::Ticking;
+    rules::Match().run[1].due = rules::Match().now;
   }
 
   int Blocks() {
@@ -45,7 +45,7 @@ class CpPlayTest : public CpTest {
     int before = Blocks();
     while (Blocks() < before + 2 && clock_.Now() - start < limitMs) {
       rules::StepMatch(rules::TickCommands{});
-      clock_.Set(rules::gMatch.now);
+      clock_.Set(rules::Match().now);
     }
     return clock_.Now() - start;
   }
@@ -57,8 +57,8 @@ TEST_F(CpPlayTest, TheStrongestLevelPutsThePairWhereItPlannedAtOnce) {
   Fill({{2, 0, 2, Green}, {2, 1, 2, Green}});
   SetPair({0, 19, 1}, {1, 19, 1}, Red, Green);
   Player().piece.spawnTime = clock_.Now() - 600;
-  rules::gMatch.opponent = 5;
-  PlanPlacement(rules::gMatch, 1);
+  rules::Match().opponent = 5;
+  PlanPlacement(rules::Match(), 1);
   CpState plan = Cp(1);
   uint32_t took = TickUntilLocked(5000);
   EXPECT_LT(took, 100u) << "level 5 drops as soon as the pair is in place";
@@ -69,7 +69,7 @@ TEST_F(CpPlayTest, TheStrongestLevelPutsThePairWhereItPlannedAtOnce) {
 }
 
 TEST_F(CpPlayTest, TheWeakestLevelAtTheFastestSpeedLandsBeforeItGetsThere) {
-  rules::gMatch.opponent = 1;
+  rules::Match().opponent = 1;
   Player().level = 19;  // one level per 98 ms: the pair is down in about 2 s
   SetPair({0, 19, 1}, {1, 19, 1}, Red, Green);
   Player().piece.spawnTime = clock_.Now() - 600;
@@ -82,14 +82,14 @@ TEST_F(CpPlayTest, TheWeakestLevelAtTheFastestSpeedLandsBeforeItGetsThere) {
 }
 
 TEST_F(CpPlayTest, AfterTheLockThePlannerHasPlannedTheNextPair) {
-  rules::gMatch.opponent = 5;
+  rules::Match().opponent = 5;
   SetPair({0, 19, 1}, {1, 19, 1}, Red, Green);
   Player().piece.spawnTime = clock_.Now() - 600;
   Player().queue[0].colour[0] = Green;
   Player().queue[0].colour[1] = Red;
   Player().queue[0].block[0] = {0, 19, 1};
   Player().queue[0].block[1] = {1, 19, 1};
-  PlanPlacement(rules::gMatch, 1);
+  PlanPlacement(rules::Match(), 1);
   Cp(1).targetReachedAt = 0;
   TickUntilLocked(5000);
   // The first pair went to the empty board's first lowest columns.

@@ -6,9 +6,9 @@
 #include "cp/cp_state.h"
 #include "cp/planner.h"
 #include "cp/support/cp_fixture.h"
-#include "rules/commands.h"
 #include "platform/d3dx_math.h"
-#include "platform/program_state.h"
+#include "rules/commands.h"
+#include "rules/records.h"
 
 namespace velmora::cp {
 namespace {
@@ -23,8 +23,8 @@ class DriverTest : public CpTest {
   using CpTest::CpTest;
   void SetUp() override {
     CpTest::SetUp();
-    rules::gMatch.opponent = 5;
-    rules::gMatch.cameraDistance = std::sqrt(3627.0f);
+    rules::Match().opponent = 5;
+    rules::Match().cameraDistance = std::sqrt(3627.0f);
   }
   void Target(int x0, int z0, int x1, int z1) {
     Cp(1).column0[0] = x0, Cp(1).column0[1] = z0;
@@ -43,9 +43,9 @@ class DriverTest : public CpTest {
   // applies them; returns what it asked for.
   rules::BoardCommands Drive() {
     rules::BoardCommands out;
-    DriveCpPiece(rules::gMatch, 1, out);
+    DriveCpPiece(rules::Match(), 1, out);
     for (int i = 0; i < out.count; ++i)
-      rules::ApplyCommand(Player(), out.commands[i], rules::gMatch.cameraUp);
+      rules::ApplyCommand(Player(), out.commands[i], rules::Match().cameraUp);
     return out;
   }
   // One driver call at least a step interval after the last one.
@@ -156,8 +156,8 @@ TEST_F(DriverTest, OneStepTable) {
        false},
   };
   for (const StepCase& c : cases) {
-    platform::ResetProgramState();
-    rules::gMatch.opponent = 5;
+    rules::OwnedGame game;  // each case in a fresh game
+    rules::Match().opponent = 5;
     for (const Cell& cell : c.filled) Fill({cell});
     SetPair(c.b0, c.b1);
     Target(c.target[0], c.target[1], c.target[2], c.target[3]);
@@ -254,7 +254,7 @@ TEST_F(DriverTest, ALandedBlockStopsTheDriverButNotTheCamera) {
 TEST_F(DriverTest, TheDropIsHeldOneStepIntervalAfterThePairIsInPlace) {
   for (int level = 1; level <= 5; ++level) {
     Cp(0) = Cp(1) = CpState{};
-    rules::gMatch.opponent = level;
+    rules::Match().opponent = level;
     SetPair({0, 19, 1}, {1, 19, 1});
     Target(1, 1, 1, 2);
     rules::BoardCommands asked = Step();
@@ -264,14 +264,14 @@ TEST_F(DriverTest, TheDropIsHeldOneStepIntervalAfterThePairIsInPlace) {
     for (int i = 0; i < 6 && Cp(1).targetReachedAt == 0; ++i) asked = Step();
     ASSERT_NE(Cp(1).targetReachedAt, 0u) << "level " << level;
     const uint32_t reached = Cp(1).targetReachedAt;
-    EXPECT_EQ(reached, rules::gMatch.now);
+    EXPECT_EQ(reached, rules::Match().now);
     EXPECT_EQ(asked.held & rules::kHoldDrop, 0) << "level " << level << ": just arrived";
     const uint32_t interval = StepInterval(level);
     if (interval > 0) {
       Advance(interval);
       EXPECT_EQ(Drive().held & rules::kHoldDrop, 0) << "level " << level << ": one interval";
     }
-    Advance(reached + interval + 1 - rules::gMatch.now);
+    Advance(reached + interval + 1 - rules::Match().now);
     EXPECT_NE(Drive().held & rules::kHoldDrop, 0) << "level " << level << ": past one interval";
     ExpectPair({1, 19, 1}, {1, 19, 2}, "waiting in place");
   }
@@ -285,7 +285,7 @@ TEST_F(DriverTest, StepsComeAtThePaceOfTheLevel) {
   };
   for (Case c : {Case{1, 3}, Case{2, 4}, Case{3, 6}, Case{4, 12}, Case{5, 600}}) {
     Cp(0) = Cp(1) = CpState{};
-    rules::gMatch.opponent = c.level;
+    rules::Match().opponent = c.level;
     SetPair({0, 19, 1}, {1, 19, 1});
     Target(2, 1, 2, 2);
     int steps = 0;
@@ -337,7 +337,7 @@ class WrappingDriverTest : public DriverTest {
 };
 
 TEST_F(WrappingDriverTest, TheStepTimerRunsAcrossTheWrap) {
-  rules::gMatch.opponent = 4;
+  rules::Match().opponent = 4;
   SetPair({0, 19, 1}, {1, 19, 1});
   Target(2, 1, 2, 2);
   Cp(1).lastStepAt = clock_.Now() - 100;

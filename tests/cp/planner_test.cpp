@@ -38,8 +38,8 @@ TEST_F(PlannerTest, EmptyBoardAtTheStrongLevelsFallsBackToTheFirstLowestColumns)
     Cp() = CpState{};
     Cp(1).targetReachedAt = 1234;
     Cp(1).column0[0] = 2;
-    rules::gMatch.opponent = level;
-    PlanPlacement(rules::gMatch, 1);
+    rules::Match().opponent = level;
+    PlanPlacement(rules::Match(), 1);
     ExpectChoice(Cp(1), {0, 0, 1, 0});
     EXPECT_EQ(Cp(1).targetReachedAt, 0u);
   }
@@ -48,8 +48,8 @@ TEST_F(PlannerTest, EmptyBoardAtTheStrongLevelsFallsBackToTheFirstLowestColumns)
 TEST_F(PlannerTest, StrongLevelsDrawNoRandomNumbers) {
   for (int level : {4, 5}) {
     Random().Seed(77);
-    rules::gMatch.opponent = level;
-    PlanPlacement(rules::gMatch, 1);
+    rules::Match().opponent = level;
+    PlanPlacement(rules::Match(), 1);
     int32_t next = Random().Next();
     Random().Seed(77);
     EXPECT_EQ(next, Random().Next()) << "level " << level;
@@ -87,9 +87,9 @@ TEST_F(PlannerTest, EmptyBoardAtTheWeakLevelsChoosesTheLargestLastDraw) {
       ASSERT_EQ(draws, 480);
       if (best == 0) continue;  // every last draw 0: the fallback's case, not this one's
 
-      rules::gMatch.opponent = c.level;
+      rules::Match().opponent = c.level;
       Random().Seed(seed);
-      PlanPlacement(rules::gMatch, 1);
+      PlanPlacement(rules::Match(), 1);
       ExpectChoice(Cp(1), want);
       EXPECT_EQ(Random().Next(), after) << "the planner drew a different number of times";
     }
@@ -100,8 +100,8 @@ TEST_F(PlannerTest, NoisyChoicesAlwaysKeepBlockOneBesideBlockZeroOnTheBoard) {
   std::array<int, 9> chosen{};
   for (uint32_t seed = 1; seed <= 300; ++seed) {
     Random().Seed(seed);
-    rules::gMatch.opponent = 1 + seed % 3;
-    PlanPlacement(rules::gMatch, 1);
+    rules::Match().opponent = 1 + seed % 3;
+    PlanPlacement(rules::Match(), 1);
     const CpState& s = Cp(1);
     ASSERT_GE(s.column1[0], 0);
     ASSERT_LE(s.column1[0], 2);
@@ -132,7 +132,7 @@ TEST_F(PlannerTest, BlockOneIsDrawnToItsColourAndWeighsByTheEmptyCellsOfBlockZer
   EXPECT_EQ(s[0][0][1], 0);
   EXPECT_EQ(s[0][0][3], 0);
 
-  PlanPlacement(rules::gMatch, 1);
+  PlanPlacement(rules::Match(), 1);
   ExpectChoice(Cp(1), {0, 0, 1, 0});
 }
 
@@ -143,7 +143,7 @@ TEST_F(PlannerTest, BlockZeroCountsItsColourAroundEveryEmptyCellOfItsColumn) {
   EXPECT_EQ(s[0][0][0], 0);
   EXPECT_EQ(s[0][1][2], 2);  // the two red blocks face two empty cells of column (0, 1)
   EXPECT_EQ(s[1][1][0], 0);  // the red blocks are below column (1, 1)'s empty cells, blue on top
-  PlanPlacement(rules::gMatch, 1);
+  PlanPlacement(rules::Match(), 1);
   ExpectChoice(Cp(1), {0, 1, 1, 1});
 }
 
@@ -153,7 +153,7 @@ TEST_F(PlannerTest, TheFirstCandidateToScoreWinsTies) {
   PlacementScores s = ContactScores(Player().board, Red, Green);
   EXPECT_EQ(s[0][1][0], 1);
   EXPECT_EQ(s[1][0][2], 1);  // later in order, same score
-  PlanPlacement(rules::gMatch, 1);
+  PlanPlacement(rules::Match(), 1);
   ExpectChoice(Cp(1), {0, 1, 1, 1});
 }
 
@@ -198,20 +198,20 @@ TEST_F(PlannerTest, FallbackTakesTheFirstStrictlyLowestColumnsAndPassesOverFullO
   for (int x = 0; x < 3; ++x)
     for (int z = 0; z < 3; ++z) FillColumn(x, z, landing[x][z], Jama);
   SetPair({0, 19, 1}, {1, 19, 1}, Red, Green);
-  PlanPlacement(rules::gMatch, 1);
+  PlanPlacement(rules::Match(), 1);
   // Block 0: (2, 2) is the first at level 0. Block 1 among its neighbours (1, 2) at 2 and
   // (2, 1) at 1; (3, 2) and (2, 3) are off the board.
   ExpectChoice(Cp(1), {2, 2, 2, 1});
 
   // Without a level-0 column the first lowest wins: (1, 1) at 1 before (2, 1) at 1.
   FillColumn(2, 2, 5, Jama);
-  PlanPlacement(rules::gMatch, 1);
+  PlanPlacement(rules::Match(), 1);
   // Neighbours of (1, 1): (2, 1) at 1, (0, 1) at 4, (1, 2) at 2, (1, 0) at 2.
   ExpectChoice(Cp(1), {1, 1, 2, 1});
 
   // The neighbour search passes over a full column and keeps the first strictly lower one.
   FillColumn(2, 1, 20, Jama);
-  PlanPlacement(rules::gMatch, 1);
+  PlanPlacement(rules::Match(), 1);
   ExpectChoice(Cp(1), {1, 1, 1, 2});
 }
 
@@ -221,7 +221,7 @@ TEST_F(PlannerTest, EveryColumnFullKeepsTheLastChoice) {
   Cp(1).column0[0] = 2, Cp(1).column0[1] = 1;
   Cp(1).column1[0] = 2, Cp(1).column1[1] = 2;
   Cp(1).targetReachedAt = 5;
-  PlanPlacement(rules::gMatch, 1);
+  PlanPlacement(rules::Match(), 1);
   ExpectChoice(Cp(1), {2, 1, 2, 2});
   EXPECT_EQ(Cp(1).targetReachedAt, 0u);
 }
@@ -231,7 +231,7 @@ TEST_F(PlannerTest, PlansOnlyForTheGivenPlayer) {
   SetPair({0, 19, 1}, {1, 19, 1}, Red, Green, 0);
   Cp(1).column0[0] = 2;
   Cp(1).targetReachedAt = 9;
-  PlanPlacement(rules::gMatch, 0);
+  PlanPlacement(rules::Match(), 0);
   ExpectChoice(Cp(0), {0, 0, 1, 0});
   EXPECT_EQ(Cp(1).column0[0], 2);
   EXPECT_EQ(Cp(1).targetReachedAt, 9u);

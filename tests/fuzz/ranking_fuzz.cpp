@@ -24,7 +24,7 @@ void CheckNamesTerminated(const RankingTable& table) {
 
 bool Sorted(int level) {
   for (int i = 1; i < kRankingEntries; ++i) {
-    if (gRanking.score[level][i - 1] < gRanking.score[level][i]) return false;
+    if (RankTable().score[level][i - 1] < RankTable().score[level][i]) return false;
   }
   return true;
 }
@@ -34,14 +34,14 @@ bool Sorted(int level) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
   ResetRanking();
-  ReadRanking(bytes, gRanking);
-  CheckNamesTerminated(gRanking);
+  ReadRanking(bytes, RankTable());
+  CheckNamesTerminated(RankTable());
 
-  const std::string written = FormatRanking(gRanking);
+  const std::string written = FormatRanking(RankTable());
   RankingTable back{};
   std::memset(&back, 0x5A, sizeof back);
   ReadRanking(written, back);
-  if (std::memcmp(&back, &gRanking, sizeof back) != 0) std::abort();
+  if (std::memcmp(&back, &RankTable(), sizeof back) != 0) std::abort();
 
   // The input's first bytes also pick a few scores to offer.
   for (size_t i = 0; i + 4 <= size && i < 32; i += 4) {
@@ -51,9 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool wasSorted = Sorted(level);
     int32_t index = OfferScore(level, score);
     if (index < -1 || index >= kRankingEntries) std::abort();
-    if (index >= 0 && gRanking.score[level][index] != score) std::abort();
+    if (index >= 0 && RankTable().score[level][index] != score) std::abort();
     if (wasSorted && !Sorted(level)) std::abort();
-    CheckNamesTerminated(gRanking);
+    CheckNamesTerminated(RankTable());
   }
   return 0;
 }

@@ -35,30 +35,30 @@ class GameInput : public testing::GameFixture {
  protected:
   void SetUp() override {
     GameFixture::SetUp();
-    gMatch.versus = 0;
-    gMatch.opponent = 0;
-    gMatch.gameLevel = Normal;
+    Match().versus = 0;
+    Match().opponent = 0;
+    Match().gameLevel = Normal;
     testing::ShowScreen(Playing);
-    gMatch.matchStartTime = clock_.Now();
+    Match().matchStartTime = clock_.Now();
     clock_.Advance(2000);
-    gMatch.now = clock_.Now();  // the next tick is due at once
+    Match().now = clock_.Now();  // the next tick is due at once
     Pair(0, {0, kMid, 1}, {1, kMid, 1});
     Pair(1, {0, kMid, 1}, {1, kMid, 1});
     sound_.Clear();
   }
 
   void Pair(int p, PieceBlock b0, PieceBlock b1) {
-    Piece& piece = gMatch.players[p].piece;
+    Piece& piece = Match().players[p].piece;
     piece = Piece{};
     piece.block[0] = b0;
     piece.block[1] = b1;
     piece.colour[0] = Red;
     piece.colour[1] = Blue;
   }
-  Piece& PieceOf(int p) { return gMatch.players[p].piece; }
+  Piece& PieceOf(int p) { return Match().players[p].piece; }
   // The next tick of the match, with the commands the input has taken since the last one.
   void Tick() { Run(kTickMs); }
-  int32_t& Cell(int p, int x, int h, int z) { return gMatch.players[p].board.cells[x][h][z]; }
+  int32_t& Cell(int p, int x, int h, int z) { return Match().players[p].board.cells[x][h][z]; }
 
   void Key(int32_t code, int joystick = platform::kNoJoystick) {
     testing::SendInput(platform::KeyDown{code, joystick});
@@ -78,8 +78,8 @@ class GameInput : public testing::GameFixture {
   // How many screens stand over the match screen (the pause, the page over it).
   size_t OverMatch() const { return menus::Screens().Depth() - 2; }
   void EndMatch(uint32_t agoMs) {
-    gMatch.over = 1;
-    gMatch.overTime = clock_.Now();
+    Match().over = 1;
+    Match().overTime = clock_.Now();
     clock_.Advance(agoMs);
   }
   // How far player p's view has turned about the vertical since `from` (radians, -pi..pi).
@@ -91,11 +91,11 @@ class GameInput : public testing::GameFixture {
   }
   // The horizontal angle of the view of player p, in radians.
   float Heading(int p) {
-    platform::Vec3 v = gMatch.players[p].camera.eye - gMatch.players[p].camera.target;
+    platform::Vec3 v = Match().players[p].camera.eye - Match().players[p].camera.target;
     return std::atan2(v.x, v.z);
   }
   float Elevation(int p) {
-    platform::Vec3 v = gMatch.players[p].camera.eye - gMatch.players[p].camera.target;
+    platform::Vec3 v = Match().players[p].camera.eye - Match().players[p].camera.target;
     return std::atan2(v.y, std::hypot(v.x, v.z));
   }
 };
@@ -105,10 +105,10 @@ bool SamePlace(const PieceBlock& a, const PieceBlock& b) {
 }
 
 TEST_F(GameInput, NothingCountsInTheFirstTwoSeconds) {
-  gMatch.matchStartTime = clock_.Now() - 1999;
-  gSettings.Fullscreen = 0;
+  Match().matchStartTime = clock_.Now() - 1999;
+  Config().Fullscreen = 0;
   platform::SetKeyHeld(vk::RButton, true);
-  Camera camera = gMatch.players[0].camera;
+  Camera camera = Match().players[0].camera;
   Key(vk::F1);
   Key(vk::Escape);
   Key('A');
@@ -116,21 +116,21 @@ TEST_F(GameInput, NothingCountsInTheFirstTwoSeconds) {
   MouseTo(700, 500);
   platform::JoyState pushed;
   pushed.lX = 1000;
-  gSettings.players[0].UseJoystick = 1;
+  Config().players[0].UseJoystick = 1;
   Stick(0, pushed);
-  gSettings.players[0].UseJoystick = 0;
-  EXPECT_EQ(gAppScreen.load(), Playing);
-  EXPECT_EQ(gMatch.paused, 0);
+  Config().players[0].UseJoystick = 0;
+  EXPECT_EQ(AppScreen().load(), Playing);
+  EXPECT_EQ(Match().paused, 0);
   EXPECT_EQ(PieceOf(0).block[0].x, 0);
-  EXPECT_EQ(gMatch.players[0].camera.eye, camera.eye);
-  EXPECT_EQ(menus::lastCursorX, 0) << "the cursor is not even remembered";
+  EXPECT_EQ(Match().players[0].camera.eye, camera.eye);
+  EXPECT_EQ(menus::LastCursorX(), 0) << "the cursor is not even remembered";
   EXPECT_TRUE(sound_.Calls().empty());
   const TickCommands taken = menus::NextTickCommands();
   EXPECT_EQ(taken.board[0].count, 0) << "no move and no camera turn waits for the next tick";
   EXPECT_EQ(taken.board[1].count, 0);
   clock_.Advance(1);
   Key(vk::F1);
-  EXPECT_EQ(gMatch.paused, 1);
+  EXPECT_EQ(Match().paused, 1);
 }
 
 TEST_F(GameInput, MovesFollowTheInitialCamera) {
@@ -163,9 +163,9 @@ TEST_F(GameInput, MovesFollowTheInitialCamera) {
 }
 
 TEST_F(GameInput, AQuarterTurnOfTheCameraSwapsTheAxes) {
-  const Camera initial = gMatch.players[0].camera;
+  const Camera initial = Match().players[0].camera;
   menus::TurnCamera(0, 3.14159265f / 2, 0.0f);  // looking along +x from the next tick
-  EXPECT_EQ(gMatch.players[0].camera.eye, initial.eye) << "the view turns at the next tick";
+  EXPECT_EQ(Match().players[0].camera.eye, initial.eye) << "the view turns at the next tick";
   Tick();
   EXPECT_NEAR(TurnedSince(0, std::atan2(1.0f, -49.0f)), 3.14159265f / 2, 1e-4);
   Pair(0, {0, kMid, 1}, {0, kMid, 2});
@@ -202,7 +202,7 @@ TEST_F(GameInput, RefusedMovesMoveNeitherBlockAndStaySilent) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    gMatch.players[0].board = Board{};
+    Match().players[0].board = Board{};
     if (c.blocker.height >= 0) Cell(0, c.blocker.x, c.blocker.height, c.blocker.z) = Jama;
     Pair(0, c.b0, c.b1);
     sound_.Clear();
@@ -292,8 +292,8 @@ TEST_F(GameInput, SwapExchangesThePlacesAndKeepsTheColours) {
 }
 
 TEST_F(GameInput, BindingsPickThePlayerAndTheDevice) {
-  gMatch.versus = 1;
-  gMatch.opponent = 0;  // 2P is a person on joystick 0 (the defaults)
+  Match().versus = 1;
+  Match().opponent = 0;  // 2P is a person on joystick 0 (the defaults)
   Key(2, Joystick(0));  // 2P's MoveLeft button
   Tick();
   EXPECT_EQ(PieceOf(1).block[0].x, 0) << "at the wall";
@@ -307,13 +307,13 @@ TEST_F(GameInput, BindingsPickThePlayerAndTheDevice) {
   EXPECT_EQ(PieceOf(0).block[0].x, 0);
   EXPECT_EQ(PieceOf(1).block[0].x, 1);
   // Against the computer, board 1 takes no input at all.
-  gMatch.opponent = 3;
+  Match().opponent = 3;
   Key(2, Joystick(0));
   Tick();
   EXPECT_EQ(PieceOf(1).block[0].x, 1);
   // One key bound for both keyboard players moves both pairs.
-  gMatch.opponent = 0;
-  gSettings.players[1] = gSettings.players[0];
+  Match().opponent = 0;
+  Config().players[1] = Config().players[0];
   Pair(1, {0, kMid, 1}, {1, kMid, 1});
   Key('D');
   Tick();
@@ -322,7 +322,7 @@ TEST_F(GameInput, BindingsPickThePlayerAndTheDevice) {
 }
 
 TEST_F(GameInput, SinglePlayTakesNoInputForBoardOne) {
-  gSettings.players[1] = gSettings.players[0];
+  Config().players[1] = Config().players[0];
   Key('D');
   Tick();
   EXPECT_EQ(PieceOf(0).block[0].x, 1);
@@ -330,13 +330,13 @@ TEST_F(GameInput, SinglePlayTakesNoInputForBoardOne) {
 }
 
 TEST_F(GameInput, JamaFallingLocksOutOnlyThatPlayer) {
-  gMatch.versus = 1;
-  gSettings.players[1] = gSettings.players[0];
-  gMatch.players[0].jamaFalling = 1;
+  Match().versus = 1;
+  Config().players[1] = Config().players[0];
+  Match().players[0].jamaFalling = 1;
   Key('D');
   Tick();
   // Nor is the key kept for later: once the jama has landed the pair stays where it was.
-  gMatch.players[0].jamaFalling = 0;
+  Match().players[0].jamaFalling = 0;
   Tick();
   EXPECT_EQ(PieceOf(0).block[0].x, 0);
   EXPECT_EQ(PieceOf(1).block[0].x, 1);
@@ -345,20 +345,20 @@ TEST_F(GameInput, JamaFallingLocksOutOnlyThatPlayer) {
 TEST_F(GameInput, PauseHoldsEverythingButF1AndShiftsTheVersusTimer) {
   for (uint8_t versus : {0, 1}) {
     SCOPED_TRACE(static_cast<int>(versus));
-    gMatch.versus = versus;
-    uint32_t start = gMatch.matchStartTime;
+    Match().versus = versus;
+    uint32_t start = Match().matchStartTime;
     Key(vk::F1);
-    EXPECT_EQ(gMatch.paused, 1);
+    EXPECT_EQ(Match().paused, 1);
     clock_.Advance(1500 - kTickMs);
     Key('D');
     Key(vk::Escape);
     Tick();  // 1500 ms into the pause
     EXPECT_EQ(PieceOf(0).block[0].x, 0);
-    EXPECT_EQ(gAppScreen.load(), Playing);
+    EXPECT_EQ(AppScreen().load(), Playing);
     Key(vk::F1);
-    EXPECT_EQ(gMatch.paused, 0);
-    EXPECT_EQ(gMatch.matchStartTime, versus ? start + 1500 : start);
-    gMatch.matchStartTime = start;
+    EXPECT_EQ(Match().paused, 0);
+    EXPECT_EQ(Match().matchStartTime, versus ? start + 1500 : start);
+    Match().matchStartTime = start;
   }
 }
 
@@ -376,14 +376,14 @@ TEST_F(GameInput, HOpensTheHowToPlayPageOverThePause) {
   EXPECT_EQ(OverMatch(), 1u);
   Tick();
   EXPECT_EQ(PieceOf(0).block[0].x, 0) << "the key that closes the page moves nothing";
-  EXPECT_EQ(gMatch.paused, 1);
+  EXPECT_EQ(Match().paused, 1);
   Key('H');
   Key(vk::F1);
-  EXPECT_EQ(gMatch.paused, 0);
+  EXPECT_EQ(Match().paused, 0);
   EXPECT_EQ(OverMatch(), 0u);
   Key(vk::F1);
   EXPECT_EQ(OverMatch(), 1u) << "a new pause starts without the page";
-  EXPECT_EQ(gAppScreen.load(), Playing);
+  EXPECT_EQ(AppScreen().load(), Playing);
 }
 
 TEST_F(GameInput, LosingTheFocusPausesASingleModeMatchOnly) {
@@ -404,82 +404,82 @@ TEST_F(GameInput, LosingTheFocusPausesASingleModeMatchOnly) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    gMatch.matchStartTime = clock_.Now() - c.sinceStart;
-    gMatch.versus = c.versus;
-    gMatch.demoStart = c.demo ? clock_.Now() : 0;
-    gMatch.over = c.over ? 1 : 0;
-    gMatch.paused = 0;
+    Match().matchStartTime = clock_.Now() - c.sinceStart;
+    Match().versus = c.versus;
+    Match().demoStart = c.demo ? clock_.Now() : 0;
+    Match().over = c.over ? 1 : 0;
+    Match().paused = 0;
     ShowMatch(c.demo);
     testing::SendInput(platform::FocusLost{});
-    EXPECT_EQ(gMatch.paused, c.pausedAfter);
+    EXPECT_EQ(Match().paused, c.pausedAfter);
     EXPECT_EQ(OverMatch(), c.demo ? 1u : c.pausedAfter) << "the pause screen comes with it";
-    EXPECT_EQ(gAppScreen.load(), Playing);
+    EXPECT_EQ(AppScreen().load(), Playing);
   }
   // A match already paused stays paused; F1 goes on as before.
-  gMatch.versus = 0;
-  gMatch.demoStart = 0;
-  gMatch.over = 0;
-  gMatch.paused = 0;
+  Match().versus = 0;
+  Match().demoStart = 0;
+  Match().over = 0;
+  Match().paused = 0;
   ShowMatch(false);
   Key(vk::F1);
   testing::SendInput(platform::FocusLost{});
-  EXPECT_EQ(gMatch.paused, 1);
+  EXPECT_EQ(Match().paused, 1);
   EXPECT_EQ(OverMatch(), 1u);
   Key(vk::F1);
-  EXPECT_EQ(gMatch.paused, 0);
+  EXPECT_EQ(Match().paused, 0);
   EXPECT_EQ(OverMatch(), 0u);
 }
 
 TEST_F(GameInput, F1AfterTheEndNeverPauses) {
-  gMatch.versus = 1;
+  Match().versus = 1;
   EndMatch(999);
   Key(vk::F1);
-  EXPECT_EQ(gMatch.paused, 0);
+  EXPECT_EQ(Match().paused, 0);
   clock_.Advance(1);
   Key(vk::F1);  // versus: any key but Enter and Escape is ignored
-  EXPECT_EQ(gMatch.paused, 0);
-  EXPECT_EQ(gAppScreen.load(), Playing);
-  gMatch.versus = 0;
+  EXPECT_EQ(Match().paused, 0);
+  EXPECT_EQ(AppScreen().load(), Playing);
+  Match().versus = 0;
   Key(vk::F1);  // single: any key leaves
-  EXPECT_EQ(gMatch.paused, 0);
-  EXPECT_EQ(gAppScreen.load(), Title);
+  EXPECT_EQ(Match().paused, 0);
+  EXPECT_EQ(AppScreen().load(), Title);
 }
 
 TEST_F(GameInput, VersusEndOffersARematchWithEnterAndTheTitleWithEscape) {
-  gMatch.versus = 1;
-  gMatch.opponent = 2;
-  gMatch.gameLevel = Hard;
+  Match().versus = 1;
+  Match().opponent = 2;
+  Match().gameLevel = Hard;
   EndMatch(500);
   Key(vk::Return);
-  EXPECT_EQ(gMatch.over, 1) << "too early";
+  EXPECT_EQ(Match().over, 1) << "too early";
   clock_.Advance(500);
   Key('D');
   Key(1, Joystick(0));
-  EXPECT_EQ(gMatch.over, 1);
-  EXPECT_EQ(gAppScreen.load(), Playing);
+  EXPECT_EQ(Match().over, 1);
+  EXPECT_EQ(AppScreen().load(), Playing);
   Key(vk::Return);
-  EXPECT_EQ(gMatch.over, 0);
-  EXPECT_EQ(gMatch.matchStartTime, clock_.Now());
-  EXPECT_EQ(gAppScreen.load(), Playing);
-  EXPECT_EQ(gMatch.opponent, 2);
-  EXPECT_EQ(gMatch.gameLevel, Hard);
+  EXPECT_EQ(Match().over, 0);
+  EXPECT_EQ(Match().matchStartTime, clock_.Now());
+  EXPECT_EQ(AppScreen().load(), Playing);
+  EXPECT_EQ(Match().opponent, 2);
+  EXPECT_EQ(Match().gameLevel, Hard);
   EXPECT_EQ(sound_.LastMusic(), testing::kPlayMusic);
   // The new match's start delay, a fresh end, and Escape at once: back to the title.
   Run(2000);
-  gMatch.over = 1;
-  gMatch.overTime = clock_.Now();
+  Match().over = 1;
+  Match().overTime = clock_.Now();
   dynamic_cast<menus::MenuScreen&>(menus::Screens().At(0)).cursor = 3;  // the title under it
-  gMatch.tempoRaised = 1;
+  Match().tempoRaised = 1;
   sound_.Clear();
   Key(vk::Escape);
-  EXPECT_EQ(gAppScreen.load(), Title);
+  EXPECT_EQ(AppScreen().load(), Title);
   EXPECT_EQ(menus::Screens().Depth(), 1u);
   EXPECT_EQ(testing::MenuCursor(), 0);
-  EXPECT_EQ(gMatch.titleIdleStart, clock_.Now());
+  EXPECT_EQ(Match().titleIdleStart, clock_.Now());
   EXPECT_EQ(sound_.Effects(), (std::vector<int32_t>{kCancel}));
   EXPECT_EQ(sound_.LastMusic(), kMenuMusic);
   EXPECT_EQ(sound_.Tempos(), (std::vector<float>{1.0f}));
-  EXPECT_EQ(gMatch.tempoRaised, 0);
+  EXPECT_EQ(Match().tempoRaised, 0);
 }
 
 TEST_F(GameInput, SingleEscapeOffersTheScore) {
@@ -492,29 +492,29 @@ TEST_F(GameInput, SingleEscapeOffersTheScore) {
     SCOPED_TRACE(c.score);
     rules::ResetRanking();
     testing::ShowScreen(Playing);
-    gMatch.score = c.score;
-    gMatch.gameLevel = VeryHard;
+    Match().score = c.score;
+    Match().gameLevel = VeryHard;
     sound_.Clear();
     Key(vk::Escape);
-    EXPECT_EQ(gAppScreen.load(), c.screen);
+    EXPECT_EQ(AppScreen().load(), c.screen);
     EXPECT_EQ(sound_.LastMusic(), c.music);
     EXPECT_EQ(rules::TopScore(VeryHard), c.score);
     if (c.screen == RankIn) {
-      EXPECT_EQ(rules::gRankInIndex, 0);
+      EXPECT_EQ(rules::RankInIndex(), 0);
     }
   }
 }
 
 TEST_F(GameInput, SingleEndLeavesWithAnyKeyFromAnyDeviceAfterASecond) {
-  gMatch.score = 50;
+  Match().score = 50;
   EndMatch(999 - kTickMs);
   Key('D');
   Tick();  // 999 ms after the end
-  EXPECT_EQ(gAppScreen.load(), Playing);
+  EXPECT_EQ(AppScreen().load(), Playing);
   EXPECT_EQ(PieceOf(0).block[0].x, 0) << "no piece control after the end";
   clock_.Advance(1);
   Key(7, Joystick(0));
-  EXPECT_EQ(gAppScreen.load(), RankIn);
+  EXPECT_EQ(AppScreen().load(), RankIn);
 }
 
 // Any key, from any device, after the demo match's start guard: the title it started from is
@@ -529,10 +529,10 @@ TEST_F(GameInput, AnyKeyEndsTheDemo) {
                         Case{"a mouse button", vk::RButton, platform::kNoJoystick},
                         Case{"a joystick button", 5, Joystick(1)}}) {
     SCOPED_TRACE(c.what);
-    gMatch.versus = 1;
-    gMatch.opponent = 4;
-    gMatch.matchStartTime = clock_.Now() - 2000;
-    gMatch.demoStart = clock_.Now();
+    Match().versus = 1;
+    Match().opponent = 4;
+    Match().matchStartTime = clock_.Now() - 2000;
+    Match().demoStart = clock_.Now();
     menus::ScreenStack& stack = menus::Screens();
     stack.Reset(menus::MakeTitleScreen(menus::kTitleRanking));
     stack.Push(menus::MakeMatchScreen());
@@ -540,10 +540,10 @@ TEST_F(GameInput, AnyKeyEndsTheDemo) {
     sound_.Clear();
     clock_.Advance(300);
     Key(c.key, c.joystick);
-    EXPECT_EQ(gAppScreen.load(), Title);
+    EXPECT_EQ(AppScreen().load(), Title);
     EXPECT_EQ(stack.Depth(), 1u);
     EXPECT_EQ(testing::MenuCursor(), menus::kTitleRanking);
-    EXPECT_EQ(gMatch.titleIdleStart, clock_.Now());
+    EXPECT_EQ(Match().titleIdleStart, clock_.Now());
     EXPECT_EQ(sound_.LastMusic(), kMenuMusic);
     EXPECT_EQ(sound_.Tempos(), (std::vector<float>{1.0f}));
   }
@@ -553,21 +553,21 @@ TEST_F(GameInput, AnyKeyEndsTheDemo) {
 TEST_F(GameInput, TheDemoTakesNoKeyInItsStartGuard) {
   menus::ScreenStack& stack = menus::Screens();
   stack.Reset(menus::MakeTitleScreen(0));
-  gMatch.demoStart = clock_.Now();
-  gMatch.matchStartTime = clock_.Now();
+  Match().demoStart = clock_.Now();
+  Match().matchStartTime = clock_.Now();
   stack.Push(menus::MakeMatchScreen());
   stack.Push(menus::MakeDemoScreen(stack.Top()));
   clock_.Advance(1999);
   Key('K');
-  EXPECT_EQ(gAppScreen.load(), Playing);
+  EXPECT_EQ(AppScreen().load(), Playing);
   EXPECT_EQ(stack.Depth(), 3u);
   clock_.Advance(1);
   Key('K');
-  EXPECT_EQ(gAppScreen.load(), Title);
+  EXPECT_EQ(AppScreen().load(), Title);
 }
 
 TEST_F(GameInput, MouseCameraTurnsOnlyWhileTheMoveButtonIsHeld) {
-  gSettings.Fullscreen = 0;
+  Config().Fullscreen = 0;
   MouseTo(400, 300);
   float heading = Heading(0);
   MouseTo(500, 300);  // not held: remembered, not turned
@@ -582,12 +582,12 @@ TEST_F(GameInput, MouseCameraTurnsOnlyWhileTheMoveButtonIsHeld) {
   Tick();
   EXPECT_NEAR(Elevation(0) - elevation, -10 * 0.005f, 1e-3);  // down the screen looks up
   MouseTo(1000, 700);  // windowed: the cursor may go anywhere
-  EXPECT_EQ(menus::lastCursorX, 1000);
-  EXPECT_EQ(menus::lastCursorY, 700);
+  EXPECT_EQ(menus::LastCursorX(), 1000);
+  EXPECT_EQ(menus::LastCursorY(), 700);
 }
 
 TEST_F(GameInput, FullScreenPutsTheCursorBackWithoutTurningByTheJump) {
-  gSettings.Fullscreen = 1;
+  Config().Fullscreen = 1;
   platform::SetKeyHeld(vk::RButton, true);
   MouseTo(600, 400);
   Tick();
@@ -595,8 +595,8 @@ TEST_F(GameInput, FullScreenPutsTheCursorBackWithoutTurningByTheJump) {
   MouseTo(800, 400);  // beyond the central region: turns by the move, then re-centres
   Tick();
   EXPECT_NEAR(TurnedSince(0, heading), 200 * 0.005f, 1e-4);
-  EXPECT_EQ(menus::lastCursorX, 512);
-  EXPECT_EQ(menus::lastCursorY, 384);
+  EXPECT_EQ(menus::LastCursorX(), 512);
+  EXPECT_EQ(menus::LastCursorY(), 384);
   EXPECT_EQ(platform::GetCursorPos().x, 512);
   EXPECT_EQ(platform::GetCursorPos().y, 384);
   heading = Heading(0);
@@ -604,27 +604,27 @@ TEST_F(GameInput, FullScreenPutsTheCursorBackWithoutTurningByTheJump) {
   Tick();
   EXPECT_NEAR(TurnedSince(0, heading), 8 * 0.005f, 1e-4);
   MouseTo(768, 576);  // the edges of the region are inside
-  EXPECT_EQ(menus::lastCursorX, 768);
+  EXPECT_EQ(menus::LastCursorX(), 768);
 }
 
 TEST_F(GameInput, MouseBelongsToTheFirstMousePlayerOnly) {
-  gSettings.Fullscreen = 0;
-  gSettings.players[0].CameraUseMouse = 0;  // 1P on camera keys, 2P on a joystick
+  Config().Fullscreen = 0;
+  Config().players[0].CameraUseMouse = 0;  // 1P on camera keys, 2P on a joystick
   platform::SetKeyHeld(vk::RButton, true);
   MouseTo(700, 500);
-  EXPECT_EQ(menus::lastCursorX, 0) << "nobody's mouse: not even remembered";
-  gMatch.versus = 1;
-  gSettings.players[1] = DefaultControls(0);  // 2P on keyboard and mouse
+  EXPECT_EQ(menus::LastCursorX(), 0) << "nobody's mouse: not even remembered";
+  Match().versus = 1;
+  Config().players[1] = DefaultControls(0);  // 2P on keyboard and mouse
   float heading = Heading(1);
   MouseTo(750, 500);
   Tick();
-  EXPECT_EQ(menus::lastCursorX, 750);
+  EXPECT_EQ(menus::LastCursorX(), 750);
   EXPECT_NE(Heading(1), heading);
   EXPECT_FLOAT_EQ(Heading(0), std::atan2(1.0f, -49.0f));
 }
 
 TEST_F(GameInput, JoystickCameraByStickOrButtons) {
-  gMatch.versus = 1;  // 2P on joystick 0 (defaults), a person
+  Match().versus = 1;  // 2P on joystick 0 (defaults), a person
   struct Case {
     int32_t mode;
     platform::JoyState state;
@@ -645,45 +645,45 @@ TEST_F(GameInput, JoystickCameraByStickOrButtons) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
-    gSettings.players[1].CameraUseMouse = c.mode;
-    gMatch.players[1].camera = Camera{};
+    Config().players[1].CameraUseMouse = c.mode;
+    Match().players[1].camera = Camera{};
     Camera expected = Camera{};
-    TurnView(expected, c.yaw, c.pitch, gMatch.cameraUp);
+    TurnView(expected, c.yaw, c.pitch, Match().cameraUp);
     Stick(0, c.state);
     Tick();
-    EXPECT_NEAR(gMatch.players[1].camera.eye.x, expected.eye.x, 1e-4);
-    EXPECT_NEAR(gMatch.players[1].camera.eye.y, expected.eye.y, 1e-4);
-    EXPECT_NEAR(gMatch.players[1].camera.eye.z, expected.eye.z, 1e-4);
+    EXPECT_NEAR(Match().players[1].camera.eye.x, expected.eye.x, 1e-4);
+    EXPECT_NEAR(Match().players[1].camera.eye.y, expected.eye.y, 1e-4);
+    EXPECT_NEAR(Match().players[1].camera.eye.z, expected.eye.z, 1e-4);
   }
 }
 
 TEST_F(GameInput, JoystickCameraIgnoredWhenItBelongsToNobodyOrThePlayIsHeld) {
-  gMatch.versus = 1;
+  Match().versus = 1;
   platform::JoyState pushed;
   pushed.lX = 1000;
   auto unchanged = [&](const char* what) {
-    EXPECT_EQ(gMatch.players[1].camera.eye, Camera{}.eye) << what;
-    EXPECT_EQ(gMatch.players[0].camera.eye, Camera{}.eye) << what;
+    EXPECT_EQ(Match().players[1].camera.eye, Camera{}.eye) << what;
+    EXPECT_EQ(Match().players[0].camera.eye, Camera{}.eye) << what;
   };
   Stick(1, pushed);
   Tick();
   unchanged("device 1 while 1P uses the keyboard");
-  gMatch.paused = 1;
+  Match().paused = 1;
   Stick(0, pushed);
   Tick();
   unchanged("paused");
-  gMatch.paused = 0;
-  gMatch.players[1].jamaFalling = 1;
+  Match().paused = 0;
+  Match().players[1].jamaFalling = 1;
   Stick(0, pushed);
   Tick();
-  gMatch.players[1].jamaFalling = 0;
+  Match().players[1].jamaFalling = 0;
   Tick();  // nor kept for after the jama
   unchanged("jama falling on 2P");
-  gSettings.players[1].UseJoystick = 0;
+  Config().players[1].UseJoystick = 0;
   Stick(0, pushed);
   Tick();
   unchanged("nobody uses a joystick");
-  gSettings.players[1].UseJoystick = 1;
+  Config().players[1].UseJoystick = 1;
   Stick(2, pushed);
   Tick();
   unchanged("a device the game has no slot for");
@@ -692,7 +692,7 @@ TEST_F(GameInput, JoystickCameraIgnoredWhenItBelongsToNobodyOrThePlayIsHeld) {
   unchanged("no device");
   Stick(0, pushed);
   Tick();
-  EXPECT_NE(gMatch.players[1].camera.eye, Camera{}.eye);
+  EXPECT_NE(Match().players[1].camera.eye, Camera{}.eye);
 }
 
 }  // namespace
@@ -704,18 +704,18 @@ namespace {
 // A real match with keys arriving between its ticks: the pair never leaves the floor or overlaps
 // a block, whatever the keys do to it while it falls and lands.
 TEST_F(GameInput, KeysDuringARunningMatchKeepThePairOnTheBoard) {
-  gMatch.random.Seed(7);
-  gMatch.gameLevel = Easy;
+  Match().random.Seed(7);
+  Match().gameLevel = Easy;
   StartMatch();
   Run(2000);
   const int32_t keys[] = {'A', 'E', 'W', 'D', 'Q', 'S', vk::LButton, 'D', 'W', 'E'};
   int locks = 0;
   uint32_t lastSpawn = 0;
-  for (int step = 0; step < 600 && !gMatch.over; ++step) {
+  for (int step = 0; step < 600 && !Match().over; ++step) {
     Key(keys[step % 10]);
     if (step % 7 == 0) platform::SetKeyHeld(vk::Space, step % 14 == 0);
     Run(45);
-    const Piece& piece = gMatch.players[0].piece;
+    const Piece& piece = Match().players[0].piece;
     if (piece.spawnTime != lastSpawn) {
       lastSpawn = piece.spawnTime;
       ++locks;
@@ -741,22 +741,22 @@ namespace velmora::rules {
 namespace {
 
 TEST_F(GameInput, LeavingAMatchRestartsTheTitleIdlePeriod) {
-  gMatch.gameLevel = Easy;
+  Match().gameLevel = Easy;
   StartMatch();
   Run(3000);
   Key(vk::Escape);
-  ASSERT_EQ(gAppScreen.load(), Title);
+  ASSERT_EQ(AppScreen().load(), Title);
   uint32_t left = clock_.Now();
   while (clock_.Now() - left < 10000) {
     clock_.Advance(16);
     menus::Screens().AfterFrame(clock_.Now());
-    ASSERT_EQ(gAppScreen.load(), Title) << clock_.Now() - left << " ms after leaving";
+    ASSERT_EQ(AppScreen().load(), Title) << clock_.Now() - left << " ms after leaving";
   }
   clock_.Advance(16);
   menus::Screens().AfterFrame(clock_.Now());  // the title's attract timer, after its frame
-  EXPECT_EQ(gAppScreen.load(), Playing) << "the demo starts after 10 s without a key";
+  EXPECT_EQ(AppScreen().load(), Playing) << "the demo starts after 10 s without a key";
   EXPECT_EQ(menus::Screens().Depth(), 3u) << "the demo over its match over the title";
-  EXPECT_NE(gMatch.demoStart, 0u);
+  EXPECT_NE(Match().demoStart, 0u);
 }
 
 }  // namespace
@@ -802,13 +802,13 @@ TEST_F(GameInput, HeldKeysAndButtonsBecomeTheTicksHeldBits) {
   rules::SetJoysticks(&pads);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    gSettings.players[0] = rules::ControlsForDevice(0, c.useJoystick != 0);
-    gSettings.players[0].CameraUseMouse = c.cameraUseMouse;
-    gSettings.players[1] = rules::ControlsForDevice(1, false);
-    gMatch.versus = c.versusComputer ? 1 : 0;
-    gMatch.opponent = c.versusComputer ? 3 : 0;
-    const rules::PlayerControls& k = gSettings.players[0];
-    const rules::PlayerControls& k2 = gSettings.players[1];
+    Config().players[0] = rules::ControlsForDevice(0, c.useJoystick != 0);
+    Config().players[0].CameraUseMouse = c.cameraUseMouse;
+    Config().players[1] = rules::ControlsForDevice(1, false);
+    Match().versus = c.versusComputer ? 1 : 0;
+    Match().opponent = c.versusComputer ? 3 : 0;
+    const rules::PlayerControls& k = Config().players[0];
+    const rules::PlayerControls& k2 = Config().players[1];
     // The keys of both players' keyboard sets are held, and the pad's step-down button.
     for (int32_t key : {k.MoveDown, k.MoveFall, k.CameraUp, k.CameraLeft, k2.MoveDown,
                         k2.MoveFall, k2.CameraUp}) {
@@ -820,7 +820,7 @@ TEST_F(GameInput, HeldKeysAndButtonsBecomeTheTicksHeldBits) {
   }
   rules::SetJoysticks(nullptr);
   // A held camera key turns the view by the player's camera speed each tick.
-  gSettings.players[1].CameraSpeed = 2.5f;
+  Config().players[1].CameraSpeed = 2.5f;
   EXPECT_FLOAT_EQ(menus::NextTickCommands().board[1].cameraStep, 0.005f);
 }
 

@@ -15,15 +15,15 @@ namespace velmora::menus {
 namespace {
 
 namespace vk = platform::vk;
-using rules::gAppScreen;
-using rules::gSettings;
+using rules::AppScreen;
+using rules::Config;
 
 class HowToPlayPage : public testing::DrawFixture {
  protected:
   void Key(int32_t code) { testing::SendInput(platform::KeyDown{code}); }
   // A frame of the screen on top, after putting up `screen` if another is up.
   void Draw(int32_t screen) {
-    if (gAppScreen.load() != screen) testing::ShowScreen(screen);
+    if (AppScreen().load() != screen) testing::ShowScreen(screen);
     device_->ClearCalls();
     menus::Screens().Draw();
   }
@@ -55,9 +55,9 @@ TEST_F(HowToPlayPage, ShowsBothPlayersControlsFromTheirBindings) {
     EXPECT_EQ(Control(0, c.label), c.one) << c.label;
     EXPECT_EQ(Control(1, c.label), c.two) << c.label;
   }
-  gSettings.players[0].MoveForward = 0x74;  // F5
-  gSettings.players[0].CameraUseMouse = 0;
-  gSettings.players[1] = rules::ControlsForDevice(1, false);
+  Config().players[0].MoveForward = 0x74;  // F5
+  Config().players[0].CameraUseMouse = 0;
+  Config().players[1] = rules::ControlsForDevice(1, false);
   Draw(rules::HowToPlay);
   EXPECT_EQ(Control(0, "MOVE"), "F5 S A D");
   EXPECT_EQ(Control(0, "CAMERA"), "W S A D");
@@ -67,22 +67,22 @@ TEST_F(HowToPlayPage, ShowsBothPlayersControlsFromTheirBindings) {
 
 TEST_F(HowToPlayPage, OpensFromTheTitleAndReturnsToIt) {
   testing::ShowScreen(rules::Title, kHowToPlayTitleItem);
-  gHowToPlayHint = true;
+  HowToPlayHint() = true;
   Draw(rules::Title);
   ASSERT_NE(Find(kHowToPlayItem), nullptr);
   ASSERT_NE(Find(kHowToPlayHintText), nullptr) << "a first start says where the page is";
   Key(vk::Return);
-  ASSERT_EQ(gAppScreen.load(), rules::HowToPlay);
-  EXPECT_FALSE(gHowToPlayHint) << "once seen, the hint goes";
+  ASSERT_EQ(AppScreen().load(), rules::HowToPlay);
+  EXPECT_FALSE(HowToPlayHint()) << "once seen, the hint goes";
   for (int32_t key : {vk::Up, vk::Down, int32_t{'A'}, vk::Space}) {
     Key(key);
-    EXPECT_EQ(gAppScreen.load(), rules::HowToPlay) << key;
+    EXPECT_EQ(AppScreen().load(), rules::HowToPlay) << key;
   }
   for (int32_t key : {vk::Return, vk::Escape}) {
     testing::ShowScreen(rules::Title, 3);
     Screens().Push(MakeHowToPlayScreen());
     Key(key);
-    EXPECT_EQ(gAppScreen.load(), rules::Title);
+    EXPECT_EQ(AppScreen().load(), rules::Title);
     EXPECT_EQ(Screens().Depth(), 1u);
     EXPECT_EQ(testing::MenuCursor(), 0) << "a new title, on its first item";
   }

@@ -8,9 +8,9 @@ namespace velmora::menus {
 namespace {
 
 namespace vk = platform::vk;
-using rules::gAppScreen;
-using rules::gMatch;
-using rules::gSettings;
+using rules::AppScreen;
+using rules::Config;
+using rules::Match;
 using testing::kCancel;
 using testing::kCursor;
 using testing::kEnter;
@@ -62,15 +62,15 @@ TEST_F(MenuKeys, TitleReturnOpensTheChosenScreen) {
                  Case{kTitleRanking, rules::Ranking, 7}, Case{kTitleReplay, rules::ReplayList, 7},
                  Case{kTitleOption, rules::Options, 7}, Case{kTitleHowToPlay, rules::HowToPlay, 7}}) {
     SCOPED_TRACE(c.cursor);
-    gMatch.versus = 7;  // a marker: the net, ranking, replay and options entries leave it alone
-    gOptionPlayer = 1;
+    Match().versus = 7;  // a marker: the net, ranking, replay and options entries leave it alone
+    OptionPlayer() = 1;
     Show(rules::Title, c.cursor);
     Key(vk::Return);
-    EXPECT_EQ(gAppScreen.load(), c.screen);
+    EXPECT_EQ(AppScreen().load(), c.screen);
     EXPECT_EQ(testing::MenuCursor(), 0);
-    EXPECT_EQ(gMatch.versus, c.versus);
+    EXPECT_EQ(Match().versus, c.versus);
     if (c.screen == rules::Options) {
-      EXPECT_EQ(gOptionPlayer, 0);
+      EXPECT_EQ(OptionPlayer(), 0);
     }
     EXPECT_EQ(sound_.Effects(), (std::vector<int32_t>{kEnter}));
   }
@@ -87,11 +87,11 @@ TEST_F(MenuKeys, OnlyMenuKeysRestartTheTitleIdlePeriod) {
   uint32_t start = clock_.Now();
   clock_.Advance(4000);
   Key(vk::Up);  // refused at the top, but still title activity
-  EXPECT_EQ(gMatch.titleIdleStart, start + 4000);
+  EXPECT_EQ(Match().titleIdleStart, start + 4000);
   clock_.Advance(3000);
   Key('K');
   Key(vk::Space);
-  EXPECT_EQ(gMatch.titleIdleStart, start + 4000);
+  EXPECT_EQ(Match().titleIdleStart, start + 4000);
 }
 
 TEST_F(MenuKeys, DemoStartsTenSecondsAfterTheLastMenuKey) {
@@ -102,27 +102,27 @@ TEST_F(MenuKeys, DemoStartsTenSecondsAfterTheLastMenuKey) {
   Key('K');  // a letter does not count as activity
   clock_.RunUntil(start + 16000);
   IdlePass();
-  EXPECT_EQ(gAppScreen.load(), rules::Title) << "exactly 10 s idle is not yet more than 10 s";
+  EXPECT_EQ(AppScreen().load(), rules::Title) << "exactly 10 s idle is not yet more than 10 s";
   clock_.Advance(1);
   IdlePass();
-  EXPECT_EQ(gAppScreen.load(), rules::Playing);
-  EXPECT_NE(gMatch.demoStart, 0u);
+  EXPECT_EQ(AppScreen().load(), rules::Playing);
+  EXPECT_NE(Match().demoStart, 0u);
 }
 
 TEST_F(MenuKeys, LevelSelectStartsTheMatchAtTheChosenLevel) {
-  gMatch.versus = 0;
+  Match().versus = 0;
   Show(rules::LevelSelect, 0);
   Keys({vk::Up, vk::Down, vk::Down, vk::Down, vk::Down, vk::Down, vk::Down});
   EXPECT_EQ(testing::MenuCursor(), 4);
   clock_.Advance(100);
   Key(vk::Return);
-  EXPECT_EQ(gAppScreen.load(), rules::Playing);
-  EXPECT_EQ(gMatch.gameLevel, rules::Mania);
-  EXPECT_EQ(gMatch.matchStartTime, clock_.Now());
+  EXPECT_EQ(AppScreen().load(), rules::Playing);
+  EXPECT_EQ(Match().gameLevel, rules::Mania);
+  EXPECT_EQ(Match().matchStartTime, clock_.Now());
   EXPECT_EQ(sound_.LastMusic(), testing::kPlayMusic);
   // The match runs: after the start delay the pair falls one level within a second.
   Run(2000 + 1100);
-  EXPECT_LT(gMatch.players[0].piece.block[0].height, rules::kSpawnHeight);
+  EXPECT_LT(Match().players[0].piece.block[0].height, rules::kSpawnHeight);
 }
 
 TEST_F(MenuKeys, LevelSelectEscapeGoesBackTheWayItCame) {
@@ -135,11 +135,11 @@ TEST_F(MenuKeys, LevelSelectEscapeGoesBackTheWayItCame) {
   for (Case c : {Case{1, 3, rules::JamaRate, 2}, Case{1, 0, rules::JamaRate, 5},
                  Case{0, 3, rules::Title, 0}}) {
     SCOPED_TRACE(c.versus);
-    gMatch.versus = c.versus;
-    gMatch.players[0].jamaRate = c.rate1P;
+    Match().versus = c.versus;
+    Match().players[0].jamaRate = c.rate1P;
     Show(rules::LevelSelect, 3);
     Key(vk::Escape);
-    EXPECT_EQ(gAppScreen.load(), c.screen);
+    EXPECT_EQ(AppScreen().load(), c.screen);
     EXPECT_EQ(testing::MenuCursor(), c.cursor);
     EXPECT_EQ(sound_.Effects(), (std::vector<int32_t>{kCancel}));
   }
@@ -150,17 +150,17 @@ TEST_F(MenuKeys, VersusSelectKey5ChoosesComputerLevel5FromAnyItem) {
     SCOPED_TRACE(key);
     Show(rules::VersusSelect, 0);
     Key(key);
-    EXPECT_EQ(gMatch.opponent, 5);
-    EXPECT_EQ(gAppScreen.load(), rules::JamaRate);
+    EXPECT_EQ(Match().opponent, 5);
+    EXPECT_EQ(AppScreen().load(), rules::JamaRate);
     EXPECT_EQ(testing::MenuCursor(), 2);
     EXPECT_EQ(sound_.Effects(), (std::vector<int32_t>{kEnter}));
   }
   Show(rules::VersusSelect, 0);
   Keys({vk::Down, vk::Down, vk::Down, vk::Down, vk::Down, vk::Return});
-  EXPECT_EQ(gMatch.opponent, 4);
+  EXPECT_EQ(Match().opponent, 4);
   Show(rules::VersusSelect, 2);
   Key(vk::Escape);
-  EXPECT_EQ(gAppScreen.load(), rules::Title);
+  EXPECT_EQ(AppScreen().load(), rules::Title);
 }
 
 TEST_F(MenuKeys, JamaRateCursorWalkSetsTheRates) {
@@ -169,26 +169,26 @@ TEST_F(MenuKeys, JamaRateCursorWalkSetsTheRates) {
   ASSERT_EQ(testing::MenuCursor(), 2);  // row 2 of the 1P column shows rate 3
   sound_.Clear();
   Keys({vk::Up, vk::Up});
-  EXPECT_EQ(gMatch.players[0].jamaRate, 5);
+  EXPECT_EQ(Match().players[0].jamaRate, 5);
   EXPECT_EQ(testing::MenuCursor(), 0);
   Key(vk::Up);
-  EXPECT_EQ(gMatch.players[0].jamaRate, 5);
+  EXPECT_EQ(Match().players[0].jamaRate, 5);
   EXPECT_EQ(sound_.Effects().size(), 2u);
   Key(vk::Right);
   EXPECT_EQ(testing::MenuCursor(), 8);
   Key(vk::Right);  // already in the 2P column
   EXPECT_EQ(testing::MenuCursor(), 8);
   Keys({vk::Down, vk::Down, vk::Down, vk::Down});  // 2P: 3 -> 0, the fourth is refused
-  EXPECT_EQ(gMatch.players[1].jamaRate, 0);
+  EXPECT_EQ(Match().players[1].jamaRate, 0);
   EXPECT_EQ(testing::MenuCursor(), 11);
   Key(vk::Left);
   EXPECT_EQ(testing::MenuCursor(), 0);
   Key(vk::Return);
-  EXPECT_EQ(gAppScreen.load(), rules::LevelSelect);
+  EXPECT_EQ(AppScreen().load(), rules::LevelSelect);
   EXPECT_EQ(testing::MenuCursor(), 0);
   Show(rules::JamaRate, 3);
   Key(vk::Escape);
-  EXPECT_EQ(gAppScreen.load(), rules::VersusSelect);
+  EXPECT_EQ(AppScreen().load(), rules::VersusSelect);
   EXPECT_EQ(testing::MenuCursor(), 0);
   EXPECT_EQ(sound_.Effects(), (std::vector<int32_t>{kCancel}));
 }
@@ -201,7 +201,7 @@ TEST_F(MenuKeys, RankingPagesThroughTheLevelsAndLeavesToTheTitle) {
   for (int32_t key : {vk::Return, vk::Escape}) {
     Show(rules::Ranking, 2);
     Key(key);
-    EXPECT_EQ(gAppScreen.load(), rules::Title);
+    EXPECT_EQ(AppScreen().load(), rules::Title);
     EXPECT_EQ(testing::MenuCursor(), 0);
     EXPECT_EQ(sound_.Effects(), (std::vector<int32_t>{key == vk::Return ? kEnter : kCancel}));
   }
@@ -218,19 +218,19 @@ TEST_F(MenuKeys, JoystickButtonsActAsTheirPlayersMenuKeys) {
   // A button without a menu meaning does nothing, even when its number is a key code (13 is
   // 2P's camera-left button, and VK_RETURN's number).
   Key(13, Joystick(0));
-  EXPECT_EQ(gAppScreen.load(), rules::Title);
+  EXPECT_EQ(AppScreen().load(), rules::Title);
   Key(5, Joystick(0));
-  EXPECT_EQ(gAppScreen.load(), rules::LevelSelect);
+  EXPECT_EQ(AppScreen().load(), rules::LevelSelect);
   Key(9, Joystick(0));
-  EXPECT_EQ(gAppScreen.load(), rules::Title);
-  gSettings.players[1].UseJoystick = 0;
+  EXPECT_EQ(AppScreen().load(), rules::Title);
+  Config().players[1].UseJoystick = 0;
   Key(1, Joystick(0));
   EXPECT_EQ(testing::MenuCursor(), 0) << "no player uses a joystick";
 }
 
 TEST_F(MenuKeys, SecondJoystickIsTwoPlayersWhenBothUseJoysticks) {
-  gSettings.players[0] = gSettings.players[1];  // both joysticks, same button layout
-  gSettings.players[1].MoveBack = 20;
+  Config().players[0] = Config().players[1];  // both joysticks, same button layout
+  Config().players[1].MoveBack = 20;
   Key(1, Joystick(1));
   EXPECT_EQ(testing::MenuCursor(), 0);
   Key(20, Joystick(1));

@@ -49,7 +49,7 @@ class MenuResources : public testing::GameFixture,
     device->ClearCalls();
     testing::ShowScreen(GetParam().screen);
     testing::MenuCursor() = 0;
-    gHowToPlayHint = GetParam().howToPlayHint;
+    HowToPlayHint() = GetParam().howToPlayHint;
     render::PostNotice("JOYSTICK 1 CONNECTED", clock_.Now());
     menus::Screens().Draw();
     std::vector<std::string> calls;

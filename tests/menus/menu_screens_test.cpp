@@ -14,8 +14,8 @@ namespace {
 
 using render::GpuOp;
 using render::Rect;
-using rules::gAppScreen;
-using rules::gMatch;
+using rules::AppScreen;
+using rules::Match;
 using testing::DrawnText;
 
 class MenuScreens : public testing::DrawFixture {
@@ -61,10 +61,10 @@ TEST_F(MenuScreens, EachNetScreenDrawsItsPage) {
 
 // The address typed on the JOIN screen shows where the next character goes, empty or not.
 TEST_F(MenuScreens, JoinShowsTheAddressWithACaret) {
-  rules::gSettings.NetLastHost = "";
+  rules::Config().NetLastHost = "";
   testing::ShowScreen(rules::NetMode, 1);
   testing::SendInput(platform::KeyDown{platform::vk::Return});  // JOIN
-  ASSERT_EQ(gAppScreen.load(), rules::NetJoin);
+  ASSERT_EQ(AppScreen().load(), rules::NetJoin);
   for (const char* shown : {"_", "1_", "12_"}) {
     Draw(rules::NetJoin, 1);
     EXPECT_NE(Find(shown), nullptr) << shown;
@@ -138,8 +138,8 @@ TEST_F(MenuScreens, OpponentListTellsWhen2PHasNoJoystick) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(std::vector<int>{c.oneUsesPad, c.twoUsesPad, c.pads}));
-    rules::gSettings.players[0].UseJoystick = c.oneUsesPad;
-    rules::gSettings.players[1].UseJoystick = c.twoUsesPad;
+    rules::Config().players[0].UseJoystick = c.oneUsesPad;
+    rules::Config().players[1].UseJoystick = c.twoUsesPad;
     pads.count = c.pads;
     Draw(rules::VersusSelect, 1);
     const testing::DrawnText* warning = Find(kNoPadWarning);
@@ -152,9 +152,9 @@ TEST_F(MenuScreens, OpponentListTellsWhen2PHasNoJoystick) {
 }
 
 TEST_F(MenuScreens, RankingRowsShowTenDigitScores) {
-  rules::gRanking.score[3][0] = 1234;
-  std::strcpy(rules::gRanking.name[3][0], " ace");
-  rules::gRanking.score[3][9] = 7;
+  rules::RankTable().score[3][0] = 1234;
+  std::strcpy(rules::RankTable().name[3][0], " ace");
+  rules::RankTable().score[3][9] = 7;
   Draw(rules::Ranking, 3);
   EXPECT_NE(Find("VERYHARD MODE RANKING"), nullptr);
   EXPECT_EQ(TextAt(614, 100), "0000001234");
@@ -172,7 +172,7 @@ TEST_F(MenuScreens, RankingRowsShowTenDigitScores) {
 }
 
 TEST_F(MenuScreens, RankingNameIsNeverReadPastItsField) {
-  std::memset(rules::gRanking.name[0][0], 'x', rules::kRankingNameSize);  // no terminator at all
+  std::memset(rules::RankTable().name[0][0], 'x', rules::kRankingNameSize);  // no terminator at all
   Draw(rules::Ranking, 0);
   EXPECT_EQ(TextAt(128, 100).size(), static_cast<size_t>(rules::kRankingNameSize));
 }
@@ -236,7 +236,7 @@ TEST_F(MenuScreens, CursorIconComesFromTheCellOfTheCursorAndBobs) {
 }
 
 TEST_F(MenuScreens, OptionsPageOfThe1PDefaults) {
-  gOptionPlayer = 0;
+  OptionPlayer() = 0;
   Draw(rules::Options, 5);
   EXPECT_NE(Find("1P OPTION"), nullptr);
   EXPECT_EQ(Find("KEYBOARD")->rect, (Rect{0, 128, 512, 192}));
@@ -271,7 +271,7 @@ TEST_F(MenuScreens, OptionsPageOfThe1PDefaults) {
 }
 
 TEST_F(MenuScreens, OptionsPageOfThe2PDefaults) {
-  gOptionPlayer = 1;
+  OptionPlayer() = 1;
   Draw(rules::Options, 13);
   EXPECT_NE(Find("2P OPTION"), nullptr);
   EXPECT_EQ(TextAt(0, 128), "JOYSTICK");
@@ -288,30 +288,30 @@ TEST_F(MenuScreens, OptionsPageOfThe2PDefaults) {
 }
 
 TEST_F(MenuScreens, OnlyTheValueBeingEditedBlinks) {
-  gCaptureItem = kSpeedItem;
+  CaptureItem() = kSpeedItem;
   BlinkPhase(false);
   Draw(rules::Options, 13);
   EXPECT_NE(Find("SPEED"), nullptr);
   EXPECT_EQ(TextAt(782, 256), "(none)");
   EXPECT_EQ(TextAt(782, 192), "ON");
-  gCaptureItem = 2;
+  CaptureItem() = 2;
   Draw(rules::Options, 2);
   EXPECT_EQ(TextAt(50, 192), "FORWARD");
   EXPECT_EQ(TextAt(300, 192), "(none)");
   EXPECT_EQ(TextAt(300, 256), "S");
   EXPECT_NE(Find("1P OPTION"), nullptr) << "the heading blinks only under the cursor";
-  gCaptureItem = kNoCapture;
+  CaptureItem() = kNoCapture;
   Draw(rules::Options, 0);
   EXPECT_EQ(Find("1P OPTION"), nullptr);
 }
 
 TEST_F(MenuScreens, OptionsShowsKeyNamesAndTheSlowestSpeed) {
-  rules::gSettings.players[0].MoveForward = 0x88;  // no key has this code
-  rules::gSettings.players[0].MoveBack = 110;
-  rules::gSettings.players[0].MoveLeft = 101;
-  rules::gSettings.players[0].CameraSpeed = 0.05f;
-  rules::gSettings.players[0].CameraUseMouse = 0;
-  rules::gSettings.players[0].Marker = 0;
+  rules::Config().players[0].MoveForward = 0x88;  // no key has this code
+  rules::Config().players[0].MoveBack = 110;
+  rules::Config().players[0].MoveLeft = 101;
+  rules::Config().players[0].CameraSpeed = 0.05f;
+  rules::Config().players[0].CameraUseMouse = 0;
+  rules::Config().players[0].Marker = 0;
   Draw(rules::Options, 1);
   EXPECT_EQ(TextAt(300, 192), "UNKNOWN");
   EXPECT_EQ(TextAt(300, 256), "NUM .");
@@ -319,7 +319,7 @@ TEST_F(MenuScreens, OptionsShowsKeyNamesAndTheSlowestSpeed) {
   EXPECT_EQ(TextAt(782, 256), "0.1");
   EXPECT_EQ(TextAt(612, 128), "KEYBOARD");
   EXPECT_EQ(TextAt(782, 192), "OFF");
-  rules::gSettings.players[0].CameraSpeed = 0.04f;
+  rules::Config().players[0].CameraSpeed = 0.04f;
   Draw(rules::Options, 1);
   EXPECT_EQ(TextAt(782, 256), "0.0");
 }
@@ -327,7 +327,7 @@ TEST_F(MenuScreens, OptionsShowsKeyNamesAndTheSlowestSpeed) {
 // A key that does two things is marked on the options page in a colour of its own, label and
 // value, with a line that says what the colour means; the other items stay bright.
 TEST_F(MenuScreens, OptionsMarksClashingBindings) {
-  rules::gSettings.players[0].MoveCCW = 'E';  // also CLOCKWISE
+  rules::Config().players[0].MoveCCW = 'E';  // also CLOCKWISE
   Draw(rules::Options, 1);
   for (int top : {576, 640}) {  // CLOCKWISE, C-CLOCKWISE rows
     for (int left : {50, 300}) {
@@ -342,7 +342,7 @@ TEST_F(MenuScreens, OptionsMarksClashingBindings) {
   }
   EXPECT_EQ(Find("FORWARD")->colour, kBrightText);
   ASSERT_NE(Find(kClashLegend), nullptr);
-  rules::gSettings.players[0].MoveCCW = 'Q';
+  rules::Config().players[0].MoveCCW = 'Q';
   Draw(rules::Options, 1);
   EXPECT_EQ(Find(kClashLegend), nullptr);
   EXPECT_EQ(Find("C-CLOCKWISE")->colour, kBrightText);

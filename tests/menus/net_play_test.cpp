@@ -18,8 +18,8 @@ namespace velmora::testing {
 namespace {
 
 namespace vk = platform::vk;
-using rules::gAppScreen;
-using rules::gMatch;
+using rules::AppScreen;
+using rules::Match;
 
 class NetPlayTest : public GameFixture {
  protected:
@@ -66,7 +66,7 @@ class NetPlayTest : public GameFixture {
   void ChooseNet(int item) {
     MenuCursor() = menus::kTitleNet;
     Key(vk::Return);
-    ASSERT_EQ(gAppScreen.load(), rules::NetMode);
+    ASSERT_EQ(AppScreen().load(), rules::NetMode);
     if (item == 1) Key(vk::Down);
     Key(vk::Return);
   }
@@ -80,35 +80,35 @@ class NetPlayTest : public GameFixture {
 };
 
 TEST_F(NetPlayTest, HostChoosesAndTheGuestPlaysThoseChoices) {
-  rules::gSettings.NetPort = 3000;
+  rules::Config().NetPort = 3000;
   ChooseNet(0);
   Pass(1);
   EXPECT_EQ(hostedOn, 3000);
-  EXPECT_EQ(gAppScreen.load(), rules::NetHost);
+  EXPECT_EQ(AppScreen().load(), rules::NetHost);
   ConnectPeer(false);
   // Connected: the host picks the jama rates, then the game level, as in local versus.
-  ASSERT_EQ(gAppScreen.load(), rules::JamaRate);
+  ASSERT_EQ(AppScreen().load(), rules::JamaRate);
   Key(vk::Up);  // 1P's rate 3 -> 4
   Key(vk::Return);
-  ASSERT_EQ(gAppScreen.load(), rules::LevelSelect);
+  ASSERT_EQ(AppScreen().load(), rules::LevelSelect);
   Key(vk::Down);
   Key(vk::Down);
   Key(vk::Return);
   Pass();
-  EXPECT_EQ(gAppScreen.load(), rules::Playing);
-  EXPECT_EQ(gMatch.online, 1);
-  EXPECT_EQ(gMatch.gameLevel, rules::Hard);
+  EXPECT_EQ(AppScreen().load(), rules::Playing);
+  EXPECT_EQ(Match().online, 1);
+  EXPECT_EQ(Match().gameLevel, rules::Hard);
   ASSERT_EQ(peerGame.starts, 1);
   EXPECT_EQ(peerGame.started.gameLevel, rules::Hard);
   EXPECT_EQ(peerGame.started.hostJamaRate, 4);
   EXPECT_EQ(peerGame.started.guestJamaRate, 3);
-  EXPECT_TRUE(net::gOnlineStatus.active);
+  EXPECT_TRUE(net::Online().active);
 }
 
 TEST_F(NetPlayTest, JoinTypesTheAddressAndRemembersIt) {
-  rules::gSettings.NetLastHost = "OLD";
+  rules::Config().NetLastHost = "OLD";
   ChooseNet(1);
-  ASSERT_EQ(gAppScreen.load(), rules::NetJoin);
+  ASSERT_EQ(AppScreen().load(), rules::NetJoin);
   for (int i = 0; i < 3; ++i) Key(vk::Back);
   // Letters, digits, dots and the colon (the key beside L) type; Space and other keys do not.
   constexpr int32_t kColonKey = 186;
@@ -118,17 +118,17 @@ TEST_F(NetPlayTest, JoinTypesTheAddressAndRemembersIt) {
   }
   Key(vk::Return);
   Pass(1);
-  EXPECT_EQ(rules::gSettings.NetLastHost, "HOST1:30");
+  EXPECT_EQ(rules::Config().NetLastHost, "HOST1:30");
   EXPECT_EQ(joined, "HOST1:30");
-  EXPECT_EQ(gAppScreen.load(), rules::NetLobby);
+  EXPECT_EQ(AppScreen().load(), rules::NetLobby);
   // The host starts a match: the guest's screen follows.
   ConnectPeer(true);
   peer->HostStart(net::MatchSettings{1, 2, 5, 1});
   Pass();
-  EXPECT_EQ(gAppScreen.load(), rules::Playing);
-  EXPECT_EQ(gMatch.players[0].jamaRate, 5);
+  EXPECT_EQ(AppScreen().load(), rules::Playing);
+  EXPECT_EQ(Match().players[0].jamaRate, 5);
   // The guest is shown the host's choices while the match counts down: its own rate first.
-  EXPECT_EQ(net::gOnlineStatus.notice, "NORMAL  JAMA LATE 5 / 2");
+  EXPECT_EQ(net::Online().notice, "NORMAL  JAMA LATE 5 / 2");
 }
 
 // Online, F1 pauses nothing and Escape leaves: the title here, the win there.
@@ -140,14 +140,14 @@ TEST_F(NetPlayTest, F1DoesNotPauseAndEscapeLeaves) {
   ConnectPeer(true);
   peer->HostStart(net::MatchSettings{});
   Pass();
-  ASSERT_EQ(gAppScreen.load(), rules::Playing);
+  ASSERT_EQ(AppScreen().load(), rules::Playing);
   Run(2500);  // past the start, when keys begin to count
   Key(vk::F1);
-  EXPECT_EQ(gMatch.paused, 0);
+  EXPECT_EQ(Match().paused, 0);
   Key(vk::Escape);
   Pass();
-  EXPECT_EQ(gAppScreen.load(), rules::Title);
-  EXPECT_EQ(gMatch.online, 0);
+  EXPECT_EQ(AppScreen().load(), rules::Title);
+  EXPECT_EQ(Match().online, 0);
   EXPECT_TRUE(peer->OpponentLeft());
   EXPECT_EQ(peer->Winner(), 0);
 }
@@ -155,18 +155,18 @@ TEST_F(NetPlayTest, F1DoesNotPauseAndEscapeLeaves) {
 TEST_F(NetPlayTest, EscapeBacksOutOfEachStep) {
   ChooseNet(0);
   Pass(1);
-  ASSERT_EQ(gAppScreen.load(), rules::NetHost);
+  ASSERT_EQ(AppScreen().load(), rules::NetHost);
   Key(vk::Escape);
   Pass(1);
-  EXPECT_EQ(gAppScreen.load(), rules::NetMode);
+  EXPECT_EQ(AppScreen().load(), rules::NetMode);
   EXPECT_TRUE(peerEnd.other == nullptr);  // the connection is closed
   Key(vk::Down);
   Key(vk::Return);
-  ASSERT_EQ(gAppScreen.load(), rules::NetJoin);
+  ASSERT_EQ(AppScreen().load(), rules::NetJoin);
   Key(vk::Escape);
-  EXPECT_EQ(gAppScreen.load(), rules::NetMode);
+  EXPECT_EQ(AppScreen().load(), rules::NetMode);
   Key(vk::Escape);
-  EXPECT_EQ(gAppScreen.load(), rules::Title);
+  EXPECT_EQ(AppScreen().load(), rules::Title);
   EXPECT_EQ(MenuCursor(), menus::kTitleNet);
 }
 

@@ -12,8 +12,8 @@ namespace velmora::menus {
 namespace {
 
 namespace vk = platform::vk;
-using rules::gAppScreen;
-using rules::gSettings;
+using rules::AppScreen;
+using rules::Config;
 using testing::kCursor;
 using testing::kEnter;
 
@@ -30,7 +30,7 @@ class OptionsKeys : public testing::GameFixture {
     testing::MenuCursor() = item;
     sound_.Clear();
   }
-  rules::PlayerControls& Edited() { return gSettings.players[gOptionPlayer]; }
+  rules::PlayerControls& Edited() { return Config().players[OptionPlayer()]; }
 };
 
 TEST_F(OptionsKeys, UpAndDownWalkAllItemsWithTheSoundLevelsBeforeOk) {
@@ -74,11 +74,11 @@ TEST_F(OptionsKeys, LeftAndRightJumpToThePartnerItem) {
 TEST_F(OptionsKeys, PlayerItemSwitchesWithLeftRightAndReturn) {
   At(0);
   Key(vk::Right);
-  EXPECT_EQ(gOptionPlayer, 1);
+  EXPECT_EQ(OptionPlayer(), 1);
   Key(vk::Left);
-  EXPECT_EQ(gOptionPlayer, 0);
+  EXPECT_EQ(OptionPlayer(), 0);
   Key(vk::Return);
-  EXPECT_EQ(gOptionPlayer, 1);
+  EXPECT_EQ(OptionPlayer(), 1);
   EXPECT_EQ(sound_.Effects(), (std::vector<int32_t>{kCursor, kCursor, kEnter}));
 }
 
@@ -98,7 +98,7 @@ TEST_F(OptionsKeys, DeviceToggleGivesThatDevicesSet) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.player * 10 + c.useJoystick);
-    gOptionPlayer = c.player;
+    OptionPlayer() = c.player;
     Edited().Marker = 0;
     Edited().CameraSpeed = 2.5f;
     At(1);
@@ -116,13 +116,13 @@ TEST_F(OptionsKeys, DeviceToggleGivesThatDevicesSet) {
 
 // Two keyboard players on their default keys: no key does two things.
 TEST_F(OptionsKeys, TheKeyboardSetsOfBothPlayersDoNotClash) {
-  gSettings.players[1] = rules::ControlsForDevice(1, false);
+  Config().players[1] = rules::ControlsForDevice(1, false);
   for (int p = 0; p < 2; ++p) {
     for (int32_t it = item::FirstMove; it <= item::LastCamera; ++it) {
       EXPECT_FALSE(BindingClashes(p, it)) << p << " " << it;
     }
   }
-  gSettings.players[0].CameraUseMouse = 0;  // 1P's camera on W A S D: every one of them clashes
+  Config().players[0].CameraUseMouse = 0;  // 1P's camera on W A S D: every one of them clashes
   for (int32_t it : {2, 3, 4, 5, 14, 15, 16, 17}) EXPECT_TRUE(BindingClashes(0, it)) << it;
 }
 
@@ -170,9 +170,9 @@ TEST_F(OptionsKeys, BindingClashes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    gSettings.players[0] = rules::DefaultControls(0);
-    gSettings.players[1] = rules::DefaultControls(1);
-    c.set(gSettings.players[0], gSettings.players[1]);
+    Config().players[0] = rules::DefaultControls(0);
+    Config().players[1] = rules::DefaultControls(1);
+    c.set(Config().players[0], Config().players[1]);
     std::vector<int32_t> clashing;
     for (int32_t it = item::FirstMove; it <= item::LastCamera; ++it) {
       if (BindingClashes(c.player, it)) clashing.push_back(it);
@@ -183,20 +183,20 @@ TEST_F(OptionsKeys, BindingClashes) {
 
 // 2P taking the keyboard after 1P's camera went to the arrows: 1P's camera moves off them.
 TEST_F(OptionsKeys, TwoPOnTheKeyboardTakesTheArrowsFromOnePsKeyboardCamera) {
-  gOptionPlayer = 0;
+  OptionPlayer() = 0;
   At(11);
   Key(vk::Return);  // 1P's camera on the keys: the arrows while 2P has a joystick
-  ASSERT_EQ(gSettings.players[0].CameraUp, vk::Up);
-  gOptionPlayer = 1;
+  ASSERT_EQ(Config().players[0].CameraUp, vk::Up);
+  OptionPlayer() = 1;
   At(1);
   Key(vk::Return);  // 2P to the keyboard, moving on the arrows
-  ASSERT_EQ(gSettings.players[1].MoveForward, vk::Up);
+  ASSERT_EQ(Config().players[1].MoveForward, vk::Up);
   for (int p = 0; p < 2; ++p) {
     for (int32_t it = item::FirstMove; it <= item::LastCamera; ++it) {
       EXPECT_FALSE(BindingClashes(p, it)) << p << " " << it;
     }
   }
-  EXPECT_EQ(gSettings.players[0].CameraUseMouse, 0);
+  EXPECT_EQ(Config().players[0].CameraUseMouse, 0);
 }
 
 // Turning the camera to the keys while they clash with the moves gives it a clash-free set.
@@ -209,27 +209,27 @@ TEST_F(OptionsKeys, CameraOnTheKeysGetsKeysOfItsOwn) {
   const Case cases[] = {
       {"the defaults: the arrows", [] {}, {vk::Up, vk::Down, vk::Left, vk::Right}},
       {"the arrows taken by a move",
-       [] { gSettings.players[0].MoveFall = vk::Left; },
+       [] { Config().players[0].MoveFall = vk::Left; },
        {'I', 'K', 'J', 'L'}},
       {"the arrows taken by 2P's keyboard",
-       [] { gSettings.players[1] = rules::ControlsForDevice(1, false); },
+       [] { Config().players[1] = rules::ControlsForDevice(1, false); },
        {'I', 'K', 'J', 'L'}},
       {"keys of their own already",
        [] {
-         auto& c = gSettings.players[0];
+         auto& c = Config().players[0];
          c.CameraUp = 'T', c.CameraDown = 'G', c.CameraLeft = 'F', c.CameraRight = 'H';
        },
        {'T', 'G', 'F', 'H'}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    gSettings.players[0] = rules::DefaultControls(0);
-    gSettings.players[1] = rules::DefaultControls(1);
+    Config().players[0] = rules::DefaultControls(0);
+    Config().players[1] = rules::DefaultControls(1);
     c.set();
-    gOptionPlayer = 0;
+    OptionPlayer() = 0;
     At(11);
     Key(vk::Return);
-    const auto& one = gSettings.players[0];
+    const auto& one = Config().players[0];
     ASSERT_EQ(one.CameraUseMouse, 0);
     EXPECT_EQ((std::vector<int32_t>{one.CameraUp, one.CameraDown, one.CameraLeft, one.CameraRight}),
               c.camera);
@@ -240,7 +240,7 @@ TEST_F(OptionsKeys, CameraOnTheKeysGetsKeysOfItsOwn) {
 }
 
 TEST_F(OptionsKeys, CameraModeCyclesThreeWaysForAJoystickPlayer) {
-  gOptionPlayer = 1;  // 2P: joystick, first stick
+  OptionPlayer() = 1;  // 2P: joystick, first stick
   At(11);
   std::vector<int32_t> seen;
   for (int i = 0; i < 4; ++i) {
@@ -269,11 +269,11 @@ TEST_F(OptionsKeys, MarkerToggles) {
 TEST_F(OptionsKeys, CapturedEscapeBecomesTheBinding) {
   At(2);
   Key(vk::Return);
-  EXPECT_EQ(gCaptureItem, 2);
+  EXPECT_EQ(CaptureItem(), 2);
   Key(vk::Escape);
   EXPECT_EQ(Edited().MoveForward, vk::Escape);
-  EXPECT_EQ(gCaptureItem, kNoCapture);
-  EXPECT_EQ(gAppScreen.load(), rules::Options);
+  EXPECT_EQ(CaptureItem(), kNoCapture);
+  EXPECT_EQ(AppScreen().load(), rules::Options);
   EXPECT_EQ(sound_.Effects(), (std::vector<int32_t>{kEnter, kEnter}));
 }
 
@@ -303,15 +303,15 @@ TEST_F(OptionsKeys, KeyboardPlayerCaptureTakesMouseButtonsButNotJoystickButtons)
   At(10);
   Key(vk::Return);
   Key(3, Joystick(0));
-  EXPECT_EQ(gCaptureItem, 10) << "still waiting";
+  EXPECT_EQ(CaptureItem(), 10) << "still waiting";
   EXPECT_EQ(Edited().MoveSwap, 1);
   Key(vk::MButton);
   EXPECT_EQ(Edited().MoveSwap, vk::MButton);
-  EXPECT_EQ(gCaptureItem, kNoCapture);
+  EXPECT_EQ(CaptureItem(), kNoCapture);
 }
 
 TEST_F(OptionsKeys, JoystickPlayerCaptureTakesTheRawButtonNumber) {
-  gOptionPlayer = 1;
+  OptionPlayer() = 1;
   At(18);
   Key(vk::Return);
   Key(0, Joystick(0));  // button 0 is 2P's forward, which would be VK_UP outside a capture
@@ -321,15 +321,15 @@ TEST_F(OptionsKeys, JoystickPlayerCaptureTakesTheRawButtonNumber) {
 
 // Presses key n times while the speed is being edited and counts the presses that changed it.
 int CountAccepted(float start, int32_t key, int presses, float* after) {
-  gSettings.players[gOptionPlayer].CameraSpeed = start;
-  gCaptureItem = kSpeedItem;
+  Config().players[OptionPlayer()].CameraSpeed = start;
+  CaptureItem() = kSpeedItem;
   int accepted = 0;
   for (int i = 0; i < presses; ++i) {
-    float before = gSettings.players[gOptionPlayer].CameraSpeed;
+    float before = Config().players[OptionPlayer()].CameraSpeed;
     testing::SendInput(platform::KeyDown{key});
-    if (gSettings.players[gOptionPlayer].CameraSpeed != before) ++accepted;
+    if (Config().players[OptionPlayer()].CameraSpeed != before) ++accepted;
   }
-  *after = gSettings.players[gOptionPlayer].CameraSpeed;
+  *after = Config().players[OptionPlayer()].CameraSpeed;
   return accepted;
 }
 
@@ -359,26 +359,26 @@ TEST_F(OptionsKeys, SpeedStepsStopAtTheirLowerLimits) {
 TEST_F(OptionsKeys, SpeedEditingIgnoresEscapeAndEndsWithReturn) {
   At(13);
   Key(vk::Return);
-  ASSERT_EQ(gCaptureItem, kSpeedItem);
+  ASSERT_EQ(CaptureItem(), kSpeedItem);
   Key(vk::Escape);
   Key(vk::Down);  // still editing: steps the value, does not move the cursor
-  EXPECT_EQ(gAppScreen.load(), rules::Options);
+  EXPECT_EQ(AppScreen().load(), rules::Options);
   EXPECT_EQ(testing::MenuCursor(), 13);
   EXPECT_FLOAT_EQ(Edited().CameraSpeed, 4.9f);
   Key(vk::Return);
-  EXPECT_EQ(gCaptureItem, kNoCapture);
+  EXPECT_EQ(CaptureItem(), kNoCapture);
   EXPECT_EQ(sound_.Effects(), (std::vector<int32_t>{kEnter, kEnter}));
 }
 
 TEST_F(OptionsKeys, OkAndEscapeLeaveForTheTitle) {
   At(19);
   Key(vk::Return);
-  EXPECT_EQ(gAppScreen.load(), rules::Title);
+  EXPECT_EQ(AppScreen().load(), rules::Title);
   EXPECT_EQ(testing::MenuCursor(), 0);
   testing::ShowScreen(rules::Options);
   At(5);
   Key(vk::Escape);
-  EXPECT_EQ(gAppScreen.load(), rules::Title);
+  EXPECT_EQ(AppScreen().load(), rules::Title);
   EXPECT_EQ(sound_.Effects(), (std::vector<int32_t>{testing::kCancel}));
 }
 
@@ -386,20 +386,20 @@ TEST_F(OptionsKeys, SoundLevelsStepWithinTheirRangeAndAreHeardAtOnce) {
   using Levels = std::vector<std::pair<int32_t, int32_t>>;
   At(item::Music);
   Key(vk::Return);
-  EXPECT_EQ(gCaptureItem, item::Music);
+  EXPECT_EQ(CaptureItem(), item::Music);
   for (int32_t key : {vk::Right, vk::Up, vk::Right, vk::Down}) Key(key);  // 9, 10, stays, 9
-  EXPECT_EQ(gSettings.MusicVolume, 9);
+  EXPECT_EQ(Config().MusicVolume, 9);
   EXPECT_EQ(sound_.Levels(), (Levels{{9, 8}, {10, 8}, {9, 8}}));
   Key(vk::Escape);  // still editing: nothing happens
-  EXPECT_EQ(gAppScreen.load(), rules::Options);
+  EXPECT_EQ(AppScreen().load(), rules::Options);
   Key(vk::Return);
-  EXPECT_EQ(gCaptureItem, kNoCapture);
+  EXPECT_EQ(CaptureItem(), kNoCapture);
   EXPECT_EQ(testing::MenuCursor(), item::Music);
 
   At(item::Effects);
   Key(vk::Return);
   for (int i = 0; i < 12; ++i) Key(vk::Left);
-  EXPECT_EQ(gSettings.EffectsVolume, 0);
+  EXPECT_EQ(Config().EffectsVolume, 0);
   EXPECT_EQ(sound_.Levels().back(), (std::pair<int32_t, int32_t>{9, 0}));
   EXPECT_EQ(sound_.Levels().size(), 3u + 8u);  // one per step that changed the level
   // Each effects step lets the player hear the new level.

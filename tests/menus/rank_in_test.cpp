@@ -15,17 +15,17 @@ namespace velmora::menus {
 namespace {
 
 namespace vk = platform::vk;
-using rules::gAppScreen;
-using rules::gMatch;
+using rules::AppScreen;
+using rules::Match;
 
 // A single-mode game at NORMAL whose score has just ranked in at index 1.
 class RankIn : public testing::DrawFixture {
  protected:
   void SetUp() override {
     DrawFixture::SetUp();
-    rules::gRanking.score[rules::Normal][0] = 900;
-    std::strcpy(rules::gRanking.name[rules::Normal][0], "TOP");
-    gMatch.gameLevel = rules::Normal;
+    rules::RankTable().score[rules::Normal][0] = 900;
+    std::strcpy(rules::RankTable().name[rules::Normal][0], "TOP");
+    Match().gameLevel = rules::Normal;
     ASSERT_EQ(rules::OfferScore(rules::Normal, 500), 1);
     testing::ShowScreen(rules::RankIn);
   }
@@ -36,7 +36,7 @@ class RankIn : public testing::DrawFixture {
   void Type(const std::string& keys) {
     for (char c : keys) Key(c);
   }
-  const char* Name() const { return rules::gRanking.name[rules::Normal][1]; }
+  const char* Name() const { return rules::RankTable().name[rules::Normal][1]; }
 };
 
 TEST_F(RankIn, SixteenLettersKeepTheFirstFifteen) {
@@ -57,7 +57,7 @@ TEST_F(RankIn, BackRemovesTheLastCharacterAndNothingOnAnEmptyName) {
   Key(vk::Back);
   Type("C");
   EXPECT_STREQ(Name(), "c");
-  EXPECT_STREQ(rules::gRanking.name[rules::Normal][0], "TOP");
+  EXPECT_STREQ(rules::RankTable().name[rules::Normal][0], "TOP");
 }
 
 TEST_F(RankIn, ShiftIsReadAtEachKey) {
@@ -79,7 +79,7 @@ TEST_F(RankIn, KeysThatTypeNothingNeitherTypeNorLeave) {
     Key(key, key == vk::LButton ? 0 : 1);
   }
   EXPECT_STREQ(Name(), "");
-  EXPECT_EQ(gAppScreen.load(), rules::RankIn);
+  EXPECT_EQ(AppScreen().load(), rules::RankIn);
   EXPECT_TRUE(sound_.Calls().empty());
 }
 
@@ -88,14 +88,14 @@ TEST_F(RankIn, JoystickButtonsDoNothing) {
   for (int32_t button : {13, 65, 8}) Key(button, Joystick(0));
   testing::SendInput(platform::KeyUp{'A'});
   EXPECT_STREQ(Name(), "");
-  EXPECT_EQ(gAppScreen.load(), rules::RankIn);
+  EXPECT_EQ(AppScreen().load(), rules::RankIn);
 }
 
 TEST_F(RankIn, ReturnShowsTheRankingOfTheLevelJustPlayed) {
   Type(" ");
   Type("JO");
   Key(vk::Return);
-  EXPECT_EQ(gAppScreen.load(), rules::Ranking);
+  EXPECT_EQ(AppScreen().load(), rules::Ranking);
   EXPECT_EQ(testing::MenuCursor(), rules::Normal);
   EXPECT_EQ(sound_.Effects(), (std::vector<int32_t>{testing::kEnter}));
   EXPECT_EQ(sound_.LastMusic(), testing::kMenuMusic);
@@ -107,9 +107,9 @@ TEST_F(RankIn, ReturnShowsTheRankingOfTheLevelJustPlayed) {
 
 TEST_F(RankIn, AnEmptyNameIsConfirmedAsItIs) {
   Key(vk::Return);
-  EXPECT_EQ(gAppScreen.load(), rules::Ranking);
+  EXPECT_EQ(AppScreen().load(), rules::Ranking);
   EXPECT_STREQ(Name(), "");
-  EXPECT_EQ(rules::gRanking.score[rules::Normal][1], 500u);
+  EXPECT_EQ(rules::RankTable().score[rules::Normal][1], 500u);
 }
 
 TEST_F(RankIn, ScreenShowsThePromptAndTheNameSoFar) {
@@ -140,19 +140,19 @@ TEST_F(RankIn, ScreenShowsThePromptAndTheNameSoFar) {
 // Return shows it in place.
 TEST_F(RankIn, FromTheGameToTheRankingPage) {
   rules::ResetRanking();
-  gMatch.versus = 0;
-  gMatch.gameLevel = rules::Hard;
-  gMatch.score = 4321;
+  Match().versus = 0;
+  Match().gameLevel = rules::Hard;
+  Match().score = 4321;
   testing::ShowScreen(rules::Playing);
-  gMatch.matchStartTime = clock_.Now();
+  Match().matchStartTime = clock_.Now();
   clock_.Advance(2500);
   testing::SendInput(platform::KeyDown{vk::Escape});
-  ASSERT_EQ(gAppScreen.load(), rules::RankIn);
+  ASSERT_EQ(AppScreen().load(), rules::RankIn);
   EXPECT_EQ(sound_.LastMusic(), testing::kRankInMusic);
   Type("MIA");
   Key(vk::Return);
   EXPECT_EQ(testing::MenuCursor(), rules::Hard);
-  EXPECT_STREQ(rules::gRanking.name[rules::Hard][0], "mia");
+  EXPECT_STREQ(rules::RankTable().name[rules::Hard][0], "mia");
   EXPECT_EQ(rules::TopScore(rules::Hard), 4321u);
 }
 

@@ -111,7 +111,7 @@ TEST_F(ReplayList, KeysWatchKeepAndDeleteAndAnUnreadableFileIsRefused) {
   EXPECT_EQ(testing::MenuCursor(), 2);
   sound_.Clear();
   Key(vk::Return);  // the newer file
-  EXPECT_EQ(rules::gAppScreen.load(), rules::ReplayList);
+  EXPECT_EQ(rules::AppScreen().load(), rules::ReplayList);
   EXPECT_EQ(sound_.Effects(), std::vector<int32_t>{testing::kCancel});
   Key(vk::Up);
   Key('K');
@@ -123,7 +123,7 @@ TEST_F(ReplayList, KeysWatchKeepAndDeleteAndAnUnreadableFileIsRefused) {
   EXPECT_TRUE(ConfirmingDelete());
   Key(vk::Escape);
   EXPECT_FALSE(ConfirmingDelete());
-  EXPECT_EQ(rules::gAppScreen.load(), rules::ReplayList) << "Escape only turned the question down";
+  EXPECT_EQ(rules::AppScreen().load(), rules::ReplayList) << "Escape only turned the question down";
   EXPECT_TRUE(fs::exists(folder_ / "a_single.vmr"));
   Key(vk::Delete);
   Key(vk::Return);
@@ -131,7 +131,7 @@ TEST_F(ReplayList, KeysWatchKeepAndDeleteAndAnUnreadableFileIsRefused) {
   EXPECT_EQ(ReplayEntries().size(), 3u);
   Key(vk::Up);
   Key(vk::Return);  // the kept computer match plays
-  EXPECT_EQ(rules::gAppScreen.load(), rules::ReplayWatch);
+  EXPECT_EQ(rules::AppScreen().load(), rules::ReplayWatch);
   Key(vk::Space);
   EXPECT_TRUE(WatchPaused());
   Key(vk::Right);
@@ -149,16 +149,16 @@ TEST_F(ReplayList, KeysWatchKeepAndDeleteAndAnUnreadableFileIsRefused) {
   moveTo(100);
   moveTo(300);
   EXPECT_EQ(WatchYaw(), 0.0f);
-  platform::SetKeyHeld(rules::gSettings.players[0].CameraMove, true);
+  platform::SetKeyHeld(rules::Config().players[0].CameraMove, true);
   moveTo(400);
-  platform::SetKeyHeld(rules::gSettings.players[0].CameraMove, false);
+  platform::SetKeyHeld(rules::Config().players[0].CameraMove, false);
   EXPECT_GT(WatchYaw(), 0.0f);
   Key('C');
   EXPECT_EQ(WatchYaw(), 0.0f);
   Key(vk::Escape);
-  EXPECT_EQ(rules::gAppScreen.load(), rules::ReplayList);
+  EXPECT_EQ(rules::AppScreen().load(), rules::ReplayList);
   Key(vk::Escape);
-  EXPECT_EQ(rules::gAppScreen.load(), rules::Title);
+  EXPECT_EQ(rules::AppScreen().load(), rules::Title);
 }
 
 // An in-game key changes what the screen shows at once, between two ticks of the match: the
@@ -171,8 +171,8 @@ TEST_F(ReplayList, APauseKeyIsRecordedTheMomentItIsPressed) {
   BackToTitle();
   Key(vk::Return);  // SINGLE MODE
   Key(vk::Return);  // EASY: the match starts
-  ASSERT_EQ(rules::gAppScreen.load(), rules::Playing);
-  const uint32_t start = rules::gMatch.matchStartTime;
+  ASSERT_EQ(rules::AppScreen().load(), rules::Playing);
+  const uint32_t start = rules::Match().matchStartTime;
   Run(start + 3000 - clock_.Now());
   // No tick runs between these: the pause and the leaving come in the same moment.
   testing::SendInput(platform::KeyDown{vk::F1});

@@ -18,8 +18,8 @@ namespace velmora::menus {
 namespace {
 
 namespace vk = platform::vk;
-using rules::gAppScreen;
-using rules::gMatch;
+using rules::AppScreen;
+using rules::Match;
 
 // Counts what the match tells its watchers.
 class CountingWatcher final : public rules::MatchWatcher {
@@ -34,34 +34,32 @@ class CountingWatcher final : public rules::MatchWatcher {
 // The screen value follows the top of the stack, and the match stops (its watchers told) only
 // when the match screen and every screen over it are gone.
 TEST(ScreenStackOrder, TheScreenValueFollowsTheTopAndOnlyLeavingTheMatchStopsIt) {
-  platform::ResetProgramState();
   CountingWatcher watcher;
   rules::AddWatcher(&watcher);
   ScreenStack& stack = Screens();
   ASSERT_EQ(stack.Depth(), 1u);
-  EXPECT_EQ(gAppScreen.load(), rules::Title);
+  EXPECT_EQ(AppScreen().load(), rules::Title);
   stack.Push(MakeLevelSelectScreen(2));
-  EXPECT_EQ(gAppScreen.load(), rules::LevelSelect);
+  EXPECT_EQ(AppScreen().load(), rules::LevelSelect);
   stack.Replace(MakeMatchScreen());
   rules::StartMatch();
-  EXPECT_EQ(gAppScreen.load(), rules::Playing);
+  EXPECT_EQ(AppScreen().load(), rules::Playing);
   EXPECT_EQ(stack.Depth(), 2u) << "the match in the level list's place";
-  EXPECT_EQ(gMatch.run[0].phase, rules::BoardPhase::StartDelay);
+  EXPECT_EQ(Match().run[0].phase, rules::BoardPhase::StartDelay);
   stack.Push(MakePauseScreen(stack.Top()));
   stack.Push(MakePausedHowToPlayScreen(stack.Top()));
-  EXPECT_EQ(gAppScreen.load(), rules::Playing);
+  EXPECT_EQ(AppScreen().load(), rules::Playing);
   stack.Pop();
   stack.Pop();
   EXPECT_EQ(watcher.left, 0) << "the screens over the match are the match's";
-  EXPECT_EQ(gMatch.run[0].phase, rules::BoardPhase::StartDelay);
+  EXPECT_EQ(Match().run[0].phase, rules::BoardPhase::StartDelay);
   stack.Pop();
-  EXPECT_EQ(gAppScreen.load(), rules::Title);
+  EXPECT_EQ(AppScreen().load(), rules::Title);
   EXPECT_EQ(watcher.left, 1);
-  EXPECT_EQ(gMatch.run[0].phase, rules::BoardPhase::Stopped);
+  EXPECT_EQ(Match().run[0].phase, rules::BoardPhase::Stopped);
   stack.Pop();
   EXPECT_EQ(stack.Depth(), 1u) << "the last screen stays";
   rules::RemoveWatcher(&watcher);
-  platform::ResetProgramState();
 }
 
 // A match on screen over the title, past its start guard, on the real renderer's recording device
@@ -74,8 +72,8 @@ class OverTheMatch : public testing::GameFixture {
     device_ = device.get();
     ASSERT_EQ(render::gRenderer.CreateDevice(std::move(device), 1024, 768, true), 1);
     render::LoadGameResources(render::gRenderer);
-    gMatch.versus = 0;
-    gMatch.gameLevel = rules::Easy;
+    Match().versus = 0;
+    Match().gameLevel = rules::Easy;
     testing::ShowScreen(rules::Playing);
     rules::StartMatch();
     Run(2500);
@@ -125,19 +123,19 @@ TEST_F(OverTheMatch, ThePauseDrawsTheMatchAndThePageDrawsItselfWhileTheTicksGoOn
     SCOPED_TRACE(c.what);
     for (int32_t key : c.keys) Key(key);
     EXPECT_EQ(Screens().Depth(), c.depth);
-    EXPECT_EQ(gAppScreen.load(), rules::Playing);
-    EXPECT_EQ(gMatch.paused, c.paused ? 1 : 0);
-    const uint32_t before = gMatch.now;
+    EXPECT_EQ(AppScreen().load(), rules::Playing);
+    EXPECT_EQ(Match().paused, c.paused ? 1 : 0);
+    const uint32_t before = Match().now;
     Pass();
-    EXPECT_GT(gMatch.now, before) << "the ticks run under every screen of the match";
+    EXPECT_GT(Match().now, before) << "the ticks run under every screen of the match";
     EXPECT_EQ(Drawn("NEXT"), c.match);
     EXPECT_EQ(Meshes() > 0, c.match);
     EXPECT_EQ(Drawn(kHowToPlayItem), !c.match);
     // Back to the running match for the next case.
     while (Screens().Depth() > 2) Key(vk::F1);
-    ASSERT_EQ(gMatch.paused, 0);
+    ASSERT_EQ(Match().paused, 0);
   }
-  EXPECT_EQ(gAppScreen.load(), rules::Playing);
+  EXPECT_EQ(AppScreen().load(), rules::Playing);
 }
 
 // The pause's frame is the match's own: it shows PAUSE and the key to the page.
@@ -157,7 +155,7 @@ TEST_F(OverTheMatch, ThePauseShowsItsWordsOverTheMatch) {
 // screens over it go with it.
 TEST_F(OverTheMatch, EscapeLeavesTheRunningMatchForANewTitle) {
   Key(vk::Escape);
-  EXPECT_EQ(gAppScreen.load(), rules::Title);
+  EXPECT_EQ(AppScreen().load(), rules::Title);
   EXPECT_EQ(Screens().Depth(), 1u);
   EXPECT_EQ(testing::MenuCursor(), 0);
 }
@@ -171,7 +169,7 @@ TEST_F(OverTheMatch, EachMenuKeepsItsOwnCursor) {
     int32_t screen;
     int32_t cursor;
   };
-  gMatch.players[0].jamaRate = 2;
+  Match().players[0].jamaRate = 2;
   const Case cases[] = {
       {"the versus list starts on PLAYER 2 whatever the title's cursor",
        {vk::Down, vk::Return},
@@ -202,7 +200,7 @@ TEST_F(OverTheMatch, EachMenuKeepsItsOwnCursor) {
     SCOPED_TRACE(c.what);
     BackToTitle();
     for (int32_t key : c.keys) Key(key);
-    EXPECT_EQ(gAppScreen.load(), c.screen);
+    EXPECT_EQ(AppScreen().load(), c.screen);
     EXPECT_EQ(testing::MenuCursor(), c.cursor);
   }
 }

@@ -16,15 +16,15 @@ namespace {
 
 using namespace velmora::testing;
 
-using rules::gMatch;
+using rules::Match;
 
 constexpr Rect kJamaIcon{448, 0, 512, 64};
 
 TEST_F(SceneTest, SingleModeShowsPlayerZeroOnEveryFrame) {
-  gMatch.players[0].camera.eye = {10, 30, -40};
-  gMatch.players[1].camera.eye = {-40, 30, 10};
+  Match().players[0].camera.eye = {10, 30, -40};
+  Match().players[1].camera.eye = {-40, 30, 10};
   const platform::Mat4 view0 =
-      platform::MatrixLookAtLH({10, 30, -40}, gMatch.players[0].camera.target, {0, 1, 0});
+      platform::MatrixLookAtLH({10, 30, -40}, Match().players[0].camera.target, {0, 1, 0});
   for (int frame = 0; frame < 3; ++frame) {
     DrawFrame();
     EXPECT_EQ(device->CallsOf(GpuOp::SetTransform).at(0).matrix, view0) << frame;
@@ -35,14 +35,14 @@ TEST_F(SceneTest, SingleModeShowsPlayerZeroOnEveryFrame) {
 }
 
 TEST_F(SceneTest, VersusAlternatesPlayersAndPresentsEachIntoItsHalf) {
-  gMatch.versus = 1;
-  gMatch.players[0].camera.eye = {10, 30, -40};
-  gMatch.players[1].camera.eye = {-40, 30, 10};
+  Match().versus = 1;
+  Match().players[0].camera.eye = {10, 30, -40};
+  Match().players[1].camera.eye = {-40, 30, 10};
   const int expectedPlayer[4] = {1, 0, 1, 0};
   for (int frame = 0; frame < 4; ++frame) {
     DrawFrame();
     const int p = expectedPlayer[frame];
-    const rules::Camera& camera = gMatch.players[p].camera;
+    const rules::Camera& camera = Match().players[p].camera;
     EXPECT_EQ(device->CallsOf(GpuOp::SetTransform).at(0).matrix,
               platform::MatrixLookAtLH(camera.eye, camera.target, {0, 1, 0}));
     const GpuCall present = device->CallsOf(GpuOp::Present).at(0);
@@ -52,8 +52,8 @@ TEST_F(SceneTest, VersusAlternatesPlayersAndPresentsEachIntoItsHalf) {
 }
 
 TEST_F(SceneTest, TheMarkerSitsWhereTheBlockWouldComeToRest) {
-  rules::gSettings.players[0].Marker = 1;
-  rules::PlayerState& p = gMatch.players[0];
+  rules::Config().players[0].Marker = 1;
+  rules::PlayerState& p = Match().players[0];
   for (int h = 0; h < 3; ++h) p.board.cells[2][h][2] = rules::Green;
   p.piece.block[0] = {0, 18, 0};
   p.piece.block[1] = {2, 18, 2};
@@ -74,7 +74,7 @@ TEST_F(SceneTest, TheMarkerSitsWhereTheBlockWouldComeToRest) {
   EXPECT_EQ(Where(pivot[0]), platform::Vec3(0, 36, 0));
   EXPECT_FLOAT_EQ(pivot[0].matrix[0][0], 1.92f);
 
-  rules::gSettings.players[0].Marker = 0;
+  rules::Config().players[0].Marker = 0;
   p.piece.landed[1] = 1;
   DrawFrame();
   EXPECT_EQ(BlockDraws(rules::Red).size(), 1u);
@@ -88,7 +88,7 @@ TEST_F(SceneTest, ADroppingBlockHangsOneLevelPerFiftyMsAboveItsCell) {
     float levelsUp;
   };
   for (const Case c : {Case{500, 10.0f}, Case{125, 2.5f}}) {
-    rules::PlayerState& p = gMatch.players[0];
+    rules::PlayerState& p = Match().players[0];
     p.board.cells[1][0][1] = rules::Red;
     p.arriveTime[1][0][1] = now + c.ahead;
     DrawFrame();
@@ -101,7 +101,7 @@ TEST_F(SceneTest, ADroppingBlockHangsOneLevelPerFiftyMsAboveItsCell) {
 }
 
 TEST_F(SceneTest, AColumnSquashesMostAtItsTopHundredMsAfterAnArrival) {
-  rules::PlayerState& p = gMatch.players[0];
+  rules::PlayerState& p = Match().players[0];
   for (int h = 0; h < 3; ++h) p.board.cells[0][h][0] = rules::Yellow;
   p.arriveTime[0][2][0] = now - 100;
   // The blocks of the column, lowest first (they are drawn nearest the eye first).
@@ -137,7 +137,7 @@ TEST_F(SceneTest, DeletedCellsBlinkThenHideWhileTheirBubblesRise) {
   };
   for (const Case& c : cases) {
     AdvanceToResidue(100, c.nowMod100);
-    rules::PlayerState& p = gMatch.players[0];
+    rules::PlayerState& p = Match().players[0];
     p.board.cells[1][4][1] = rules::Mizu;
     p.deleteMark[1][4][1] = 1;
     p.board.cells[0][0][0] = rules::Mizu;  // not marked: always drawn
@@ -150,7 +150,7 @@ TEST_F(SceneTest, DeletedCellsBlinkThenHideWhileTheirBubblesRise) {
 }
 
 TEST_F(SceneTest, BubblesStartAtTheCellCentreAndFaceTheCamera) {
-  rules::PlayerState& p = gMatch.players[0];
+  rules::PlayerState& p = Match().players[0];
   p.board.cells[1][4][1] = rules::Mizu;
   p.deleteMark[1][4][1] = 1;
   p.lastDeleteTime = now - 250;  // moving straight out: 0.25 units along z
@@ -176,7 +176,7 @@ TEST_F(SceneTest, BubblesStartAtTheCellCentreAndFaceTheCamera) {
 // The well's faint outline: its four upright edges from the floor to the rim, its rim and the
 // floor grid; and with the marker on, a drop line from each falling block down to its rest.
 TEST_F(SceneTest, TheWellHasFaintEdgesAFloorGridAndADropLine) {
-  rules::PlayerState& p = gMatch.players[0];
+  rules::PlayerState& p = Match().players[0];
   p.piece.block[0] = {0, 18, 0};
   p.piece.block[1] = {1, 18, 0};
   for (int h = 0; h < 5; ++h) p.board.cells[1][h][0] = rules::Green;
@@ -194,7 +194,7 @@ TEST_F(SceneTest, TheWellHasFaintEdgesAFloorGridAndADropLine) {
   };
   for (int marker : {0, 1}) {
     SCOPED_TRACE(marker);
-    rules::gSettings.players[0].Marker = marker;
+    rules::Config().players[0].Marker = marker;
     DrawFrame();
     int uprights = 0, rims = 0, floor = 0, drops = 0;
     for (const Strip& s : strips()) {
@@ -221,7 +221,7 @@ TEST_F(SceneTest, TheWellHasFaintEdgesAFloorGridAndADropLine) {
 // A deletion flashes white over the deleted cells, fading, then throws six small pieces of each
 // block's colour up and out, and they fall back.
 TEST_F(SceneTest, ADeletionFlashesThenBurstsIntoPiecesOfItsColour) {
-  rules::PlayerState& p = gMatch.players[0];
+  rules::PlayerState& p = Match().players[0];
   p.board.cells[1][4][1] = rules::Yellow;
   p.deleteMark[1][4][1] = 1;
   const platform::Vec3 centre(2.0f, 8.0f - 0.06f, 2.0f);
@@ -278,9 +278,9 @@ TEST_F(SceneTest, PendingJamaIconsCountFortyFivesNinesAndTheRest) {
       {false, 0, {}},
   };
   for (const Case& c : cases) {
-    gMatch.versus = c.versus;
-    gMatch.players[0].pendingJama = c.pending;
-    gMatch.players[1].pendingJama = c.pending;
+    Match().versus = c.versus;
+    Match().players[0].pendingJama = c.pending;
+    Match().players[1].pendingJama = c.pending;
     ResetGameScene();
     DrawFrame();
     std::vector<Rect> drawn;
@@ -293,18 +293,18 @@ TEST_F(SceneTest, PendingJamaIconsCountFortyFivesNinesAndTheRest) {
 }
 
 TEST_F(SceneTest, NextPiecesShowAsIconsInTheirColumn) {
-  gMatch.players[0].queue[0].colour[0] = rules::Green;
-  gMatch.players[0].queue[0].colour[1] = rules::White;
-  gMatch.players[0].queue[4].colour[0] = rules::Jama;
+  Match().players[0].queue[0].colour[0] = rules::Green;
+  Match().players[0].queue[0].colour[1] = rules::White;
+  Match().players[0].queue[4].colour[0] = rules::Jama;
   DrawFrame();
   const auto green = Sprites({64, 0, 128, 64});
   ASSERT_EQ(green.size(), 1u);
   EXPECT_EQ(green[0].spriteDestination, (PixelRect{853, 100, 917, 170}));
   EXPECT_EQ(Sprites({320, 0, 384, 64}).at(0).spriteDestination, (PixelRect{917, 100, 981, 170}));
   EXPECT_EQ(Sprites(kJamaIcon).at(0).spriteDestination, (PixelRect{853, 380, 917, 450}));
-  gMatch.players[0].queue[0] = gMatch.players[1].queue[0];
-  gMatch.players[1].queue[0].colour[0] = rules::Green;
-  gMatch.versus = 1;
+  Match().players[0].queue[0] = Match().players[1].queue[0];
+  Match().players[1].queue[0].colour[0] = rules::Green;
+  Match().versus = 1;
   ResetGameScene();
   DrawFrame();  // player 1 in versus: the column moves into the middle strip
   EXPECT_EQ(Sprites({64, 0, 128, 64}).at(0).spriteDestination, (PixelRect{625, 100, 689, 170}));
@@ -324,8 +324,8 @@ TEST_F(SceneTest, LevelBannerOnlyInSingleModeAfterALevelChange) {
   };
   for (const Case& c : cases) {
     AdvanceToResidue(500, c.nowMod500);
-    gMatch.versus = c.versus;
-    for (rules::PlayerState& p : gMatch.players) {
+    Match().versus = c.versus;
+    for (rules::PlayerState& p : Match().players) {
       p.level = c.level;
       p.levelUpTime = now - c.sinceLevelUp;
     }
@@ -336,12 +336,12 @@ TEST_F(SceneTest, LevelBannerOnlyInSingleModeAfterALevelChange) {
 }
 
 TEST_F(SceneTest, SingleModeHeadsUpTexts) {
-  gMatch.gameLevel = rules::Mania;
-  gMatch.score = 4321;
-  gMatch.players[0].level = 6;
-  gMatch.players[0].lastDeleteTime = now - 1999;
-  gMatch.players[0].chainCount = 3;
-  gMatch.players[0].chainDeleted = 21;
+  Match().gameLevel = rules::Mania;
+  Match().score = 4321;
+  Match().players[0].level = 6;
+  Match().players[0].lastDeleteTime = now - 1999;
+  Match().players[0].chainCount = 3;
+  Match().players[0].chainDeleted = 21;
   DrawFrame();
   ASSERT_TRUE(Drew("07"));
   EXPECT_EQ(Text("07")->destination, (Rect{180, 20, 1024, 768}));
@@ -357,17 +357,17 @@ TEST_F(SceneTest, SingleModeHeadsUpTexts) {
 }
 
 TEST_F(SceneTest, ScoresAboveTheSignedRangeStillPrintAsTenDigits) {
-  gMatch.score = 3000000000u;
+  Match().score = 3000000000u;
   DrawFrame();
   EXPECT_TRUE(Drew("3000000000"));
 }
 
 TEST_F(SceneTest, CorruptCellKindsAndOffBoardPiecesDrawNothingStray) {
-  rules::gSettings.players[0].Marker = 1;
-  gMatch.players[0].board.cells[0][0][0] = 9;  // would be the stage mesh's id
-  gMatch.players[0].piece.block[0] = {5, 10, -3};
-  gMatch.players[0].piece.colour[0] = rules::Red;
-  gMatch.players[0].piece.landed[1] = 1;
+  rules::Config().players[0].Marker = 1;
+  Match().players[0].board.cells[0][0][0] = 9;  // would be the stage mesh's id
+  Match().players[0].piece.block[0] = {5, 10, -3};
+  Match().players[0].piece.colour[0] = rules::Red;
+  Match().players[0].piece.landed[1] = 1;
   DrawFrame();
   EXPECT_EQ(MeshDraws("data\\stage.x").size(), 1u);  // only the stage itself
   EXPECT_EQ(BlockDraws(rules::Red).size(), 1u);      // the block, but no marker
@@ -390,7 +390,7 @@ TEST_F(SceneTest, CountdownSlidesInShowsAndFades) {
       {2500, nullptr, {}, 0},
   };
   for (const Case& c : cases) {
-    gMatch.matchStartTime = now - uint32_t(c.sinceStart);
+    Match().matchStartTime = now - uint32_t(c.sinceStart);
     DrawFrame();
     if (!c.text) {
       EXPECT_FALSE(Drew("READY?") || Drew("GO!!"));
@@ -411,9 +411,9 @@ TEST_F(SceneTest, MatchOverTextDropsInBouncesAndSettles) {
   };
   const Case cases[] = {
       {350, {0, 142, 1024, 192}}, {850, {0, 294, 1024, 344}}, {1200, {0, 334, 1024, 384}}};
-  gMatch.over = 1;
+  Match().over = 1;
   for (const Case& c : cases) {
-    gMatch.overTime = now - uint32_t(c.sinceOver);
+    Match().overTime = now - uint32_t(c.sinceOver);
     DrawFrame();
     ASSERT_TRUE(Drew("GAME OVER"));
     EXPECT_EQ(Text("GAME OVER")->destination, c.band) << c.sinceOver;
@@ -434,10 +434,10 @@ TEST_F(SceneTest, MatchOverTextDropsInBouncesAndSettles) {
 }
 
 TEST_F(SceneTest, VersusMatchOverNamesTheWinnerOnEachHalf) {
-  gMatch.versus = 1;
-  gMatch.over = 1;
-  gMatch.overTime = now - 2000;
-  gMatch.winner = 0;
+  Match().versus = 1;
+  Match().over = 1;
+  Match().overTime = now - 2000;
+  Match().winner = 0;
   const char* prompt = "PRESS RETURN TO CONTINUE\nPRESS ESCAPE TO END";
   DrawFrame();  // player 1
   ASSERT_TRUE(Drew("LOSE..."));
@@ -456,27 +456,27 @@ TEST_F(SceneTest, VersusMatchOverNamesTheWinnerOnEachHalf) {
 // Online: the round trip in this machine's half, the session's notice on both halves, and neither
 // a rematch offered nor a round trip shown once the other player has gone.
 TEST_F(SceneTest, OnlineMatchShowsTheRoundTripAndTheSessionsNotice) {
-  gMatch.versus = 1;
-  gMatch.online = 1;
-  gMatch.over = 1;
-  gMatch.overTime = now - 2000;
-  gMatch.winner = 0;
-  net::gOnlineStatus = net::OnlineStatus{true, 42, true, "WAITING FOR THE OTHER PLAYER"};
+  Match().versus = 1;
+  Match().online = 1;
+  Match().over = 1;
+  Match().overTime = now - 2000;
+  Match().winner = 0;
+  net::Online() = net::OnlineStatus{true, 42, true, "WAITING FOR THE OTHER PLAYER"};
   DrawFrame();  // player 1, the opponent's half
   EXPECT_FALSE(Drew("RTT 42 MS"));
   EXPECT_TRUE(Drew("WAITING FOR THE OTHER PLAYER"));
   DrawFrame();  // player 0, this machine's half
   EXPECT_TRUE(Drew("RTT 42 MS"));
   EXPECT_TRUE(Drew("PRESS RETURN TO CONTINUE\nPRESS ESCAPE TO END"));
-  net::gOnlineStatus.opponentThere = false;
-  net::gOnlineStatus.notice = "OPPONENT LEFT";
+  net::Online().opponentThere = false;
+  net::Online().notice = "OPPONENT LEFT";
   DrawFrame();
   DrawFrame();
   EXPECT_TRUE(Drew("PRESS ESCAPE TO END"));
   EXPECT_FALSE(Drew("PRESS RETURN TO CONTINUE\nPRESS ESCAPE TO END"));
   EXPECT_TRUE(Drew("OPPONENT LEFT"));
   EXPECT_FALSE(Drew("RTT 42 MS")) << "no round trip to a player who has gone";
-  net::gOnlineStatus = net::OnlineStatus{};  // outside online play nothing of it shows
+  net::Online() = net::OnlineStatus{};  // outside online play nothing of it shows
   DrawFrame();
   DrawFrame();
   EXPECT_FALSE(Drew("RTT 42 MS"));
@@ -484,9 +484,9 @@ TEST_F(SceneTest, OnlineMatchShowsTheRoundTripAndTheSessionsNotice) {
 }
 
 TEST_F(SceneTest, PauseHidesEverythingIncludingGameOver) {
-  gMatch.over = 1;
-  gMatch.overTime = now - 5000;
-  gMatch.paused = 1;
+  Match().over = 1;
+  Match().overTime = now - 5000;
+  Match().paused = 1;
   AdvanceToResidue(1000, 200);
   DrawFrame();
   const auto& calls = device->Calls();
@@ -520,7 +520,7 @@ TEST_F(SceneTest, TheStageIsMirroredTowardTheCameraQuadrant) {
   const Case cases[] = {
       {{3, 55, -47}, 1, 1}, {{-3, 55, -47}, -1, 1}, {{3, 55, 47}, 1, -1}, {{-3, 55, 47}, -1, -1}};
   for (const Case& c : cases) {
-    gMatch.players[0].camera.eye = c.eye;
+    Match().players[0].camera.eye = c.eye;
     DrawFrame();
     const auto stage = MeshDraws("data\\stage.x");
     ASSERT_EQ(stage.size(), 1u);
@@ -533,7 +533,7 @@ TEST_F(SceneTest, TheStageIsMirroredTowardTheCameraQuadrant) {
 }
 
 TEST_F(SceneTest, BlocksAreShadedByTheRampWithoutTheirOwnTextures) {
-  gMatch.players[0].board.cells[0][0][0] = rules::Red;
+  Match().players[0].board.cells[0][0][0] = rules::Red;
   DrawFrame();
   const auto red = BlockDraws(rules::Red);
   ASSERT_EQ(red.size(), 1u);

@@ -7,14 +7,13 @@
 #include <algorithm>
 #include <memory>
 
-#include "platform/program_state.h"
 #include "render/recording_device.h"
+#include "render/records.h"
 
 namespace velmora::render {
 namespace {
 
 TEST(Notice, ShowsForItsTimeAndANewerOneReplacesIt) {
-  platform::ResetProgramState();
   EXPECT_EQ(NoticeAt(1000), "");
   PostNotice("JOYSTICK 1 CONNECTED", 1000);
   EXPECT_EQ(NoticeAt(1000), "JOYSTICK 1 CONNECTED");
@@ -24,12 +23,14 @@ TEST(Notice, ShowsForItsTimeAndANewerOneReplacesIt) {
   EXPECT_EQ(NoticeAt(0x100u), "JOYSTICK 2 DISCONNECTED");
   PostNotice("JOYSTICK 1 DISCONNECTED", 0x200u);
   EXPECT_EQ(NoticeAt(0x200u), "JOYSTICK 1 DISCONNECTED");
-  platform::ResetProgramState();
-  EXPECT_EQ(NoticeAt(0x200u), "");
+  {
+    OwnedGame fresh;  // a new game shows no notice
+    EXPECT_EQ(NoticeAt(0x200u), "");
+  }
+  EXPECT_EQ(NoticeAt(0x200u), "JOYSTICK 1 DISCONNECTED") << "the game it stood in front of";
 }
 
 TEST(Notice, IsDrawnOnlyWhileItShows) {
-  platform::ResetProgramState();
   Renderer renderer;
   auto owned = std::make_unique<RecordingDevice>();
   RecordingDevice* device = owned.get();
@@ -47,7 +48,6 @@ TEST(Notice, IsDrawnOnlyWhileItShows) {
   DrawNotice(renderer, 10 + kNoticeMs);
   EXPECT_TRUE(device->Texts().empty());
   renderer.ReleaseAll();
-  platform::ResetProgramState();
 }
 
 }  // namespace

@@ -17,11 +17,11 @@ namespace {
 using namespace velmora::testing;
 
 TEST_F(SceneTest, FramesFollowARunningDemoMatchOnBothHalves) {
-  rules::gMatch.versus = 1;
-  rules::gMatch.opponent = 5;
+  rules::Match().versus = 1;
+  rules::Match().opponent = 5;
   rules::SetAppScreen(rules::Playing);
   rules::StartMatch();
-  rules::gMatch.demoStart = clock.Now();  // both boards played by the computer
+  rules::Match().demoStart = clock.Now();  // both boards played by the computer
   // Nobody touches a key: the computer players give their boards' commands themselves.
   auto noInput = [] { return rules::TickCommands{}; };
   int left = 0, right = 0, mostBlocks = 0;

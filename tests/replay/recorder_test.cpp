@@ -204,7 +204,7 @@ void Heard(rules::MatchState& m, std::initializer_list<std::pair<int32_t, int32_
 TEST(Recorder, EffectsMusicAndTempoAmongTheEventsAreRecordedAtTheirTimes) {
   platform::SimClock clock(50000);
   platform::SetGameClock(&clock);
-  rules::gSounds = rules::SoundIds{10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
+  rules::Sounds() = rules::SoundIds{10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
   const std::string folder = test_support::FreshFolder("sounds");
   std::string file;
   {
@@ -248,7 +248,7 @@ TEST(Recorder, EffectsMusicAndTempoAmongTheEventsAreRecordedAtTheirTimes) {
   EXPECT_EQ(track.MusicAt(1500).tempo, 1.5f);
   EXPECT_EQ(track.Length(), 2400u);
   platform::SetGameClock(nullptr);
-  rules::gSounds = rules::SoundIds{};
+  rules::Sounds() = rules::SoundIds{};
 }
 
 }  // namespace
@@ -358,7 +358,7 @@ TEST(Recorder, EveryRecordStaysInsideTheLengthWhateverTheClockDoes) {
   SetClock clock;
   clock.now = 1000;
   platform::SetGameClock(&clock);
-  rules::gSounds = rules::SoundIds{10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
+  rules::Sounds() = rules::SoundIds{10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
   RecorderOptions options;
   options.folder = test_support::FreshFolder("late-over");
   Recorder recorder(options);
@@ -384,7 +384,7 @@ TEST(Recorder, EveryRecordStaysInsideTheLengthWhateverTheClockDoes) {
   EXPECT_TRUE(track.Open(test_support::ReadAll(recorder.Written()[0]), &error)) << error.what;
   EXPECT_GE(track.Length(), 6000u);
   platform::SetGameClock(nullptr);
-  rules::gSounds = rules::SoundIds{};
+  rules::Sounds() = rules::SoundIds{};
 }
 
 }  // namespace

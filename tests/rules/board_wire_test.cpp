@@ -1,4 +1,3 @@
-#include "platform/program_state.h"
 #include "rules/board_wire.h"
 
 #include <gtest/gtest.h>
@@ -299,18 +298,16 @@ TEST(BoardWireTest, BadFramesAreRefused) {
 
 // The cap on a jama batch holds what the biggest real pass sends, and is not far above it.
 TEST(BoardWireTest, JamaCapBoundsTheBiggestPass) {
-  platform::ResetProgramState();
-  gMatch.versus = 1;
-  PlayerState& sender = gMatch.players[0];
+  Match().versus = 1;
+  PlayerState& sender = Match().players[0];
   sender.level = 19;
   sender.jamaRate = 5;
   // Points left from earlier passes are always under one block's cost, 90 / 2.9.
   sender.attackPoints = PassPoints(kCellCount, kCellCount / 4, Jama) + 31;
-  GenerateJama(gMatch, 0);
-  const int32_t sent = gMatch.players[1].pendingJama;
+  GenerateJama(Match(), 0);
+  const int32_t sent = Match().players[1].pendingJama;
   EXPECT_LE(sent, MaxJamaPerResolution());
   EXPECT_GT(sent, MaxJamaPerResolution() - 3);
-  platform::ResetProgramState();
 }
 
 }  // namespace

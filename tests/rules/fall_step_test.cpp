@@ -19,20 +19,20 @@ using namespace velmora::testing;
 class FallStepTest : public MatchTest {
  protected:
   FallStepTest() {
-    gMatch.versus = 0;
-    gMatch.gameLevel = Easy;
-    gMatch.players[0].lastFallTime = clock_.Now();
-    gMatch.players[0].lastLockTime = clock_.Now() - 10000;
+    Match().versus = 0;
+    Match().gameLevel = Easy;
+    Match().players[0].lastFallTime = clock_.Now();
+    Match().players[0].lastLockTime = clock_.Now() - 10000;
   }
 
   // One fall step of p at the clock's time with what the player holds; a lock that settles the
   // board is finished as the board's tick finishes it, and the step's sounds are played.
   FallResult Step(int p, uint8_t held = 0) {
-    gMatch.now = clock_.Now();
-    gMatch.events.Clear();
-    FallResult r = FallStep(gMatch, p, held, false);
-    if (r == FallResult::Locked) FinishLock(gMatch, p);
-    PlayEvents(gMatch.events);
+    Match().now = clock_.Now();
+    Match().events.Clear();
+    FallResult r = FallStep(Match(), p, held, false);
+    if (r == FallResult::Locked) FinishLock(Match(), p);
+    PlayEvents(Match().events);
     return r;
   }
   // Runs the fall step of p every 5 ms for ms milliseconds, as the board's ticks do.
@@ -47,13 +47,13 @@ class FallStepTest : public MatchTest {
   void PlayFromNow() {
     SetAppScreen(Playing);
     StartMatchAt(clock_.Now());
-    gMatch.run[0].phase = BoardPhase::Ticking;
-    gMatch.run[0].due = gMatch.now;
+    Match().run[0].phase = BoardPhase::Ticking;
+    Match().run[0].due = Match().now;
   }
   // One tick of the match at the clock's time, with board 0 holding held; true when board 0's
   // pair locked in it.
   bool TickLocks(uint8_t held) {
-    clock_.Set(gMatch.now);
+    clock_.Set(Match().now);
     TickCommands commands;
     commands.board[0].held = held;
     const EventList& events = StepMatch(commands);
@@ -62,7 +62,7 @@ class FallStepTest : public MatchTest {
       if (e.kind == EventKind::Locked && e.board == 0) return true;
     return false;
   }
-  int Height(int p, int block) { return gMatch.players[p].piece.block[block].height; }
+  int Height(int p, int block) { return Match().players[p].piece.block[block].height; }
 };
 
 TEST_F(FallStepTest, FallIntervalByLevel) {
@@ -75,8 +75,8 @@ TEST_F(FallStepTest, PairFallsOnFirstStepAfterMoreThanTheInterval) {
   for (int level : {0, 7, 19}) {
     SCOPED_TRACE(level);
     uint32_t start = clock_.Now();
-    gMatch.players[0].level = level;
-    gMatch.players[0].lastFallTime = start;
+    Match().players[0].level = level;
+    Match().players[0].lastFallTime = start;
     SetPair(0, 10, 0, 1, 1, 1, Red, Green);
     clock_.RunUntil(start + FallInterval(level));
     Step(0);
@@ -85,22 +85,22 @@ TEST_F(FallStepTest, PairFallsOnFirstStepAfterMoreThanTheInterval) {
     Step(0);
     EXPECT_EQ(Height(0, 0), 9);
     EXPECT_EQ(Height(0, 1), 9);
-    EXPECT_EQ(gMatch.players[0].lastFallTime, clock_.Now());
+    EXPECT_EQ(Match().players[0].lastFallTime, clock_.Now());
   }
 }
 
 TEST_F(FallStepTest, NewPieceNeitherFallsNorDropsDuringItsFirst500Ms) {
-  gMatch.players[0].lastFallTime = clock_.Now() - 5000;
+  Match().players[0].lastFallTime = clock_.Now() - 5000;
   SetPair(0, 19, 0, 1, 1, 1, Red, Green);
   uint32_t spawn = clock_.Now();
-  gMatch.players[0].piece.spawnTime = spawn;
+  Match().players[0].piece.spawnTime = spawn;
   clock_.RunUntil(spawn + 500);
   Step(0, kHoldDrop);
   EXPECT_EQ(Height(0, 0), 19);
   clock_.RunUntil(spawn + 501);
   EXPECT_EQ(Step(0, kHoldDrop), FallResult::Locked);  // the held drop takes it to the floor at once
-  EXPECT_EQ(gMatch.players[0].board.cells[0][0][1], Red);
-  EXPECT_EQ(gMatch.players[0].board.cells[1][0][1], Green);
+  EXPECT_EQ(Match().players[0].board.cells[0][0][1], Red);
+  EXPECT_EQ(Match().players[0].board.cells[1][0][1], Green);
 }
 
 // A held step-down lowers the pair at most once per 200 ms, and not at all where the level's own
@@ -119,8 +119,8 @@ TEST_F(FallStepTest, HeldStepDownAddsAStepEvery200MsAtMost) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "level " << c.level << " held " << c.held);
-    gMatch.players[0].level = c.level;
-    gMatch.players[0].lastFallTime = clock_.Now();
+    Match().players[0].level = c.level;
+    Match().players[0].lastFallTime = clock_.Now();
     SetPair(0, 15, 0, 1, 1, 1, Red, Green);
     clock_.Advance(5);
     TickFor(0, 1000, c.held ? kHoldStepDown : 0);
@@ -130,17 +130,17 @@ TEST_F(FallStepTest, HeldStepDownAddsAStepEvery200MsAtMost) {
 
 // The held drop reaches player 1's pair as well as player 0's.
 TEST_F(FallStepTest, HeldDropLocksEitherPlayersPair) {
-  gMatch.versus = 1;
+  Match().versus = 1;
   for (int p : {0, 1}) {
     SCOPED_TRACE(p);
-    gMatch.players[p].lastFallTime = clock_.Now();
-    gMatch.players[p].lastLockTime = clock_.Now() - 10000;
-    gMatch.players[p].board = Board{};
+    Match().players[p].lastFallTime = clock_.Now();
+    Match().players[p].lastLockTime = clock_.Now() - 10000;
+    Match().players[p].board = Board{};
     SetPair(p, 19, 0, 1, 1, 1, Red, Green);
     EXPECT_EQ(Step(p, 0), FallResult::Idle);
     EXPECT_EQ(Height(p, 0), 19);
     EXPECT_EQ(Step(p, kHoldDrop), FallResult::Locked);
-    EXPECT_EQ(gMatch.players[p].board.cells[0][0][1], Red);
+    EXPECT_EQ(Match().players[p].board.cells[0][0][1], Red);
   }
 }
 
@@ -148,8 +148,8 @@ TEST_F(FallStepTest, HeldDropLocksEitherPlayersPair) {
 TEST_F(FallStepTest, SecondPlayerReadsTheJoystickLeftOverByTheFirst) {
   for (int firstUsesJoystick : {0, 1}) {
     SCOPED_TRACE(firstUsesJoystick);
-    gSettings.players[0].UseJoystick = firstUsesJoystick;
-    gSettings.players[1].UseJoystick = 1;
+    Config().players[0].UseJoystick = firstUsesJoystick;
+    Config().players[1].UseJoystick = 1;
     EXPECT_EQ(JoystickOfPlayer(0), 0);
     EXPECT_EQ(JoystickOfPlayer(1), firstUsesJoystick ? 1 : 0);
     EXPECT_EQ(JoystickOwner(firstUsesJoystick ? 1 : 0), 1);
@@ -173,16 +173,16 @@ TEST_F(FallStepTest, HeldDropWaitsForTheSpawnGuardAndTheLockGuard) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PlayFromNow();
-    gMatch.players[0].pendingJama = 0;
-    gMatch.players[0].lastLockTime = clock_.Now() - 10000;
+    Match().players[0].pendingJama = 0;
+    Match().players[0].lastLockTime = clock_.Now() - 10000;
     PutBlocks(0, c.board);
     SetPair(0, 19, 0, 1, 1, 1, Red, Red);
-    for (Piece& next : gMatch.players[0].queue) next.colour[0] = next.colour[1] = Green;
+    for (Piece& next : Match().players[0].queue) next.colour[0] = next.colour[1] = Green;
     uint32_t lockAt = clock_.Now();
     ASSERT_TRUE(TickLocks(kHoldDrop));
     uint32_t secondLock = 0;
     for (int i = 0; i < 400 && secondLock == 0; ++i) {
-      uint32_t now = gMatch.now;
+      uint32_t now = Match().now;
       if (TickLocks(kHoldDrop)) secondLock = now;
     }
     EXPECT_EQ(secondLock - lockAt, c.nextDropAfterLock);
@@ -195,12 +195,12 @@ TEST_F(FallStepTest, HeldDropWaitsForTheSpawnGuardAndTheLockGuard) {
 TEST_F(FallStepTest, SplitLandingLocksWhenTheSecondBlockLands) {
   PutBlocks(0, {{0, 0, 1, Jama}, {0, 1, 1, Jama}, {0, 2, 1, Jama}});
   SetPair(0, 3, 0, 1, 1, 1, Red, Green);
-  gMatch.players[0].lastFallTime = clock_.Now() - 2000;
-  Piece next = gMatch.players[0].queue[0];
+  Match().players[0].lastFallTime = clock_.Now() - 2000;
+  Piece next = Match().players[0].queue[0];
   EXPECT_EQ(Step(0), FallResult::Idle);
-  EXPECT_EQ(gMatch.players[0].piece.landed[0], 1);
-  EXPECT_EQ(gMatch.players[0].piece.landed[1], 0);
-  EXPECT_EQ(gMatch.players[0].board.cells[0][3][1], Red);
+  EXPECT_EQ(Match().players[0].piece.landed[0], 1);
+  EXPECT_EQ(Match().players[0].piece.landed[1], 0);
+  EXPECT_EQ(Match().players[0].board.cells[0][3][1], Red);
   EXPECT_EQ(Height(0, 1), 2);  // lowered in the same pass
   EXPECT_EQ(sound_.Effects(ids_.fall), 1);
 
@@ -214,41 +214,41 @@ TEST_F(FallStepTest, SplitLandingLocksWhenTheSecondBlockLands) {
   Step(0);
   clock_.Advance(1001);
   EXPECT_EQ(Step(0), FallResult::Locked);
-  EXPECT_EQ(gMatch.players[0].board.cells[1][0][1], Green);
+  EXPECT_EQ(Match().players[0].board.cells[1][0][1], Green);
   EXPECT_EQ(sound_.Effects(ids_.fall), 2);
-  EXPECT_EQ(gMatch.players[0].piece.colour[0], next.colour[0]);
-  EXPECT_EQ(gMatch.players[0].piece.colour[1], next.colour[1]);
+  EXPECT_EQ(Match().players[0].piece.colour[0], next.colour[0]);
+  EXPECT_EQ(Match().players[0].piece.colour[1], next.colour[1]);
 }
 
 TEST_F(FallStepTest, BothBlocksLandingTogetherLockWithOneSound) {
   SetPair(0, 0, 1, 0, 1, 1, Red, Green);
-  gMatch.players[0].lastFallTime = clock_.Now() - 2000;
+  Match().players[0].lastFallTime = clock_.Now() - 2000;
   EXPECT_EQ(Step(0), FallResult::Locked);
   EXPECT_EQ(sound_.Effects(ids_.fall), 1);
-  EXPECT_EQ(gMatch.players[0].board.cells[1][0][0], Red);
-  EXPECT_EQ(gMatch.players[0].board.cells[1][0][1], Green);
+  EXPECT_EQ(Match().players[0].board.cells[1][0][0], Red);
+  EXPECT_EQ(Match().players[0].board.cells[1][0][1], Green);
 }
 
 // The lock makes queue entry 0 the falling pair, moves the queue up and deals a fresh entry 4,
 // drawing its colours in the order colour 0, the All chance, colour 1.
 TEST_F(FallStepTest, LockShiftsTheQueueAndDealsTheLastEntry) {
-  gMatch.gameLevel = Normal;
-  NextQueue before = gMatch.players[0].queue;
+  Match().gameLevel = Normal;
+  NextQueue before = Match().players[0].queue;
   for (int i = 0; i < kNextQueueLength; ++i) {
     before[i].colour[0] = i + 1;
     before[i].colour[1] = 6 - i;
   }
-  gMatch.players[0].queue = before;
+  Match().players[0].queue = before;
   SetPair(0, 0, 0, 0, 1, 0, Red, Green);
-  gMatch.players[0].lastFallTime = clock_.Now() - 2000;
-  gMatch.random.Seed(777);
-  int32_t c0 = gMatch.random.Next() % 5 + 1;
-  if (gMatch.random.Next() % 15 == 0) c0 = All;
-  int32_t c1 = gMatch.random.Next() % 5 + 1;
-  gMatch.random.Seed(777);
+  Match().players[0].lastFallTime = clock_.Now() - 2000;
+  Match().random.Seed(777);
+  int32_t c0 = Match().random.Next() % 5 + 1;
+  if (Match().random.Next() % 15 == 0) c0 = All;
+  int32_t c1 = Match().random.Next() % 5 + 1;
+  Match().random.Seed(777);
 
   ASSERT_EQ(Step(0), FallResult::Locked);
-  const PlayerState& player = gMatch.players[0];
+  const PlayerState& player = Match().players[0];
   EXPECT_EQ(player.piece.colour[0], before[0].colour[0]);
   EXPECT_EQ(player.piece.colour[1], before[0].colour[1]);
   EXPECT_EQ(player.piece.spawnTime, clock_.Now());
@@ -268,12 +268,12 @@ TEST_F(FallStepTest, DealtColoursByGameLevel) {
   const Case cases[] = {{Easy, 4, false}, {Normal, 5, true}, {Hard, 6, true}, {Mania, 6, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.level);
-    gMatch.gameLevel = c.level;
+    Match().gameLevel = c.level;
     int allCount = 0;
     int32_t highest = 0;
     for (int i = 0; i < 3000; ++i) {
       Piece piece;
-      NewPiece(gMatch, piece);
+      NewPiece(Match(), piece);
       EXPECT_NE(piece.colour[1], All);
       ASSERT_GE(piece.colour[1], Red);
       ASSERT_LE(piece.colour[1], c.colours);
@@ -304,23 +304,23 @@ TEST_F(FallStepTest, RandomJamaRollsOnlyWhileNoneIsPending) {
   // A seed whose first draw hits the 1 in 24 chance of level 0.
   uint32_t seed = 1;
   for (;; ++seed) {
-    gMatch.random.Seed(seed);
-    if (gMatch.random.Next() % 24 == 0 && gMatch.random.Next() % 3 != 0) break;
+    Match().random.Seed(seed);
+    if (Match().random.Next() % 24 == 0 && Match().random.Next() % 3 != 0) break;
   }
-  gMatch.random.Seed(seed);
-  gMatch.random.Next();
-  int32_t amount = gMatch.random.Next() % 3;
+  Match().random.Seed(seed);
+  Match().random.Next();
+  int32_t amount = Match().random.Next() % 3;
 
   for (int32_t pending : {0, 5}) {
     SCOPED_TRACE(pending);
-    gMatch.players[0].board = Board{};
+    Match().players[0].board = Board{};
     PutBlocks(0, {{0, 0, 1, Jama}, {0, 1, 1, Jama}});
     SetPair(0, 2, 0, 1, 1, 1, Red, Green);  // block 0 lands, block 1 falls on
-    gMatch.players[0].pendingJama = pending;
-    gMatch.players[0].lastFallTime = clock_.Now() - 2000;
-    gMatch.random.Seed(seed);
+    Match().players[0].pendingJama = pending;
+    Match().players[0].lastFallTime = clock_.Now() - 2000;
+    Match().random.Seed(seed);
     EXPECT_EQ(Step(0), FallResult::Idle);
-    EXPECT_EQ(gMatch.players[0].pendingJama, pending == 0 ? amount : pending);
+    EXPECT_EQ(Match().players[0].pendingJama, pending == 0 ? amount : pending);
   }
 }
 

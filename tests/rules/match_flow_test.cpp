@@ -21,9 +21,9 @@ class MatchFlowTest : public MatchTest {
  protected:
   // Starts a match the way the menus do: options set, screen Playing.
   void Start(bool versus, int32_t opponent, int32_t level = Easy) {
-    gMatch.versus = versus ? 1 : 0;
-    gMatch.opponent = opponent;
-    gMatch.gameLevel = level;
+    Match().versus = versus ? 1 : 0;
+    Match().opponent = opponent;
+    Match().gameLevel = level;
     SetAppScreen(Playing);
     StartMatch();
   }
@@ -31,19 +31,19 @@ class MatchFlowTest : public MatchTest {
   // start delay), with p holding held; the other board sits this tick out. The tick's sounds are
   // played and the watcher is shown the match.
   void Tick(int p, uint8_t held = 0) {
-    BoardRun other = gMatch.run[1 - p];
-    gMatch.run[1 - p].phase = BoardPhase::Stopped;
-    gMatch.now = clock_.Now();
-    gMatch.run[p].phase = BoardPhase::Ticking;
-    gMatch.run[p].due = gMatch.now;
+    BoardRun other = Match().run[1 - p];
+    Match().run[1 - p].phase = BoardPhase::Stopped;
+    Match().now = clock_.Now();
+    Match().run[p].phase = BoardPhase::Ticking;
+    Match().run[p].due = Match().now;
     TickCommands commands;
     commands.board[p].held = held;
     PlayEvents(StepMatch(commands));
     ShowToWatcher();
-    if (gMatch.run[1 - p].phase == BoardPhase::Stopped) gMatch.run[1 - p] = other;
+    if (Match().run[1 - p].phase == BoardPhase::Stopped) Match().run[1 - p] = other;
   }
   static bool Resolving(int p) {
-    BoardPhase phase = gMatch.run[p].phase;
+    BoardPhase phase = Match().run[p].phase;
     return phase == BoardPhase::DeletePass || phase == BoardPhase::JamaBlock ||
            phase == BoardPhase::JamaLanding;
   }
@@ -51,7 +51,7 @@ class MatchFlowTest : public MatchTest {
   // that tick runs then), the clock showing each tick's time; it is left at the last one's.
   void Settle(int p) {
     for (int i = 0; i < 2000 && Resolving(p); ++i) {
-      clock_.Set(gMatch.now);
+      clock_.Set(Match().now);
       PlayEvents(StepMatch(TickCommands{}));
       ShowToWatcher();
     }
@@ -60,36 +60,36 @@ class MatchFlowTest : public MatchTest {
   // Steps the match up to (not including) game time t whatever the screen, as a driver that kept
   // stepping would: a match that was left must take no more ticks.
   void StepUntil(uint32_t t) {
-    while (static_cast<int32_t>(t - gMatch.now) > 0) {
-      clock_.Set(gMatch.now);
+    while (static_cast<int32_t>(t - Match().now) > 0) {
+      clock_.Set(Match().now);
       PlayEvents(StepMatch(TickCommands{}));
     }
     clock_.RunUntil(t);
   }
   // Makes player p's next fall step land its pair: due, past the spawn guard.
   void MakeDue(int p) {
-    gMatch.players[p].lastFallTime = clock_.Now() - 5000;
-    gMatch.players[p].piece.spawnTime = clock_.Now() - 5000;
+    Match().players[p].lastFallTime = clock_.Now() - 5000;
+    Match().players[p].piece.spawnTime = clock_.Now() - 5000;
   }
   // Fills player p's board with jama up to and including height top.
   void FillWithJama(int p, int top) {
     for (int x = 0; x < 3; ++x)
       for (int h = 0; h <= top; ++h)
-        for (int z = 0; z < 3; ++z) gMatch.players[p].board.cells[x][h][z] = Jama;
+        for (int z = 0; z < 3; ++z) Match().players[p].board.cells[x][h][z] = Jama;
   }
   // A demo match as the attract timer starts it, with board 0 so full that its first landing
   // tops out at the first tick.
   uint32_t StartDemoThatTopsOut() {
-    gMatch.titleIdleStart = clock_.Now() - 10001;
+    Match().titleIdleStart = clock_.Now() - 10001;
     RunTitleTimer(clock_.Now());
-    EXPECT_EQ(gAppScreen.load(), Playing);
+    EXPECT_EQ(AppScreen().load(), Playing);
     FillWithJama(0, 18);
     return clock_.Now();
   }
 };
 
 TEST_F(MatchFlowTest, StartMatchResetsTheMatchAndKeepsTheOptions) {
-  PlayerState& p0 = gMatch.players[0];
+  PlayerState& p0 = Match().players[0];
   p0.board.cells[1][3][1] = Red;
   p0.arriveTime[1][3][1] = 5;
   p0.deleteMark[1][3][1] = 1;
@@ -101,17 +101,17 @@ TEST_F(MatchFlowTest, StartMatchResetsTheMatchAndKeepsTheOptions) {
   p0.jamaFalling = 1;
   p0.jamaRate = 5;
   p0.camera.eye = {9, 9, 9};
-  gMatch.players[1].pendingJama = 4;
-  gMatch.players[1].jamaRate = 0;
-  gMatch.over = gMatch.paused = gMatch.tempoRaised = 1;
-  gMatch.winner = 1;
-  gMatch.score = 1234;
-  gMatch.demoStart = 77;
-  gMatch.run[1].phase = BoardPhase::DeletePass;
-  gMatch.random.Seed(4242);
+  Match().players[1].pendingJama = 4;
+  Match().players[1].jamaRate = 0;
+  Match().over = Match().paused = Match().tempoRaised = 1;
+  Match().winner = 1;
+  Match().score = 1234;
+  Match().demoStart = 77;
+  Match().run[1].phase = BoardPhase::DeletePass;
+  Match().random.Seed(4242);
   std::vector<int32_t> draws;
-  for (int i = 0; i < 18; ++i) draws.push_back(gMatch.random.Next());
-  gMatch.random.Seed(4242);
+  for (int i = 0; i < 18; ++i) draws.push_back(Match().random.Next());
+  Match().random.Seed(4242);
 
   Start(false, 3, Hard);
   uint32_t now = clock_.Now();
@@ -125,27 +125,27 @@ TEST_F(MatchFlowTest, StartMatchResetsTheMatchAndKeepsTheOptions) {
   EXPECT_EQ(p0.chainDeleted, 0);
   EXPECT_EQ(p0.jamaFalling, 0);
   EXPECT_EQ(p0.levelUpTime, now);
-  EXPECT_EQ(gMatch.players[1].pendingJama, 0);
+  EXPECT_EQ(Match().players[1].pendingJama, 0);
   EXPECT_EQ(p0.camera.eye, platform::Vec3(3, 55, -47));
   EXPECT_EQ(p0.camera.target, platform::Vec3(2, 20, 2));
-  EXPECT_NEAR(gMatch.cameraDistance, std::sqrt(3627.0f), 1e-4);
-  EXPECT_EQ(gMatch.over, 0);
-  EXPECT_EQ(gMatch.paused, 0);
-  EXPECT_EQ(gMatch.tempoRaised, 0);
-  EXPECT_EQ(gMatch.winner, -1);
-  EXPECT_EQ(gMatch.score, 0u);
-  EXPECT_EQ(gMatch.demoStart, 0u);
-  EXPECT_EQ(gMatch.matchStartTime, now);
-  EXPECT_EQ(gMatch.now, now);
+  EXPECT_NEAR(Match().cameraDistance, std::sqrt(3627.0f), 1e-4);
+  EXPECT_EQ(Match().over, 0);
+  EXPECT_EQ(Match().paused, 0);
+  EXPECT_EQ(Match().tempoRaised, 0);
+  EXPECT_EQ(Match().winner, -1);
+  EXPECT_EQ(Match().score, 0u);
+  EXPECT_EQ(Match().demoStart, 0u);
+  EXPECT_EQ(Match().matchStartTime, now);
+  EXPECT_EQ(Match().now, now);
   // Only board 0 plays a single match, from its start delay.
-  EXPECT_EQ(gMatch.run[0].phase, BoardPhase::StartDelay);
-  EXPECT_EQ(gMatch.run[1].phase, BoardPhase::Stopped);
+  EXPECT_EQ(Match().run[0].phase, BoardPhase::StartDelay);
+  EXPECT_EQ(Match().run[1].phase, BoardPhase::Stopped);
   // The options survive.
-  EXPECT_EQ(gMatch.versus, 0);
-  EXPECT_EQ(gMatch.opponent, 3);
-  EXPECT_EQ(gMatch.gameLevel, Hard);
+  EXPECT_EQ(Match().versus, 0);
+  EXPECT_EQ(Match().opponent, 3);
+  EXPECT_EQ(Match().gameLevel, Hard);
   EXPECT_EQ(p0.jamaRate, 5);
-  EXPECT_EQ(gMatch.players[1].jamaRate, 0);
+  EXPECT_EQ(Match().players[1].jamaRate, 0);
   // Player 0's falling pair and then its queue 0..4 take the first random draws, three each
   // (first colour, the All chance, second colour).
   std::vector<const Piece*> dealt = {&p0.piece};
@@ -170,11 +170,11 @@ TEST_F(MatchFlowTest, NoTickDuringTheFirst2000Ms) {
   Start(false, 0);
   uint32_t start = clock_.Now();
   RunUntil(start + 2000);
-  EXPECT_EQ(gMatch.players[0].piece.block[0].height, kSpawnHeight);
+  EXPECT_EQ(Match().players[0].piece.block[0].height, kSpawnHeight);
   RunUntil(start + 2001);
   // The first tick at 2000 ms: due at once, the spawn guard long passed.
-  EXPECT_EQ(gMatch.players[0].piece.block[0].height, kSpawnHeight - 1);
-  EXPECT_EQ(gMatch.players[0].lastFallTime, start + 2000);
+  EXPECT_EQ(Match().players[0].piece.block[0].height, kSpawnHeight - 1);
+  EXPECT_EQ(Match().players[0].lastFallTime, start + 2000);
 }
 
 // The top-out test follows the fall step and its resolution.
@@ -212,7 +212,7 @@ TEST_F(MatchFlowTest, TopOut) {
     PutBlocks(0, c.blocks);
     uint32_t lockAt = clock_.Now();
     SetPair(0, c.pairHeight, 0, 1, 1, 1, c.c0, c.c1);
-    gMatch.players[0].pendingJama = c.pendingJama;
+    Match().players[0].pendingJama = c.pendingJama;
     MakeDue(0);
     platform::ReleaseAllKeys();
     platform::SetKeyHeld(platform::vk::Space, true);  // the drop key, held through the lock
@@ -222,13 +222,13 @@ TEST_F(MatchFlowTest, TopOut) {
     EXPECT_EQ(platform::KeyStale(platform::vk::Space), c.over);
     EXPECT_FALSE(platform::KeyStale('A'));
     platform::ReleaseAllKeys();
-    EXPECT_EQ(gMatch.players[0].piece.landed[0], 0);  // the pair locked
-    EXPECT_EQ(gMatch.over, c.over ? 1 : 0);
-    EXPECT_EQ(gMatch.winner, -1);
+    EXPECT_EQ(Match().players[0].piece.landed[0], 0);  // the pair locked
+    EXPECT_EQ(Match().over, c.over ? 1 : 0);
+    EXPECT_EQ(Match().winner, -1);
     EXPECT_EQ(sound_.Effects(ids_.gameOver), c.over ? 1 : 0);
     if (c.over) {
-      EXPECT_EQ(gMatch.overTime, clock_.Now());
-      EXPECT_GE(gMatch.overTime, lockAt);
+      EXPECT_EQ(Match().overTime, clock_.Now());
+      EXPECT_GE(Match().overTime, lockAt);
       EXPECT_EQ(sound_.Tempos(), std::vector<float>{1.0f});
     }
   }
@@ -241,28 +241,28 @@ TEST_F(MatchFlowTest, VersusTopOutNamesTheOtherPlayerWinner) {
   PutBlocks(1, stack);
   MakeDue(1);
   Tick(1);
-  EXPECT_EQ(gMatch.over, 1);
-  EXPECT_EQ(gMatch.winner, 0);
+  EXPECT_EQ(Match().over, 1);
+  EXPECT_EQ(Match().winner, 0);
 }
 
 // The music speeds up once while either board has a block at height 16 or more, and slows down
 // when both are lower again; never after the end, never in the demo.
 TEST_F(MatchFlowTest, TempoFollowsTheHighestBoard) {
   Start(true, 0);
-  gMatch.players[0].lastFallTime = clock_.Now();  // keep the pair still
+  Match().players[0].lastFallTime = clock_.Now();  // keep the pair still
   sound_.Clear();
   PutBlocks(1, {{2, 16, 2, Jama}});
   Tick(0);
   Tick(0);
-  EXPECT_EQ(gMatch.tempoRaised, 1);
+  EXPECT_EQ(Match().tempoRaised, 1);
   EXPECT_EQ(sound_.Tempos(), std::vector<float>{1.5f});
   PutBlocks(1, {{2, 16, 2, Empty}, {2, 15, 2, Jama}});
   Tick(0);
-  EXPECT_EQ(gMatch.tempoRaised, 0);
+  EXPECT_EQ(Match().tempoRaised, 0);
   EXPECT_EQ(sound_.Tempos(), (std::vector<float>{1.5f, 1.0f}));
 
   sound_.Clear();
-  gMatch.demoStart = clock_.Now();
+  Match().demoStart = clock_.Now();
   PutBlocks(0, {{0, 17, 0, Jama}});
   Tick(0);
   EXPECT_TRUE(sound_.Tempos().empty());
@@ -277,14 +277,14 @@ TEST_F(MatchFlowTest, VersusLevelRisesEvery20Seconds) {
     clock_.RunUntil(deadline);
     Tick(0);
     int expectedBefore = std::min(level - 1, 19);
-    EXPECT_EQ(gMatch.players[0].level, expectedBefore);
+    EXPECT_EQ(Match().players[0].level, expectedBefore);
     clock_.RunUntil(deadline + 1);
     Tick(0);
     int expected = std::min(level, 19);
-    EXPECT_EQ(gMatch.players[0].level, expected);
-    EXPECT_EQ(gMatch.players[1].level, expected);
+    EXPECT_EQ(Match().players[0].level, expected);
+    EXPECT_EQ(Match().players[1].level, expected);
     if (level <= 19) {
-      EXPECT_EQ(gMatch.players[1].levelUpTime, deadline + 1);
+      EXPECT_EQ(Match().players[1].levelUpTime, deadline + 1);
     }
   }
 }
@@ -293,36 +293,36 @@ TEST_F(MatchFlowTest, SingleLevelDoesNotRiseByTime) {
   Start(false, 0);
   clock_.Advance(60001);
   Tick(0);
-  EXPECT_EQ(gMatch.players[0].level, 0);
+  EXPECT_EQ(Match().players[0].level, 0);
 }
 
 TEST_F(MatchFlowTest, AttractDemoStartsAfterMoreThanTenIdleSeconds) {
-  gMatch.versus = 0;
+  Match().versus = 0;
   uint32_t idle = clock_.Now();
-  gMatch.titleIdleStart = idle;
+  Match().titleIdleStart = idle;
   clock_.RunUntil(idle + 10000);
   RunTitleTimer(clock_.Now());
-  EXPECT_EQ(gAppScreen.load(), Title);
+  EXPECT_EQ(AppScreen().load(), Title);
   clock_.RunUntil(idle + 10001);
-  gMatch.random.Seed(99);
-  int32_t opponent = gMatch.random.Next() % 5 + 1;
-  gMatch.random.Seed(99);
+  Match().random.Seed(99);
+  int32_t opponent = Match().random.Next() % 5 + 1;
+  Match().random.Seed(99);
   RunTitleTimer(clock_.Now());
-  EXPECT_EQ(gAppScreen.load(), Playing);
-  EXPECT_EQ(gMatch.versus, 1);
-  EXPECT_EQ(gMatch.opponent, opponent);
-  EXPECT_EQ(gMatch.demoStart, idle + 10001);
-  EXPECT_EQ(gMatch.matchStartTime, idle + 10001);
+  EXPECT_EQ(AppScreen().load(), Playing);
+  EXPECT_EQ(Match().versus, 1);
+  EXPECT_EQ(Match().opponent, opponent);
+  EXPECT_EQ(Match().demoStart, idle + 10001);
+  EXPECT_EQ(Match().matchStartTime, idle + 10001);
   // The title's timer only starts the demo; the demo's own ticks play it after the start delay.
-  EXPECT_EQ(gMatch.players[0].camera.eye, platform::Vec3(3, 55, -47));
-  EXPECT_EQ(gMatch.players[0].lastFallTime, 0u);
-  EXPECT_EQ(gMatch.run[0].phase, BoardPhase::StartDelay);
-  EXPECT_EQ(gMatch.run[1].phase, BoardPhase::StartDelay);
+  EXPECT_EQ(Match().players[0].camera.eye, platform::Vec3(3, 55, -47));
+  EXPECT_EQ(Match().players[0].lastFallTime, 0u);
+  EXPECT_EQ(Match().run[0].phase, BoardPhase::StartDelay);
+  EXPECT_EQ(Match().run[1].phase, BoardPhase::StartDelay);
   // Both computer players play: after a few seconds both pairs have left the spawn height.
   Run(4000);
-  for (const PlayerState& player : gMatch.players)
+  for (const PlayerState& player : Match().players)
     EXPECT_TRUE(player.piece.block[0].height < kSpawnHeight || player.queue[0].spawnTime != 0);
-  EXPECT_EQ(gMatch.over, 0);
+  EXPECT_EQ(Match().over, 0);
 }
 
 TEST_F(MatchFlowTest, DemoRestartsTwoSecondsAfterItsTopOut) {
@@ -331,23 +331,23 @@ TEST_F(MatchFlowTest, DemoRestartsTwoSecondsAfterItsTopOut) {
     SCOPED_TRACE(round);
     uint32_t start = StartDemoThatTopsOut();
     RunUntil(start + 2001);
-    ASSERT_EQ(gMatch.over, 1);
-    EXPECT_EQ(gMatch.overTime, start + 2000);
-    EXPECT_EQ(gMatch.winner, 1);
+    ASSERT_EQ(Match().over, 1);
+    EXPECT_EQ(Match().overTime, start + 2000);
+    EXPECT_EQ(Match().winner, 1);
     sound_.Clear();
     RunUntil(start + 4000);
-    EXPECT_EQ(gMatch.over, 1);
+    EXPECT_EQ(Match().over, 1);
     RunUntil(start + 4001);
-    EXPECT_EQ(gMatch.over, 0);
-    EXPECT_EQ(gAppScreen.load(), Playing);
-    EXPECT_EQ(gMatch.versus, 1);
-    EXPECT_EQ(gMatch.matchStartTime, start + 4000);
-    EXPECT_EQ(gMatch.demoStart, start + 4000);
-    EXPECT_EQ(gMatch.winner, -1);
+    EXPECT_EQ(Match().over, 0);
+    EXPECT_EQ(AppScreen().load(), Playing);
+    EXPECT_EQ(Match().versus, 1);
+    EXPECT_EQ(Match().matchStartTime, start + 4000);
+    EXPECT_EQ(Match().demoStart, start + 4000);
+    EXPECT_EQ(Match().winner, -1);
     EXPECT_EQ(CountKind(0, Jama), 0);
-    EXPECT_GE(gMatch.opponent, 1);
-    EXPECT_LE(gMatch.opponent, 5);
-    opponents.insert(gMatch.opponent);
+    EXPECT_GE(Match().opponent, 1);
+    EXPECT_LE(Match().opponent, 5);
+    opponents.insert(Match().opponent);
     EXPECT_EQ(sound_.Effects(ids_.gameOver), 0);  // the demo's end leaves the music alone
     SetAppScreen(Title);
   }
@@ -366,19 +366,19 @@ TEST_F(MatchFlowTest, ASecondTopOutInTheDemoRestartsItOnlyOnce) {
   const uint32_t start = StartDemoThatTopsOut();
   // Board 1 is in a deleting pass (five reds on the floor) that ends after board 0's top-out,
   // with a column apart from them full to the top: its resolution's end tops it out as well.
-  for (int x = 0; x < 3; ++x) gMatch.players[1].board.cells[x][0][0] = Red;
-  gMatch.players[1].board.cells[0][1][0] = Red;
-  gMatch.players[1].board.cells[1][1][0] = Red;
+  for (int x = 0; x < 3; ++x) Match().players[1].board.cells[x][0][0] = Red;
+  Match().players[1].board.cells[0][1][0] = Red;
+  Match().players[1].board.cells[1][1][0] = Red;
   RunUntil(start + 1900);
-  gMatch.now = clock_.Now();
-  ASSERT_FALSE(BeginResolution(gMatch, 1));
-  for (int h = 0; h <= kSpawnHeight; ++h) gMatch.players[1].board.cells[2][h][2] = Jama;
+  Match().now = clock_.Now();
+  ASSERT_FALSE(BeginResolution(Match(), 1));
+  for (int h = 0; h <= kSpawnHeight; ++h) Match().players[1].board.cells[2][h][2] = Jama;
   AddWatcher(&starts);
   RunUntil(start + 2001);
-  ASSERT_EQ(gMatch.over, 1);
-  ASSERT_EQ(gMatch.overTime, start + 2000);
+  ASSERT_EQ(Match().over, 1);
+  ASSERT_EQ(Match().overTime, start + 2000);
   RunUntil(start + 2700);
-  EXPECT_EQ(gMatch.overTime, start + 2600) << "board 1 topped out at its resolution's end";
+  EXPECT_EQ(Match().overTime, start + 2600) << "board 1 topped out at its resolution's end";
   RunUntil(start + 8000);
   RemoveWatcher(&starts);
   EXPECT_EQ(starts.at, std::vector<uint32_t>{start + 4000});
@@ -388,14 +388,14 @@ TEST_F(MatchFlowTest, ASecondTopOutInTheDemoRestartsItOnlyOnce) {
 TEST_F(MatchFlowTest, LeavingTheDemoBetweenMatchesKeepsTheTitle) {
   uint32_t start = StartDemoThatTopsOut();
   RunUntil(start + 3000);
-  ASSERT_EQ(gMatch.over, 1);
-  ASSERT_EQ(gMatch.demoRestartPending, 1);
+  ASSERT_EQ(Match().over, 1);
+  ASSERT_EQ(Match().demoRestartPending, 1);
   SetAppScreen(Title);  // as the in-game key handler does
-  EXPECT_EQ(gMatch.demoRestartPending, 0);
+  EXPECT_EQ(Match().demoRestartPending, 0);
   StepUntil(start + 10000);
-  EXPECT_EQ(gAppScreen.load(), Title);
-  EXPECT_EQ(gMatch.matchStartTime, start);
-  EXPECT_EQ(gMatch.over, 1);
+  EXPECT_EQ(AppScreen().load(), Title);
+  EXPECT_EQ(Match().matchStartTime, start);
+  EXPECT_EQ(Match().over, 1);
 }
 
 // A single match left during a deletion pause: the old resolution writes nothing more, neither
@@ -406,24 +406,24 @@ TEST_F(MatchFlowTest, LeftResolutionNeverTouchesTheNextMatch) {
   PutBlocks(0, {{0, 0, 0, Red}, {1, 0, 0, Red}});
   SetPair(0, 0, 0, 1, 1, 1, Red, Red);  // lands at the first tick and makes a group of four
   RunUntil(start + 2300);
-  ASSERT_EQ(gMatch.players[0].chainCount, 1);
-  ASSERT_EQ(gMatch.players[0].deleteMark[0][0][0], 1);
-  ASSERT_EQ(gMatch.run[0].phase, BoardPhase::DeletePass);
+  ASSERT_EQ(Match().players[0].chainCount, 1);
+  ASSERT_EQ(Match().players[0].deleteMark[0][0][0], 1);
+  ASSERT_EQ(Match().run[0].phase, BoardPhase::DeletePass);
   SetAppScreen(Title);
-  EXPECT_EQ(gMatch.run[0].phase, BoardPhase::Stopped);
+  EXPECT_EQ(Match().run[0].phase, BoardPhase::Stopped);
   // Past the end of the pause: the left match's records stay as they were when it was left.
   StepUntil(start + 3000);
   EXPECT_EQ(CountKind(0, Red), 4);
-  EXPECT_EQ(gMatch.score, 0u);
-  EXPECT_EQ(gMatch.players[0].lastLockTime, 0u);
+  EXPECT_EQ(Match().score, 0u);
+  EXPECT_EQ(Match().players[0].lastLockTime, 0u);
   Start(false, 0);
   uint32_t second = clock_.Now();
   PutBlocks(0, {{2, 0, 2, Blue}});
   RunUntil(second + 1500);
-  const PlayerState& player = gMatch.players[0];
+  const PlayerState& player = Match().players[0];
   EXPECT_EQ(player.chainCount, 0);
   EXPECT_EQ(player.chainDeleted, 0);
-  EXPECT_EQ(gMatch.score, 0u);
+  EXPECT_EQ(Match().score, 0u);
   EXPECT_EQ(player.attackPoints, 0u);
   EXPECT_EQ(player.deleteAccum, 0);
   EXPECT_EQ(player.deleteMark, CellArray<uint8_t>{});
@@ -436,18 +436,18 @@ TEST_F(MatchFlowTest, LeavingPlayingStopsTheBoardsAtOnce) {
   Start(true, 0);
   uint32_t start = clock_.Now();
   RunUntil(start + 3000);
-  ASSERT_EQ(gMatch.run[0].phase, BoardPhase::Ticking);
-  ASSERT_EQ(gMatch.run[1].phase, BoardPhase::Ticking);
-  int height = gMatch.players[0].piece.block[0].height;
-  int otherHeight = gMatch.players[1].piece.block[0].height;
+  ASSERT_EQ(Match().run[0].phase, BoardPhase::Ticking);
+  ASSERT_EQ(Match().run[1].phase, BoardPhase::Ticking);
+  int height = Match().players[0].piece.block[0].height;
+  int otherHeight = Match().players[1].piece.block[0].height;
   ASSERT_LT(height, kSpawnHeight);
   SetAppScreen(Options);
-  EXPECT_EQ(gMatch.run[0].phase, BoardPhase::Stopped);
-  EXPECT_EQ(gMatch.run[1].phase, BoardPhase::Stopped);
+  EXPECT_EQ(Match().run[0].phase, BoardPhase::Stopped);
+  EXPECT_EQ(Match().run[1].phase, BoardPhase::Stopped);
   StepUntil(start + 9000);
-  EXPECT_EQ(gMatch.players[0].piece.block[0].height, height);
-  EXPECT_EQ(gMatch.players[1].piece.block[0].height, otherHeight);
-  EXPECT_EQ(gAppScreen.load(), Options);
+  EXPECT_EQ(Match().players[0].piece.block[0].height, height);
+  EXPECT_EQ(Match().players[1].piece.block[0].height, otherHeight);
+  EXPECT_EQ(AppScreen().load(), Options);
 }
 
 // The camera keys (held bits) turn the eye around the target every tick they are held.
@@ -470,7 +470,7 @@ TEST_F(MatchFlowTest, CameraKeysTurnTheEyeAroundTheTarget) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Start(false, 0);
-    const Camera& camera = gMatch.players[0].camera;
+    const Camera& camera = Match().players[0].camera;
     platform::Vec3 before = camera.eye - camera.target;
     for (int i = 0; i < 50; ++i) Tick(0, c.held);
     platform::Vec3 after = camera.eye - camera.target;

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "cp/cp_state.h"
-#include "platform/program_state.h"
 #include "platform/real_clock.h"
 #include "rules/commands.h"
 #include "rules/match_flow.h"
+#include "rules/records.h"
 #include "rules/support/match_fixture.h"
 
 namespace velmora::rules {
@@ -31,17 +31,17 @@ class MatchPlayTest : public MatchTest {
   // Lets the attract demo start and play for ms, copying the records every 16 ms like the scene
   // and checking that every copy is a consistent picture of a match.
   Outcome PlayDemo(uint32_t seed, uint32_t ms) {
-    platform::ResetProgramState();
-    gMatch.random.Seed(seed);
+    OwnedGame game;  // each demo in a fresh game
+    Match().random.Seed(seed);
     Outcome out;
-    gMatch.titleIdleStart = clock_.Now() - 10001;
+    Match().titleIdleStart = clock_.Now() - 10001;
     RunTitleTimer(clock_.Now());
     uint32_t start = clock_.Now();
-    uint32_t lastStart = gMatch.matchStartTime;
+    uint32_t lastStart = Match().matchStartTime;
     bool wasOver = false;
     for (uint32_t t = 16; t <= ms; t += 16) {
       RunUntil(start + t);
-      MatchState copy = gMatch;
+      MatchState copy = Match();
       CheckPicture(copy);
       if (copy.over != 0 && !wasOver) ++out.matchesEnded;
       if (copy.matchStartTime != lastStart) {
@@ -54,15 +54,15 @@ class MatchPlayTest : public MatchTest {
       }
     }
     SetAppScreen(Title);
-    for (const PlayerState& p : gMatch.players) {
+    for (const PlayerState& p : Match().players) {
       for (const auto& plane : p.board.cells)
         for (const auto& row : plane) out.cells.insert(out.cells.end(), row.begin(), row.end());
       out.counters.insert(out.counters.end(),
                           {p.level, p.chainCount, p.chainDeleted, p.pendingJama, p.deleteAccum,
                            static_cast<int32_t>(p.attackPoints)});
     }
-    out.counters.push_back(gMatch.winner);
-    out.counters.push_back(gMatch.opponent);
+    out.counters.push_back(Match().winner);
+    out.counters.push_back(Match().opponent);
     return out;
   }
 
@@ -107,22 +107,22 @@ TEST_F(MatchPlayTest, RealClockMatchesStartAndStopWithoutWaiting) {
   auto none = [] { return TickCommands{}; };
   for (int i = 0; i < 20; ++i) {
     SCOPED_TRACE(i);
-    gMatch.versus = i % 2;
-    gMatch.opponent = i % 6;
+    Match().versus = i % 2;
+    Match().opponent = i % 6;
     SetAppScreen(Playing);
     StartMatch();
-    EXPECT_EQ(gMatch.run[0].phase, BoardPhase::StartDelay);
-    EXPECT_EQ(gMatch.run[1].phase, i % 2 != 0 ? BoardPhase::StartDelay : BoardPhase::Stopped);
+    EXPECT_EQ(Match().run[0].phase, BoardPhase::StartDelay);
+    EXPECT_EQ(Match().run[1].phase, i % 2 != 0 ? BoardPhase::StartDelay : BoardPhase::Stopped);
     RunDueSteps(platform::Now(), none);
     if (i % 3 == 0) {
       SetAppScreen(Title);
-      EXPECT_EQ(gMatch.run[0].phase, BoardPhase::Stopped);
-      EXPECT_EQ(gMatch.run[1].phase, BoardPhase::Stopped);
+      EXPECT_EQ(Match().run[0].phase, BoardPhase::Stopped);
+      EXPECT_EQ(Match().run[1].phase, BoardPhase::Stopped);
     }
   }
   RunDueSteps(platform::Now(), none);
-  EXPECT_EQ(gMatch.players[0].lastFallTime, 0u);
-  EXPECT_EQ(gMatch.players[1].lastFallTime, 0u);
+  EXPECT_EQ(Match().players[0].lastFallTime, 0u);
+  EXPECT_EQ(Match().players[1].lastFallTime, 0u);
   platform::SetGameClock(&clock_);
 }
 

@@ -54,19 +54,19 @@ class MatchValueTest : public MatchTest {
  protected:
   // A computer-against-computer match a minute in: resolutions, jama and chains under way.
   void StartDemo(uint32_t seed) {
-    gMatch.random.Seed(seed);
-    gMatch.versus = 1;
-    gMatch.opponent = 4;
+    Match().random.Seed(seed);
+    Match().versus = 1;
+    Match().opponent = 4;
     SetAppScreen(Playing);
     StartMatch();
-    gMatch.demoStart = clock_.Now();
+    Match().demoStart = clock_.Now();
     Run(60000);
   }
 };
 
 TEST_F(MatchValueTest, ACopyStepsAsTheMatchWithTheSameCommands) {
   StartDemo(11);
-  MatchState copy = gMatch;
+  MatchState copy = Match();
   // Commands a person might give board 0 as well, the same to both.
   TickCommands commands;
   commands.board[0].Push(Command::Move(1, 0));
@@ -77,10 +77,10 @@ TEST_F(MatchValueTest, ACopyStepsAsTheMatchWithTheSameCommands) {
     const TickCommands& given = tick % 40 == 0 ? commands : TickCommands{};
     // The game clock stands elsewhere for each: a step reads only the match's own clock.
     clock_.Advance(3);
-    StepMatch(gMatch, given);
+    StepMatch(Match(), given);
     clock_.Advance(7);
     StepMatch(copy, given);
-    ExpectSamePlay(gMatch, copy, tick);
+    ExpectSamePlay(Match(), copy, tick);
     for (const Event& e : copy.events) {
       sawAPass = sawAPass || e.kind == EventKind::DeletePass;
       sawJama = sawJama || e.kind == EventKind::JamaDropped;
@@ -96,8 +96,8 @@ TEST_F(MatchValueTest, SteppingACopyTouchesNothingOutsideIt) {
   CountingWatcher watcher;
   AddWatcher(&watcher);
   sound_.Clear();
-  const MatchState before = gMatch;
-  MatchState copy = gMatch;
+  const MatchState before = Match();
+  MatchState copy = Match();
   // Ten minutes of the copy: the demo ends and starts again in it.
   int started = 0;
   for (uint32_t tick = 0; tick < 600000 / kTickMs; ++tick) {
@@ -109,7 +109,7 @@ TEST_F(MatchValueTest, SteppingACopyTouchesNothingOutsideIt) {
   EXPECT_GT(started, 0) << "the copy's demo restarted at least once";
   EXPECT_EQ(watcher.calls, 0);
   EXPECT_TRUE(sound_.Events().empty());
-  ExpectSamePlay(gMatch, before, 0);
+  ExpectSamePlay(Match(), before, 0);
 }
 
 }  // namespace

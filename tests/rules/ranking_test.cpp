@@ -1,4 +1,3 @@
-#include "platform/program_state.h"
 #include "rules/ranking.h"
 
 #include <gtest/gtest.h>
@@ -22,9 +21,7 @@ std::string Record(const std::string& score, const std::string& name) {
 
 class Ranking : public ::testing::Test {
  protected:
-  void SetUp() override { platform::ResetProgramState(); }
   void TearDown() override {
-    platform::ResetProgramState();
     std::error_code ignored;
     if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
   }
@@ -41,19 +38,20 @@ class Ranking : public ::testing::Test {
   }
   static void SetList(int level, const std::vector<uint32_t>& scores) {
     for (size_t i = 0; i < scores.size(); ++i) {
-      gRanking.score[level][i] = scores[i];
-      std::snprintf(gRanking.name[level][i], kRankingNameSize, "P%zu", i);
+      RankTable().score[level][i] = scores[i];
+      std::snprintf(RankTable().name[level][i], kRankingNameSize, "P%zu", i);
     }
   }
   static std::vector<uint32_t> List(int level) {
-    return std::vector<uint32_t>(gRanking.score[level], gRanking.score[level] + kRankingEntries);
+    return std::vector<uint32_t>(RankTable().score[level],
+                                 RankTable().score[level] + kRankingEntries);
   }
 
   std::filesystem::path folder_;
 };
 
 TEST_F(Ranking, FreshTableIsFiftyRecordsOfZeroAndAnEmptyName) {
-  std::string bytes = FormatRanking(gRanking);
+  std::string bytes = FormatRanking(RankTable());
   ASSERT_EQ(bytes.size(), 50u * 258u);
   for (int r = 0; r < 50; ++r) EXPECT_EQ(bytes.substr(r * 258, 258), Record("0", ""));
 }
@@ -62,10 +60,10 @@ TEST_F(Ranking, WithoutAFileEveryListIsEmptyAndAFirstScoreRanksFirst) {
   LoadRanking(FilePath());
   for (int level = 0; level < kRankingLevels; ++level) {
     EXPECT_EQ(TopScore(level), 0u);
-    EXPECT_STREQ(gRanking.name[level][9], "");
+    EXPECT_STREQ(RankTable().name[level][9], "");
   }
   EXPECT_EQ(OfferScore(2, 1), 0);
-  EXPECT_EQ(gRankInIndex, 0);
+  EXPECT_EQ(RankInIndex(), 0);
   EXPECT_EQ(TopScore(2), 1u);
 }
 
@@ -81,15 +79,15 @@ class Offer : public Ranking, public ::testing::WithParamInterface<OfferCase> {}
 TEST_P(Offer, InsertsBelowEqualScoresAndPushesTheRestDown) {
   const OfferCase& c = GetParam();
   SetList(1, c.list);
-  gRankInIndex = -7;
+  RankInIndex() = -7;
   EXPECT_EQ(OfferScore(1, c.score), c.index);
   EXPECT_EQ(List(1), c.after);
-  EXPECT_EQ(gRankInIndex, c.index >= 0 ? c.index : -7);
+  EXPECT_EQ(RankInIndex(), c.index >= 0 ? c.index : -7);
   if (c.index >= 0) {
-    EXPECT_EQ(std::string(gRanking.name[1][c.index], kRankingNameSize),
+    EXPECT_EQ(std::string(RankTable().name[1][c.index], kRankingNameSize),
               std::string(kRankingNameSize, '\0'));
     if (c.index < 9) {
-      EXPECT_STREQ(gRanking.name[1][c.index + 1], ("P" + std::to_string(c.index)).c_str());
+      EXPECT_STREQ(RankTable().name[1][c.index + 1], ("P" + std::to_string(c.index)).c_str());
     }
   }
   for (int level : {0, 2, 3, 4}) EXPECT_EQ(TopScore(level), 0u);
@@ -114,78 +112,78 @@ TEST_F(Ranking, LevelOutsideTheTableNeverRanksIn) {
   EXPECT_EQ(OfferScore(-1, 100), -1);
   EXPECT_EQ(OfferScore(5, 100), -1);
   EXPECT_EQ(TopScore(5), 0u);
-  EXPECT_EQ(gRankInIndex, -1);
+  EXPECT_EQ(RankInIndex(), -1);
 }
 
 TEST_F(Ranking, MovedNameKeepsTheOldBytesAfterItsTerminator) {
   SetList(0, kFull);
-  std::memset(gRanking.name[0][5], 'z', kRankingNameSize - 1);  // entry 5's field holds junk
-  std::strcpy(gRanking.name[0][4], "AB");
+  std::memset(RankTable().name[0][5], 'z', kRankingNameSize - 1);  // entry 5's field holds junk
+  std::strcpy(RankTable().name[0][4], "AB");
   ASSERT_EQ(OfferScore(0, 55), 4);
-  EXPECT_EQ(std::string(gRanking.name[0][5], 4), std::string("AB\0z", 4));
+  EXPECT_EQ(std::string(RankTable().name[0][5], 4), std::string("AB\0z", 4));
 }
 
 TEST_F(Ranking, NamesSurviveASaveAndALoadAndRecordsStayAligned) {
   const char* names[] = {"  blank start", "FIFTEEN-CHARS!!", "", " ", "\n\n"};
   for (int i = 0; i < 5; ++i) {
-    gRanking.score[3][i] = 1000u - i;
-    std::strcpy(gRanking.name[3][i], names[i]);
+    RankTable().score[3][i] = 1000u - i;
+    std::strcpy(RankTable().name[3][i], names[i]);
   }
-  gRanking.score[4][9] = 0xFFFFFFFFu;
-  std::strcpy(gRanking.name[4][9], "last");
-  RankingTable saved = gRanking;
+  RankTable().score[4][9] = 0xFFFFFFFFu;
+  std::strcpy(RankTable().name[4][9], "last");
+  RankingTable saved = RankTable();
   std::string path = FilePath();
   ASSERT_TRUE(SaveRanking(path));
   EXPECT_EQ(ReadFile(path), FormatRanking(saved));
   ResetRanking();
   LoadRanking(path);
-  EXPECT_EQ(std::memcmp(&gRanking, &saved, sizeof saved), 0);
+  EXPECT_EQ(std::memcmp(&RankTable(), &saved, sizeof saved), 0);
 }
 
 TEST_F(Ranking, ThreeRecordsFillTheFirstEasyEntriesOnly) {
   std::string bytes = Record("30", "ann") + Record("20", "bob") + Record("10", "cy");
-  ReadRanking(bytes, gRanking);
+  ReadRanking(bytes, RankTable());
   EXPECT_EQ(List(0), (std::vector<uint32_t>{30, 20, 10, 0, 0, 0, 0, 0, 0, 0}));
-  EXPECT_STREQ(gRanking.name[0][2], "cy");
+  EXPECT_STREQ(RankTable().name[0][2], "cy");
   for (int level = 1; level < kRankingLevels; ++level) EXPECT_EQ(TopScore(level), 0u);
-  EXPECT_STREQ(gRanking.name[0][3], "");
+  EXPECT_STREQ(RankTable().name[0][3], "");
 }
 
 TEST_F(Ranking, NegativeNumberReadsBackToTheSameBitsAndRanksHigh) {
   std::string bytes = Record("-2147483648", "big") + Record("-1", "max");
-  ReadRanking(bytes, gRanking);
-  EXPECT_EQ(gRanking.score[0][0], 0x80000000u);
-  EXPECT_EQ(gRanking.score[0][1], 0xFFFFFFFFu);
-  EXPECT_EQ(FormatRanking(gRanking).substr(0, 12), "-2147483648\n");
+  ReadRanking(bytes, RankTable());
+  EXPECT_EQ(RankTable().score[0][0], 0x80000000u);
+  EXPECT_EQ(RankTable().score[0][1], 0xFFFFFFFFu);
+  EXPECT_EQ(FormatRanking(RankTable()).substr(0, 12), "-2147483648\n");
   EXPECT_EQ(OfferScore(0, 0x7FFFFFFFu), 2);
 }
 
 TEST_F(Ranking, NameFieldWithoutTerminatorIsCutInsideItsField) {
   std::string bytes = "7\n" + std::string(kRankingNameSize, 'N') + Record("8", "next");
-  ReadRanking(bytes, gRanking);
-  EXPECT_EQ(strnlen(gRanking.name[0][0], kRankingNameSize), 255u);
-  EXPECT_EQ(gRanking.score[0][1], 8u);
-  EXPECT_STREQ(gRanking.name[0][1], "next");
+  ReadRanking(bytes, RankTable());
+  EXPECT_EQ(strnlen(RankTable().name[0][0], kRankingNameSize), 255u);
+  EXPECT_EQ(RankTable().score[0][1], 8u);
+  EXPECT_STREQ(RankTable().name[0][1], "next");
 }
 
 TEST_F(Ranking, DamagedFileTakesWhatCanBeRead) {
   // A score that is not a number keeps the old value; the name field starts where it stopped.
-  gRanking.score[0][0] = 42;
-  ReadRanking(Record("x", "who"), gRanking);
-  EXPECT_EQ(gRanking.score[0][0], 42u);
-  EXPECT_STREQ(gRanking.name[0][0], "x\nwho");
+  RankTable().score[0][0] = 42;
+  ReadRanking(Record("x", "who"), RankTable());
+  EXPECT_EQ(RankTable().score[0][0], 42u);
+  EXPECT_STREQ(RankTable().name[0][0], "x\nwho");
   // A lone sign is taken up like the start of a number, so the name after it stays aligned.
-  ReadRanking(Record("-", "dash"), gRanking);
-  EXPECT_EQ(gRanking.score[0][0], 42u);
-  EXPECT_STREQ(gRanking.name[0][0], "dash");
+  ReadRanking(Record("-", "dash"), RankTable());
+  EXPECT_EQ(RankTable().score[0][0], 42u);
+  EXPECT_STREQ(RankTable().name[0][0], "dash");
   // A name cut short by the end of the file fills only what the file holds.
-  std::memset(gRanking.name[0][1], 'q', 10);
-  ReadRanking(Record("9", "nine") + "5\nshort", gRanking);
-  EXPECT_EQ(gRanking.score[0][1], 5u);
-  EXPECT_EQ(std::string(gRanking.name[0][1], 7), "shortqq");
+  std::memset(RankTable().name[0][1], 'q', 10);
+  ReadRanking(Record("9", "nine") + "5\nshort", RankTable());
+  EXPECT_EQ(RankTable().score[0][1], 5u);
+  EXPECT_EQ(std::string(RankTable().name[0][1], 7), "shortqq");
   // Too large for 32 bits: the largest value, not a wrapped one.
-  ReadRanking(Record("99999999999", "huge"), gRanking);
-  EXPECT_EQ(gRanking.score[0][0], 0xFFFFFFFFu);
+  ReadRanking(Record("99999999999", "huge"), RankTable());
+  EXPECT_EQ(RankTable().score[0][0], 0xFFFFFFFFu);
 }
 
 }  // namespace

@@ -21,9 +21,9 @@ using namespace velmora::testing;
 class ResolveTest : public MatchTest {
  protected:
   ResolveTest() {
-    gMatch.versus = 0;
-    gMatch.gameLevel = Easy;
-    gMatch.now = clock_.Now();
+    Match().versus = 0;
+    Match().gameLevel = Easy;
+    Match().now = clock_.Now();
   }
   // Runs p's resolution from the clock's time to its end as the board's ticks run it: each wait
   // runs out at the 5 ms tick it is due at, with the clock showing that tick's time, and the
@@ -31,25 +31,25 @@ class ResolveTest : public MatchTest {
   // Returns whether the resolution ended.
   bool Resolve(int p, const std::function<void(uint32_t)>& beforeTick = {}) {
     uint32_t start = clock_.Now();
-    gMatch.now = start;
-    gMatch.events.Clear();
-    bool done = BeginResolution(gMatch, p);
-    PlayEvents(gMatch.events);
+    Match().now = start;
+    Match().events.Clear();
+    bool done = BeginResolution(Match(), p);
+    PlayEvents(Match().events);
     for (int ticks = 0; !done && ticks < 10000; ++ticks) {
-      gMatch.now += kTickMs;
-      clock_.Set(gMatch.now);
-      if (beforeTick) beforeTick(gMatch.now - start);
-      if (static_cast<int32_t>(gMatch.now - gMatch.run[p].due) < 0) continue;
-      gMatch.events.Clear();
-      done = ContinueResolution(gMatch, p);
-      PlayEvents(gMatch.events);
+      Match().now += kTickMs;
+      clock_.Set(Match().now);
+      if (beforeTick) beforeTick(Match().now - start);
+      if (static_cast<int32_t>(Match().now - Match().run[p].due) < 0) continue;
+      Match().events.Clear();
+      done = ContinueResolution(Match(), p);
+      PlayEvents(Match().events);
     }
     return done;
   }
   // Steps the match (StepMatch) until game time t, the clock showing each tick's time.
   void StepUntil(uint32_t t) {
-    while (static_cast<int32_t>(t - gMatch.now) > 0) {
-      clock_.Set(gMatch.now);
+    while (static_cast<int32_t>(t - Match().now) > 0) {
+      clock_.Set(Match().now);
       PlayEvents(StepMatch(TickCommands{}));
     }
   }
@@ -119,21 +119,21 @@ TEST_F(ResolveTest, GroupsThatGo) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Locked([&] {
-      gMatch.gameLevel = c.level;
-      gMatch.players[0].board = Board{};
-      gMatch.players[0].chainCount = 0;
-      gMatch.players[0].chainDeleted = 0;
+      Match().gameLevel = c.level;
+      Match().players[0].board = Board{};
+      Match().players[0].chainCount = 0;
+      Match().players[0].chainDeleted = 0;
     });
     PutBlocks(0, c.blocks);
     EXPECT_TRUE(Resolve(0));
     for (size_t i = 0; i < c.blocks.size(); ++i) {
       const Placed& b = c.blocks[i];
       int32_t expected = c.deleted.count(static_cast<int>(i)) ? Empty : b.kind;
-      EXPECT_EQ(gMatch.players[0].board.cells[b.x][b.height][b.z], expected)
+      EXPECT_EQ(Match().players[0].board.cells[b.x][b.height][b.z], expected)
           << "block " << i << " at " << b.x << "," << b.height << "," << b.z;
     }
-    EXPECT_EQ(gMatch.players[0].chainDeleted, static_cast<int32_t>(c.deleted.size()));
-    EXPECT_EQ(gMatch.players[0].chainCount, c.deleted.empty() ? 0 : 1);
+    EXPECT_EQ(Match().players[0].chainDeleted, static_cast<int32_t>(c.deleted.size()));
+    EXPECT_EQ(Match().players[0].chainCount, c.deleted.empty() ? 0 : 1);
   }
 }
 
@@ -144,8 +144,8 @@ TEST_F(ResolveTest, MinimumGroupSizeByGameLevel) {
     for (int blocks : {size - 1, size}) {
       SCOPED_TRACE(std::string(kGameLevelLabels[level]) + " " + std::to_string(blocks));
       Locked([&] {
-        gMatch.gameLevel = level;
-        gMatch.players[0].board = Board{};
+        Match().gameLevel = level;
+        Match().players[0].board = Board{};
       });
       for (int h = 0; h < blocks; ++h) PutBlocks(0, {{1, h, 1, Yellow}});
       Resolve(0);
@@ -191,11 +191,11 @@ TEST_F(ResolveTest, ChainOfTwoPassesScoresBothWithChainAndVariety) {
                 {2, 0, 1, Blue}});
   uint32_t start = clock_.Now();
   EXPECT_TRUE(Resolve(0));
-  const PlayerState& player = gMatch.players[0];
+  const PlayerState& player = Match().players[0];
   EXPECT_EQ(clock_.Now() - start, 1400u);  // two 700 ms pauses
   EXPECT_EQ(player.chainCount, 2);
   EXPECT_EQ(player.chainDeleted, 8);
-  EXPECT_EQ(gMatch.score, 40u + 10u * 4u * (8u + 0u + 6u));
+  EXPECT_EQ(Match().score, 40u + 10u * 4u * (8u + 0u + 6u));
   EXPECT_EQ(player.lastDeleteTime, start + 700);
   EXPECT_EQ(sound_.Effects(ids_.del), 2);
   EXPECT_EQ(CountKind(0, Empty), kCellCount);
@@ -209,22 +209,22 @@ TEST_F(ResolveTest, MarksShowTheCellsDuringTheirPause) {
   PutBlocks(0, {{0, 0, 0, Red}, {1, 0, 0, Red}, {2, 0, 0, Red}, {2, 1, 0, Red}, {0, 0, 1, Jama}});
   CellArray<uint8_t> seen{};
   Resolve(0, [&](uint32_t elapsed) {
-    if (elapsed == 350) seen = gMatch.players[0].deleteMark;
+    if (elapsed == 350) seen = Match().players[0].deleteMark;
   });
   CellArray<uint8_t> expected{};
   expected[0][0][0] = expected[1][0][0] = expected[2][0][0] = expected[2][1][0] = 1;
   expected[0][0][1] = 1;
   EXPECT_EQ(seen, expected);
-  EXPECT_EQ(gMatch.players[0].deleteMark, CellArray<uint8_t>{});
+  EXPECT_EQ(Match().players[0].deleteMark, CellArray<uint8_t>{});
 }
 
 TEST_F(ResolveTest, CollapseClosesEveryGapWithFallTimes) {
   PutBlocks(0, {{0, 2, 0, Red}, {0, 5, 0, Blue}, {2, 19, 2, Green}, {1, 0, 1, Jama}});
   uint32_t now = clock_.Now();
   bool moved = false;
-  Locked([&] { moved = CollapseBoard(gMatch, 0); });
+  Locked([&] { moved = CollapseBoard(Match(), 0); });
   EXPECT_TRUE(moved);
-  const PlayerState& player = gMatch.players[0];
+  const PlayerState& player = Match().players[0];
   EXPECT_EQ(player.board.cells[0][0][0], Red);
   EXPECT_EQ(player.board.cells[0][1][0], Blue);
   EXPECT_EQ(player.board.cells[2][0][2], Green);
@@ -233,7 +233,7 @@ TEST_F(ResolveTest, CollapseClosesEveryGapWithFallTimes) {
   EXPECT_EQ(player.arriveTime[0][0][0], now + 100);
   EXPECT_EQ(player.arriveTime[0][1][0], now + 200);
   EXPECT_EQ(player.arriveTime[2][0][2], now + 950);
-  Locked([&] { moved = CollapseBoard(gMatch, 0); });
+  Locked([&] { moved = CollapseBoard(Match(), 0); });
   EXPECT_FALSE(moved);
 }
 
@@ -260,43 +260,43 @@ TEST_F(ResolveTest, JamaGeneration) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    gMatch.versus = c.versus ? 1 : 0;
-    PlayerState& own = gMatch.players[0];
+    Match().versus = c.versus ? 1 : 0;
+    PlayerState& own = Match().players[0];
     own.jamaRate = c.rate;
     own.level = c.level;
     own.attackPoints = c.points;
     own.pendingJama = c.ownPending;
-    gMatch.players[1].pendingJama = 0;
-    Locked([] { GenerateJama(gMatch, 0); });
+    Match().players[1].pendingJama = 0;
+    Locked([] { GenerateJama(Match(), 0); });
     EXPECT_EQ(own.attackPoints, c.pointsLeft);
     EXPECT_EQ(own.pendingJama, c.ownPendingAfter);
-    EXPECT_EQ(gMatch.players[1].pendingJama, c.otherPendingAfter);
+    EXPECT_EQ(Match().players[1].pendingJama, c.otherPendingAfter);
   }
 }
 
 // Single play keeps the whole gain in the score while the jama generator spends attackPoints.
 TEST_F(ResolveTest, ScoreKeepsThePointsThatBecameJama) {
-  gMatch.gameLevel = Normal;
-  gMatch.players[0].attackPoints = 350;
-  gMatch.players[0].pendingJama = 5;
+  Match().gameLevel = Normal;
+  Match().players[0].attackPoints = 350;
+  Match().players[0].pendingJama = 5;
   PutBlocks(0, {{0, 0, 0, Red}, {0, 1, 0, Red}, {0, 2, 0, Red}, {0, 3, 0, Red}, {0, 4, 0, Red}});
   Resolve(0);
-  EXPECT_EQ(gMatch.score, 100u);
-  EXPECT_EQ(gMatch.players[0].attackPoints, 0u);  // 450 points, three jama
-  EXPECT_EQ(gMatch.players[0].pendingJama, 2);
+  EXPECT_EQ(Match().score, 100u);
+  EXPECT_EQ(Match().players[0].attackPoints, 0u);  // 450 points, three jama
+  EXPECT_EQ(Match().players[0].pendingJama, 2);
 }
 
 TEST_F(ResolveTest, JamaRateZeroMakesNoJamaButOwnJamaStillFalls) {
-  gMatch.players[0].jamaRate = 0;
-  gMatch.players[0].pendingJama = 4;
-  gMatch.players[0].attackPoints = 1000;
+  Match().players[0].jamaRate = 0;
+  Match().players[0].pendingJama = 4;
+  Match().players[0].attackPoints = 1000;
   PutBlocks(0, {{0, 0, 0, Red}, {0, 1, 0, Red}, {0, 2, 0, Red}, {0, 3, 0, Red}});
   Resolve(0);
-  EXPECT_EQ(gMatch.players[0].pendingJama, 4);
-  EXPECT_EQ(gMatch.players[0].attackPoints, 1040u);
+  EXPECT_EQ(Match().players[0].pendingJama, 4);
+  EXPECT_EQ(Match().players[0].attackPoints, 1040u);
   EXPECT_EQ(CountKind(0, Jama), 0);  // a lock that deletes lets no jama fall
   Resolve(0);
-  EXPECT_EQ(gMatch.players[0].pendingJama, 0);
+  EXPECT_EQ(Match().players[0].pendingJama, 0);
   EXPECT_EQ(CountKind(0, Jama), 4);
 }
 
@@ -313,8 +313,8 @@ TEST_F(ResolveTest, LevelRisesWhenDeletionsPassTwenty) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "versus " << c.versus << " accum " << c.accum);
-    gMatch.versus = c.versus ? 1 : 0;
-    PlayerState& player = gMatch.players[0];
+    Match().versus = c.versus ? 1 : 0;
+    PlayerState& player = Match().players[0];
     player.level = c.level;
     player.deleteAccum = c.accum;
     player.levelUpTime = 0;
@@ -329,14 +329,14 @@ TEST_F(ResolveTest, LevelRisesWhenDeletionsPassTwenty) {
 // Twelve blocks: one in each of the nine columns first, in random order, then three more in
 // three different columns; 50 ms apart, and the drop ends when the last one has fallen.
 TEST_F(ResolveTest, JamaShowerCoversAllNineColumnsFirst) {
-  gMatch.players[0].pendingJama = 12;
+  Match().players[0].pendingJama = 12;
   uint32_t start = clock_.Now();
   uint8_t fallingMidway = 0;
   // Nothing to delete: the resolution drops the waiting jama.
   EXPECT_TRUE(Resolve(0, [&](uint32_t elapsed) {
-    if (elapsed == 275) fallingMidway = gMatch.players[0].jamaFalling;
+    if (elapsed == 275) fallingMidway = Match().players[0].jamaFalling;
   }));
-  const PlayerState& player = gMatch.players[0];
+  const PlayerState& player = Match().players[0];
   EXPECT_EQ(fallingMidway, 1);
   EXPECT_EQ(player.jamaFalling, 0);
   EXPECT_EQ(player.pendingJama, 0);
@@ -359,25 +359,25 @@ TEST_F(ResolveTest, JamaShowerCoversAllNineColumnsFirst) {
 }
 
 TEST_F(ResolveTest, JamaSentDuringADropFallsInTheSameDrop) {
-  gMatch.players[0].pendingJama = 2;
+  Match().players[0].pendingJama = 2;
   EXPECT_TRUE(Resolve(0, [&](uint32_t elapsed) {
-    if (elapsed == 60) gMatch.players[0].pendingJama += 3;
+    if (elapsed == 60) Match().players[0].pendingJama += 3;
   }));
   EXPECT_EQ(CountKind(0, Jama), 5);
-  EXPECT_EQ(gMatch.players[0].pendingJama, 0);
+  EXPECT_EQ(Match().players[0].pendingJama, 0);
 }
 
 // (A board of jama, which deletes nothing, so that the resolution goes on to the drop.)
 TEST_F(ResolveTest, FullBoardStopsTheDropAndKeepsTheRest) {
-  for (auto& plane : gMatch.players[0].board.cells)
+  for (auto& plane : Match().players[0].board.cells)
     for (auto& row : plane) row.fill(Jama);
-  gMatch.players[0].board.cells[2][19][2] = Empty;
-  gMatch.players[0].pendingJama = 3;
+  Match().players[0].board.cells[2][19][2] = Empty;
+  Match().players[0].pendingJama = 3;
   EXPECT_TRUE(Resolve(0));
-  EXPECT_EQ(gMatch.players[0].board.cells[2][19][2], Jama);
+  EXPECT_EQ(Match().players[0].board.cells[2][19][2], Jama);
   EXPECT_EQ(CountKind(0, Jama), kCellCount);
-  EXPECT_EQ(gMatch.players[0].pendingJama, 2);
-  EXPECT_EQ(gMatch.players[0].jamaFalling, 0);
+  EXPECT_EQ(Match().players[0].pendingJama, 2);
+  EXPECT_EQ(Match().players[0].jamaFalling, 0);
   EXPECT_EQ(sound_.Effects(ids_.jama), 1);
 }
 
@@ -385,30 +385,30 @@ TEST_F(ResolveTest, FullBoardStopsTheDropAndKeepsTheRest) {
 // phases: the board and the points stay as they were.
 TEST_F(ResolveTest, StoppedDuringThePauseWritesNothingMore) {
   PutBlocks(0, {{0, 0, 0, Red}, {0, 1, 0, Red}, {0, 2, 0, Red}, {0, 3, 0, Red}});
-  gMatch.players[0].pendingJama = 0;
-  uint32_t start = gMatch.now;
-  ASSERT_FALSE(BeginResolution(gMatch, 0));
-  ASSERT_EQ(gMatch.run[0].phase, BoardPhase::DeletePass);
-  EXPECT_EQ(gMatch.run[0].due, start + 700);
+  Match().players[0].pendingJama = 0;
+  uint32_t start = Match().now;
+  ASSERT_FALSE(BeginResolution(Match(), 0));
+  ASSERT_EQ(Match().run[0].phase, BoardPhase::DeletePass);
+  EXPECT_EQ(Match().run[0].due, start + 700);
   StepUntil(start + 300);
   StopMatch();
   StepUntil(start + 2000);
-  EXPECT_EQ(gMatch.run[0].phase, BoardPhase::Stopped);
+  EXPECT_EQ(Match().run[0].phase, BoardPhase::Stopped);
   EXPECT_EQ(CountKind(0, Red), 4);
-  EXPECT_EQ(gMatch.score, 0u);
-  EXPECT_EQ(gMatch.players[0].deleteAccum, 0);
+  EXPECT_EQ(Match().score, 0u);
+  EXPECT_EQ(Match().players[0].deleteAccum, 0);
 }
 
 TEST_F(ResolveTest, StoppedDuringADropPlacesNoMoreBlocks) {
-  gMatch.players[0].pendingJama = 9;
-  uint32_t start = gMatch.now;
-  ASSERT_FALSE(BeginResolution(gMatch, 0));  // the first block at once
+  Match().players[0].pendingJama = 9;
+  uint32_t start = Match().now;
+  ASSERT_FALSE(BeginResolution(Match(), 0));  // the first block at once
   StepUntil(start + 120);            // blocks at 0, 50 and 100 ms
   StopMatch();
   StepUntil(start + 2000);
-  EXPECT_EQ(gMatch.run[0].phase, BoardPhase::Stopped);
+  EXPECT_EQ(Match().run[0].phase, BoardPhase::Stopped);
   EXPECT_EQ(CountKind(0, Jama), 3);
-  EXPECT_EQ(gMatch.players[0].pendingJama, 6);
+  EXPECT_EQ(Match().players[0].pendingJama, 6);
 }
 
 }  // namespace

@@ -39,19 +39,19 @@ class KeyToFrame : public testing::DrawFixture {
 };
 
 TEST_F(KeyToFrame, AMoveKeyShowsInTheNextGameFrame) {
-  gMatch.versus = 0;
+  Match().versus = 0;
   testing::ShowScreen(Playing);
-  gMatch.matchStartTime = clock_.Now();
+  Match().matchStartTime = clock_.Now();
   clock_.Advance(2500);
-  gMatch.now = clock_.Now();  // the match clock is at the present, as in a match under way
+  Match().now = clock_.Now();  // the match clock is at the present, as in a match under way
   // A red-blue pair in the middle of the floor; the queue holds other colours, so every red
   // and blue block drawn belongs to the falling pair (or to its landing marker).
-  Piece& piece = gMatch.players[0].piece;
+  Piece& piece = Match().players[0].piece;
   piece.block[0] = {1, 12, 1};
   piece.block[1] = {2, 12, 1};
   piece.colour[0] = Red;
   piece.colour[1] = Blue;
-  for (Piece& next : gMatch.players[0].queue) next.colour[0] = next.colour[1] = Green;
+  for (Piece& next : Match().players[0].queue) next.colour[0] = next.colour[1] = Green;
 
   device_->ClearCalls();
   render::DrawGameFrame();
@@ -78,10 +78,10 @@ TEST_F(KeyToFrame, AMouseClickReachesTheMenuBeforeTheNextMenuFrame) {
   shell::HandleInputEvent(platform::MouseDown{platform::vk::LButton, {512, 384}});
   EXPECT_EQ(testing::MenuCursor(), 1);
   testing::ShowScreen(Playing);
-  gMatch.matchStartTime = clock_.Now();
+  Match().matchStartTime = clock_.Now();
   clock_.Advance(2500);
-  gMatch.now = clock_.Now();
-  Piece& piece = gMatch.players[0].piece;
+  Match().now = clock_.Now();
+  Piece& piece = Match().players[0].piece;
   piece.block[0] = {0, 12, 1};
   piece.block[1] = {1, 12, 1};
   shell::HandleInputEvent(platform::MouseDown{platform::vk::LButton, {512, 384}});

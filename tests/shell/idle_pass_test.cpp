@@ -23,7 +23,7 @@ class IdlePasses : public testing::GameFixture {
     const uint32_t start = clock_.Now();
     while (clock_.Now() - start <= ms) {
       IdlePass();
-      if (rules::gAppScreen.load() != screen) return clock_.Now() - start;
+      if (rules::AppScreen().load() != screen) return clock_.Now() - start;
       clock_.Advance(5);
     }
     return -1;
@@ -35,32 +35,32 @@ TEST_F(IdlePasses, TitleLeftIdleStartsTheDemonstrationAfterTenSeconds) {
   int64_t left = RunPasses(rules::Title, 15000);
   EXPECT_GT(left, 10000);
   EXPECT_LE(left, 10005);
-  EXPECT_EQ(rules::gAppScreen.load(), rules::Playing);
-  EXPECT_NE(rules::gMatch.demoStart, 0u);
+  EXPECT_EQ(rules::AppScreen().load(), rules::Playing);
+  EXPECT_NE(rules::Match().demoStart, 0u);
 }
 
 // On the Playing screen a pass plays every tick whose time has come since the last pass (the
 // tick of the pass's own moment waits for the next one), so the match keeps up with the clock
 // however far apart the passes are; a pass with the clock where it was plays nothing.
 TEST_F(IdlePasses, APassPlaysTheTicksThatTimeHasBrought) {
-  rules::gMatch.versus = 0;
-  rules::gMatch.gameLevel = rules::Normal;
+  rules::Match().versus = 0;
+  rules::Match().gameLevel = rules::Normal;
   testing::ShowScreen(rules::Playing);
   rules::StartMatch();
   const uint32_t start = clock_.Now();
   IdlePass();
-  EXPECT_EQ(rules::gMatch.now, start) << "no time has passed: no tick";
+  EXPECT_EQ(rules::Match().now, start) << "no time has passed: no tick";
   for (uint32_t gap : {5u, 1u, 16u, 33u, 7u}) {
     SCOPED_TRACE(gap);
     clock_.Advance(gap);
     IdlePass();
     const uint32_t ticks = (clock_.Now() - start + rules::kTickMs - 1) / rules::kTickMs;
-    EXPECT_EQ(rules::gMatch.now, start + ticks * rules::kTickMs);
+    EXPECT_EQ(rules::Match().now, start + ticks * rules::kTickMs);
   }
   // Past the start delay and a while of play, the pair has fallen from where it appeared.
-  EXPECT_EQ(rules::gMatch.players[0].piece.block[0].height, rules::kSpawnHeight);
+  EXPECT_EQ(rules::Match().players[0].piece.block[0].height, rules::kSpawnHeight);
   EXPECT_EQ(RunPasses(rules::Playing, 3500), -1);
-  EXPECT_LT(rules::gMatch.players[0].piece.block[0].height, rules::kSpawnHeight);
+  EXPECT_LT(rules::Match().players[0].piece.block[0].height, rules::kSpawnHeight);
 }
 
 TEST_F(IdlePasses, NoOtherScreenEverStartsTheDemonstration) {
@@ -71,7 +71,7 @@ TEST_F(IdlePasses, NoOtherScreenEverStartsTheDemonstration) {
   }
   // Back on the title, its idle time counts from when it was last reset.
   testing::ShowScreen(rules::Title);
-  rules::gMatch.titleIdleStart = clock_.Now();
+  rules::Match().titleIdleStart = clock_.Now();
   EXPECT_GT(RunPasses(rules::Title, 15000), 10000);
 }
 

@@ -11,7 +11,6 @@
 #include "menus/screen.h"
 #include "menus/support/menu_fixture.h"
 #include "platform/keys.h"
-#include "platform/program_state.h"
 #include "platform/quit.h"
 #include "platform/support/input_events.h"
 #include "rules/game_state.h"
@@ -59,10 +58,8 @@ class InputHandler : public ::testing::Test {
  protected:
   void SetUp() override {
     gSeen.clear();
-    platform::ResetProgramState();
     menus::Screens().Push(Recording('a'));
   }
-  void TearDown() override { platform::ResetProgramState(); }
 };
 
 // Every event but those the handler keeps to itself, as it arrived.
@@ -160,11 +157,11 @@ TEST_F(InputHandler, TheScreenIsReadWhenTheEventArrives) {
   menus::Screens().Push(Recording('m', rules::LevelSelect, [] {
     menus::Screens().Push(Recording('g', rules::Playing, [] { menus::Screens().Pop(); }));
   }));
-  EXPECT_EQ(rules::gAppScreen.load(), rules::LevelSelect);
+  EXPECT_EQ(rules::AppScreen().load(), rules::LevelSelect);
   HandleInputEvent(platform::KeyDown{platform::vk::Return});
-  EXPECT_EQ(rules::gAppScreen.load(), rules::Playing);
+  EXPECT_EQ(rules::AppScreen().load(), rules::Playing);
   HandleInputEvent(platform::KeyDown{'A'});
-  EXPECT_EQ(rules::gAppScreen.load(), rules::LevelSelect);
+  EXPECT_EQ(rules::AppScreen().load(), rules::LevelSelect);
   HandleInputEvent(platform::KeyDown{'B'});
   EXPECT_EQ(gSeen, (std::vector<Seen>{{'m', platform::KeyDown{platform::vk::Return}},
                                       {'g', platform::KeyDown{'A'}},
@@ -173,16 +170,12 @@ TEST_F(InputHandler, TheScreenIsReadWhenTheEventArrives) {
 }
 
 // The game's own handlers behind the input handler.
-class GameHandlers : public ::testing::Test {
- protected:
-  void SetUp() override { platform::ResetProgramState(); }
-  void TearDown() override { platform::ResetProgramState(); }
-};
+class GameHandlers : public ::testing::Test {};
 
 TEST_F(GameHandlers, LeftClickOnTheTitleDoesNothing) {
   testing::ShowScreen(rules::Title, 2);
   HandleInputEvent(platform::MouseDown{platform::vk::LButton, {512, 384}});
-  EXPECT_EQ(rules::gAppScreen.load(), rules::Title);
+  EXPECT_EQ(rules::AppScreen().load(), rules::Title);
   EXPECT_EQ(testing::MenuCursor(), 2);
   EXPECT_FALSE(platform::QuitRequested());
 }
@@ -195,7 +188,7 @@ TEST_F(GameHandlers, EscapeOnTheTitleEndsTheProgram) {
 TEST_F(GameHandlers, ReturnOnTheTitleOpensTheChosenMenu) {
   testing::ShowScreen(rules::Title, menus::kTitleRanking);
   HandleInputEvent(platform::KeyDown{platform::vk::Return});
-  EXPECT_EQ(rules::gAppScreen.load(), rules::Ranking);
+  EXPECT_EQ(rules::AppScreen().load(), rules::Ranking);
   EXPECT_EQ(menus::Screens().Depth(), 2u) << "over the title";
 }
 
@@ -206,13 +199,13 @@ class HeldThroughTheEnd : public testing::GameFixture {
  protected:
   void SetUp() override {
     GameFixture::SetUp();
-    rules::gMatch.versus = 0;
-    rules::gMatch.gameLevel = rules::Easy;
-    rules::gMatch.score = 500;
-    rules::gMatch.matchStartTime = clock_.Now();
+    rules::Match().versus = 0;
+    rules::Match().gameLevel = rules::Easy;
+    rules::Match().score = 500;
+    rules::Match().matchStartTime = clock_.Now();
     clock_.Advance(30000);
-    rules::gMatch.over = 1;
-    rules::gMatch.overTime = clock_.Now();
+    rules::Match().over = 1;
+    rules::Match().overTime = clock_.Now();
     testing::ShowScreen(rules::Playing);
   }
   // The window's view of a key: held, then its first KeyDown and `repeats` auto-repeats 40 ms
@@ -229,7 +222,8 @@ class HeldThroughTheEnd : public testing::GameFixture {
     HandleInputEvent(platform::KeyUp{key});
   }
   std::string Name() {
-    return rules::gRankInIndex < 0 ? "?" : rules::gRanking.name[rules::Easy][rules::gRankInIndex];
+    return rules::RankInIndex() < 0 ? "?"
+                                    : rules::RankTable().name[rules::Easy][rules::RankInIndex()];
   }
 };
 
@@ -240,11 +234,11 @@ TEST_F(HeldThroughTheEnd, OnlyAKeyPressedAfterTheEndCounts) {
     HandleInputEvent(platform::KeyDown{platform::vk::Space});
     clock_.Advance(40);
   }
-  EXPECT_EQ(rules::gAppScreen.load(), rules::Playing);
+  EXPECT_EQ(rules::AppScreen().load(), rules::Playing);
   Release(platform::vk::Space);
 
   Press(platform::vk::Space, 30);  // leaves, and is held a while on the rank-in screen
-  ASSERT_EQ(rules::gAppScreen.load(), rules::RankIn);
+  ASSERT_EQ(rules::AppScreen().load(), rules::RankIn);
   EXPECT_EQ(Name(), "");
   Release(platform::vk::Space);
 

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/program_state.h"
 #include "platform/support/temp_folder.h"
 #include "rules/game_state.h"
 
@@ -319,9 +318,8 @@ TEST(SettingsFile, NumbersBeyondThirtyTwoBitsAreClampedNotWrapped) {
 
 TEST(SettingsFile, LoadAndSaveGoThroughTheProgramSettings) {
   testing::TempFolder folder;
-  platform::ResetProgramState();
   EXPECT_FALSE(LoadSettings(folder.File("config.ini")));  // no file: the defaults stay
-  EXPECT_EQ(rules::gSettings.Fullscreen, 1);
+  EXPECT_EQ(rules::Config().Fullscreen, 1);
   folder.Write("config.ini", "");  // an empty file is a first start too
   EXPECT_FALSE(LoadSettings(folder.File("config.ini")));
   EXPECT_TRUE(SaveSettings(folder.File("config.ini")));
@@ -329,9 +327,8 @@ TEST(SettingsFile, LoadAndSaveGoThroughTheProgramSettings) {
 
   folder.Write("config.ini", "Fullscreen=0\nWindowWidth=1280\nWindowHeight=1024\n");
   EXPECT_TRUE(LoadSettings(folder.File("config.ini")));
-  EXPECT_EQ(rules::gSettings.Fullscreen, 0);
-  EXPECT_FLOAT_EQ(rules::gSettings.WindowScale, 1.25f);
-  platform::ResetProgramState();
+  EXPECT_EQ(rules::Config().Fullscreen, 0);
+  EXPECT_FLOAT_EQ(rules::Config().WindowScale, 1.25f);
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ TEST_F(SoundPlayerTest, OpenHandsBackTheEngineFailureAndStaysSilent) {
 TEST_F(SoundPlayerTest, StartUpLoadsInOrderAndSetsTheThreeLoops) {
   OpenPlayer();
   LoadGameSounds(player_);
-  const rules::SoundIds& ids = rules::gSounds;
+  const rules::SoundIds& ids = rules::Sounds();
   const std::vector<SoundId> got = {ids.menuMusic, ids.playMusic, ids.gameOver, ids.rankInMusic,
                                     ids.cancel,    ids.enter,     ids.cursor,   ids.move,
                                     ids.fall,      ids.del,       ids.jama};
@@ -78,11 +78,11 @@ TEST_F(SoundPlayerTest, MissingFileGivesMinusOneAndItsMusicStops) {
   OpenPlayer();
   log_.files.erase("data/playbgm.mid");
   LoadGameSounds(player_);
-  EXPECT_EQ(rules::gSounds.playMusic, -1);
-  EXPECT_EQ(rules::gSounds.gameOver, 1);  // the failed load took no entry
-  player_.Play(rules::gSounds.menuMusic, 1);
+  EXPECT_EQ(rules::Sounds().playMusic, -1);
+  EXPECT_EQ(rules::Sounds().gameOver, 1);  // the failed load took no entry
+  player_.Play(rules::Sounds().menuMusic, 1);
   log_.Take();
-  EXPECT_EQ(player_.Play(rules::gSounds.playMusic, 1), 0);
+  EXPECT_EQ(player_.Play(rules::Sounds().playMusic, 1), 0);
   EXPECT_EQ(log_.Take(), (Calls{"stop"}));
   EXPECT_EQ(player_.CurrentMusic(), -1);
 }
@@ -220,9 +220,9 @@ TEST_F(SoundPlayerTest, CallsFromSeveralThreadsAreSerialised) {
   for (int t = 0; t < 4; ++t) {
     threads.emplace_back([this, t] {
       for (int i = 0; i < 200; ++i) {
-        player_.Play(rules::gSounds.fall, 0);
+        player_.Play(rules::Sounds().fall, 0);
         player_.SetTempo((i + t) % 2 ? 1.5f : 1.0f);
-        player_.Play(t % 2 ? rules::gSounds.menuMusic : rules::gSounds.playMusic, 1);
+        player_.Play(t % 2 ? rules::Sounds().menuMusic : rules::Sounds().playMusic, 1);
         if (i % 50 == 0) player_.Play(-1, 1);
       }
     });
@@ -231,7 +231,7 @@ TEST_F(SoundPlayerTest, CallsFromSeveralThreadsAreSerialised) {
   const Calls calls = log_.Take();
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "effect 8"), 800);
   const SoundId music = player_.CurrentMusic();
-  EXPECT_TRUE(music == rules::gSounds.menuMusic || music == rules::gSounds.playMusic);
+  EXPECT_TRUE(music == rules::Sounds().menuMusic || music == rules::Sounds().playMusic);
 }
 
 TEST_F(SoundPlayerTest, LevelsReachTheEngineAsGainsAtOnceAndAfterEveryOpen) {

@@ -8,7 +8,7 @@ namespace velmora::tools {
 namespace {
 
 bool TopsOut(int p) {
-  const rules::Board& board = rules::gMatch.players[p].board;
+  const rules::Board& board = rules::Match().players[p].board;
   for (int x = 0; x < rules::kBoardWidth; ++x)
     for (int z = 0; z < rules::kBoardDepth; ++z)
       if (board.cells[x][rules::kSpawnHeight][z] != rules::Empty) return true;
@@ -23,9 +23,9 @@ TEST(SimMatch, EveryLevelPlaysToATopOutAndTheLoserIsTheBoardThatToppedOut) {
     SimResult r = RunSimMatch(options);
     ASSERT_TRUE(r.winner == 0 || r.winner == 1) << FormatSimResult(r);
     EXPECT_TRUE(TopsOut(1 - r.winner)) << FormatSimResult(r);
-    EXPECT_EQ(rules::gMatch.over, 1);
-    EXPECT_EQ(rules::gMatch.opponent, level) << "no demo restart picked a new level";
-    EXPECT_EQ(rules::gAppScreen.load(), rules::Title);
+    EXPECT_EQ(rules::Match().over, 1);
+    EXPECT_EQ(rules::Match().opponent, level) << "no demo restart picked a new level";
+    EXPECT_EQ(rules::AppScreen().load(), rules::Title);
     EXPECT_GT(r.lengthMs, 2000u);
     for (const SimPlayerStats& s : r.players) {
       EXPECT_GT(s.piecesLocked, 0);

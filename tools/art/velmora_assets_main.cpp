@@ -5,8 +5,11 @@
 #include <system_error>
 
 #include "art/art_assets.h"
+#include "platform/records.h"
 
 int main(int argc, char** argv) {
+  // What the game keeps, for the whole run (the data folder the loaders map data/ through).
+  velmora::platform::OwnedGame game;
   if (argc != 2) {
     std::fprintf(stderr, "usage: velmora-assets OUTDIR\n");
     return 2;

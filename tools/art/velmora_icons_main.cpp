@@ -3,8 +3,11 @@
 #include <cstdio>
 
 #include "art/art_emblem.h"
+#include "platform/records.h"
 
 int main(int argc, char** argv) {
+  // What the game keeps, for the whole run (the data folder the loaders map data/ through).
+  velmora::platform::OwnedGame game;
   if (argc != 2) {
     std::fprintf(stderr, "usage: velmora-icons OUTDIR\n");
     return 2;

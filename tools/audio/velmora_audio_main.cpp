@@ -17,6 +17,7 @@
 #include "audio/soundfont.h"
 #include "platform/atomic_file.h"
 #include "platform/gm_instruments.h"
+#include "platform/records.h"
 
 namespace {
 
@@ -94,6 +95,8 @@ int SubsetSoundfont(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // What the game keeps, for the whole run (the data folder the loaders map data/ through).
+  velmora::platform::OwnedGame game;
   if (argc >= 5 && std::string(argv[1]) == "--render") return Render(argc, argv);
   if (argc >= 5 && std::string(argv[1]) == "--subset-soundfont") return SubsetSoundfont(argc, argv);
   if (argc != 2) {

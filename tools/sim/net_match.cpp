@@ -11,11 +11,12 @@
 #include "net/match_side.h"
 #include "net/session.h"
 #include "platform/clock.h"
-#include "platform/program_state.h"
+#include "platform/owned.h"
 #include "platform/real_clock.h"
 #include "rules/board_wire.h"
 #include "rules/game_state.h"
 #include "rules/match_flow.h"
+#include "rules/records.h"
 
 namespace velmora::tools {
 
@@ -43,8 +44,8 @@ uint64_t Hash(const rules::BoardView& v) {
 std::string MatchLine(const NetOptions& o, const net::Session& s, uint32_t seconds10) {
   const net::SessionStats& st = s.Stats();
   uint64_t local = 0, shown = 0;
-  local = Hash(rules::CaptureView(rules::gMatch.players[0], platform::Now()));
-  shown = Hash(rules::CaptureView(rules::gMatch.players[1], platform::Now()));
+  local = Hash(rules::CaptureView(rules::Match().players[0], platform::Now()));
+  shown = Hash(rules::CaptureView(rules::Match().players[1], platform::Now()));
   const char* winner = s.Winner() < 0 ? "none" : (s.Winner() == 0) == o.host ? "host" : "guest";
   const double secs = seconds10 > 0 ? seconds10 / 10.0 : 0.1;
   char line[400];
@@ -89,8 +90,9 @@ std::string RunNetMatch(const NetOptions& o, int& status) {
 
   std::unique_ptr<platform::RealClock> clock = std::make_unique<platform::RealClock>(o.speed);
   platform::SetGameClock(clock.get());
-  platform::ResetProgramState();
-  rules::gMatch.random.Seed(o.seed);
+  // The session's matches start as the program does: the running game's rules records afresh.
+  platform::Installed<rules::Records>::Renew();
+  rules::Match().random.Seed(o.seed);
   std::string out;
   {
     net::MatchSide side(o.level);
@@ -106,7 +108,7 @@ std::string RunNetMatch(const NetOptions& o, int& status) {
       const uint32_t now = net::SessionClockMs();
       session.Update(now);
       // The match plays its ticks on this thread, as the game's main loop does.
-      if (rules::gAppScreen.load() == rules::Playing)
+      if (rules::AppScreen().load() == rules::Playing)
         rules::RunDueSteps(platform::Now(), [] { return rules::TickCommands{}; });
       const net::Phase phase = session.GetPhase();
       // A match both sides have finished gets its line, even when the session ended with it.

@@ -6,10 +6,11 @@
 #include <optional>
 
 #include "platform/clock.h"
-#include "platform/program_state.h"
+#include "platform/owned.h"
 #include "platform/sim_clock.h"
 #include "rules/game_state.h"
 #include "rules/match_flow.h"
+#include "rules/records.h"
 #include "rules/services.h"
 
 namespace velmora::tools {
@@ -31,20 +32,21 @@ struct Watch {
 constexpr uint32_t kMatchStart = 100000;
 
 void StartDemoMatch(const SimOptions& options) {
-  platform::ResetProgramState();
-  rules::gMatch.random.Seed(options.seed);
-  rules::gMatch.versus = 1;
-  rules::gMatch.gameLevel = std::clamp(options.gameLevel, 0, rules::kGameLevelCount - 1);
-  rules::gMatch.opponent = std::clamp(options.level, 1, 5);
+  // Each match starts as the program does: the running game's rules records made afresh.
+  platform::Installed<rules::Records>::Renew();
+  rules::Match().random.Seed(options.seed);
+  rules::Match().versus = 1;
+  rules::Match().gameLevel = std::clamp(options.gameLevel, 0, rules::kGameLevelCount - 1);
+  rules::Match().opponent = std::clamp(options.level, 1, 5);
   rules::SetAppScreen(rules::Playing);
   rules::StartMatchAt(kMatchStart);
-  rules::gMatch.demoStart = kMatchStart;
+  rules::Match().demoStart = kMatchStart;
 }
 
 // Records the locks and deleting passes that happened since the last look.
 void Look(Watch (&watch)[2], SimResult& result) {
   for (int p = 0; p < 2; ++p) {
-    const rules::PlayerState& player = rules::gMatch.players[p];
+    const rules::PlayerState& player = rules::Match().players[p];
     SimPlayerStats& stats = result.players[p];
     if (player.piece.spawnTime != watch[p].spawnTime) {
       watch[p].spawnTime = player.piece.spawnTime;
@@ -78,10 +80,10 @@ SimResult RunSimMatch(const SimOptions& options) {
   if (watched) rules::AnnounceEvents();
 
   Watch watch[2];
-  const uint32_t start = rules::gMatch.matchStartTime;
+  const uint32_t start = rules::Match().matchStartTime;
   for (int p = 0; p < 2; ++p) {
-    watch[p].spawnTime = rules::gMatch.players[p].piece.spawnTime;
-    watch[p].lastDeleteTime = rules::gMatch.players[p].lastDeleteTime;
+    watch[p].spawnTime = rules::Match().players[p].piece.spawnTime;
+    watch[p].lastDeleteTime = rules::Match().players[p].lastDeleteTime;
   }
   const rules::TickCommands none;
   for (;;) {
@@ -92,17 +94,17 @@ SimResult RunSimMatch(const SimOptions& options) {
         rules::StepMatch(none);
         continue;
       }
-      clock->Set(rules::gMatch.now);
+      clock->Set(rules::Match().now);
       rules::PlayEvents(rules::StepMatch(none));
       rules::ShowToWatcher();
       rules::ClearEvents();
     }
-    if (watched) clock->Set(rules::gMatch.now);
-    const uint32_t now = rules::gMatch.now;
+    if (watched) clock->Set(rules::Match().now);
+    const uint32_t now = rules::Match().now;
     Look(watch, result);
-    if (rules::gMatch.over != 0) {
-      result.winner = rules::gMatch.winner;
-      result.lengthMs = rules::gMatch.overTime - start;
+    if (rules::Match().over != 0) {
+      result.winner = rules::Match().winner;
+      result.lengthMs = rules::Match().overTime - start;
       break;
     }
     if (now - start >= options.limitMs) {

@@ -35,7 +35,8 @@ struct SimResult {
   SimPlayerStats players[2];
 };
 
-// Plays one match. The program records keep the last match.
+// Plays one match in the running game, its rules records made afresh first (rules/records.h);
+// they keep the last match.
 SimResult RunSimMatch(const SimOptions& options);
 
 // One line for the result, the same for the same match on every run.

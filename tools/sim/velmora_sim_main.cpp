@@ -10,12 +10,15 @@
 #include <vector>
 
 #include "replay/recorder.h"
+#include "rules/records.h"
 #include "rules/services.h"
 #include "sim/net_match.h"
 #include "sim/sim_match.h"
 #include "sim/sim_options.h"
 
 int main(int argc, char** argv) {
+  // What the game keeps, for the whole run; each match starts with its rules records afresh.
+  velmora::rules::OwnedGame game;
   using velmora::tools::kSimUsage;
   std::vector<std::string> args(argv + 1, argv + argc);
   velmora::tools::SimCommand command = velmora::tools::ParseSimCommand(args);

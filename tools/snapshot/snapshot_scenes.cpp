@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "platform/atomic_file.h"
-#include "platform/program_state.h"
 #include "platform/sim_clock.h"
 #include "render/game_scene.h"
 #include "render/gl/gl_device.h"
+#include "render/records.h"
 #include "replay/replay_track.h"
 #include "rules/game_state.h"
 #include "snapshot/sample_boards.h"
@@ -20,10 +20,9 @@ namespace {
 
 // Sets up the match of one scene at the clock's current time. False for an unknown name.
 bool SetUpScene(const std::string& scene, uint32_t now) {
-  platform::ResetProgramState();
-  rules::MatchState& match = rules::gMatch;
-  rules::gSettings.players[0].Marker = 1;
-  rules::gSettings.players[1].Marker = 1;
+  rules::MatchState& match = rules::Match();
+  rules::Config().players[0].Marker = 1;
+  rules::Config().players[1].Marker = 1;
   tools::SampleBoard board;
   if (scene == "single" || scene == "pause") {
     match.versus = 0;
@@ -91,6 +90,8 @@ bool SnapshotScene(render::Renderer& renderer, const std::string& scene,
   // The pause text blinks on the first half of every second; the clock starts there.
   platform::SimClock clock(1000000);
   platform::SetGameClock(&clock);
+  // Each scene is drawn in a game of its own, gone when the scene is written.
+  render::OwnedGame game;
   const bool known = SetUpScene(scene, clock.Now());
   bool ok = false;
   if (known) {
@@ -100,7 +101,6 @@ bool SnapshotScene(render::Renderer& renderer, const std::string& scene,
     ok = ReadPresented(renderer, outDir + "/" + scene + ".png");
   }
   platform::SetGameClock(nullptr);
-  platform::ResetProgramState();
   return ok;
 }
 

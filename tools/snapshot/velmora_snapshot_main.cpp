@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "render/gl/gl_device.h"
+#include "render/records.h"
 #include "render/renderer.h"
 #include "render/resources.h"
 #include "snapshot/snapshot_meshes.h"
@@ -25,6 +26,8 @@ constexpr int kHeight = 768;
 }  // namespace
 
 int main(int argc, char** argv) {
+  // What the game keeps, for the whole run; each scene is drawn in a fresh one of its own.
+  velmora::render::OwnedGame game;
   using namespace velmora;
   const bool replay = argc >= 3 && std::string(argv[2]) == "replay";
   char* end = nullptr;

@@ -1,4 +1,4 @@
-// Shared set-up of the computer player's tests: fresh program records, a simulated clock that the
+// Shared set-up of the computer player's tests, each in a fresh game: a simulated clock that the
 // match clock follows, and a few helpers to lay out boards and pairs.
 #pragma once
 
@@ -8,7 +8,6 @@
 
 #include "cp/cp_state.h"
 #include "platform/clock.h"
-#include "platform/program_state.h"
 #include "platform/random.h"
 #include "platform/sim_clock.h"
 #include "rules/game_state.h"
@@ -24,23 +23,22 @@ class CpTest : public ::testing::Test {
  protected:
   explicit CpTest(uint32_t start = 100000) : clock_(start) {}
   void SetUp() override {
-    platform::ResetProgramState();
     platform::SetGameClock(&clock_);
-    rules::gMatch.random.Seed(1);
-    rules::gMatch.versus = 1;
-    rules::gMatch.opponent = 4;
-    rules::gMatch.now = clock_.Now();
+    rules::Match().random.Seed(1);
+    rules::Match().versus = 1;
+    rules::Match().opponent = 4;
+    rules::Match().now = clock_.Now();
   }
   void TearDown() override { platform::SetGameClock(nullptr); }
 
-  rules::PlayerState& Player(int p = 1) { return rules::gMatch.players[p]; }
-  cp::CpState& Cp(int p = 1) { return rules::gMatch.players[p].cp; }
-  platform::RandomStream& Random() { return rules::gMatch.random; }
+  rules::PlayerState& Player(int p = 1) { return rules::Match().players[p]; }
+  cp::CpState& Cp(int p = 1) { return rules::Match().players[p].cp; }
+  platform::RandomStream& Random() { return rules::Match().random; }
 
   // Moves the game clock and the match clock on together (the computer player reads the match's).
   void Advance(uint32_t ms) {
     clock_.Advance(ms);
-    rules::gMatch.now = clock_.Now();
+    rules::Match().now = clock_.Now();
   }
 
   void Fill(std::initializer_list<Cell> cells, int p = 1) {

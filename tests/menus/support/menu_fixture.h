@@ -14,7 +14,6 @@
 #include "menus/screens.h"
 #include "platform/input_event.h"
 #include "platform/keys.h"
-#include "platform/program_state.h"
 #include "platform/quit.h"
 #include "platform/sim_clock.h"
 #include "rules/game_state.h"
@@ -166,17 +165,15 @@ class GameFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::SetGameClock(&clock_);
-    platform::ResetProgramState();
-    rules::gSounds = {kMenuMusic, kPlayMusic, kGameOver, kRankInMusic, kCancel, kEnter,
-                      kCursor,    kMove,      kFall,     kDelete,      kJama};
+    rules::Sounds() = {kMenuMusic, kPlayMusic, kGameOver, kRankInMusic, kCancel, kEnter,
+                       kCursor,    kMove,      kFall,     kDelete,      kJama};
     rules::SetSound(&sound_);
-    rules::gMatch.titleIdleStart = clock_.Now();
+    rules::Match().titleIdleStart = clock_.Now();
   }
 
   void TearDown() override {
     rules::SetSound(nullptr);
-    rules::gSounds = {};
-    platform::ResetProgramState();
+    rules::Sounds() = {};
     platform::SetGameClock(nullptr);
   }
 

@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "platform/d3dx_math.h"
-#include "platform/program_state.h"
 #include "platform/sim_clock.h"
 #include "render/game_scene.h"
 #include "render/gl/gl_device.h"
@@ -200,15 +199,14 @@ class BoardPixels : public ::testing::TestWithParam<gl::EdgeSmoothing> {
     ASSERT_TRUE(velmora::testing::WritePng(folder.Path() / "data" / "shadow.png", 8, 1, ~0u));
     ASSERT_TRUE(velmora::testing::WritePng(folder.Path() / "data" / "mask.png", 2, 2, ~0u));
     in = std::make_unique<InFolder>(folder.Path());
-    platform::ResetProgramState();
     platform::SetGameClock(&clock);
     ASSERT_TRUE(Start(gRenderer, 1024, 768, GetParam()));
     ASSERT_EQ(gl::OffscreenGlDevice::Samples(gRenderer.Device()) > 1,
               GetParam() == gl::EdgeSmoothing::On);
     LoadGameResources(gRenderer);
     const uint32_t now = clock.Now();
-    rules::gMatch.matchStartTime = now - 60000;
-    for (rules::PlayerState& p : rules::gMatch.players) {
+    rules::Match().matchStartTime = now - 60000;
+    for (rules::PlayerState& p : rules::Match().players) {
       p.lastDeleteTime = now - 60000;
       for (auto& column : p.arriveTime)
         for (auto& level : column)
@@ -218,14 +216,13 @@ class BoardPixels : public ::testing::TestWithParam<gl::EdgeSmoothing> {
   void TearDown() override {
     gRenderer.ReleaseAll();
     platform::SetGameClock(nullptr);
-    platform::ResetProgramState();
     in.reset();
   }
   // Where the centre of cell (x, 0, z) lands on the 1024 x 768 picture for player p's camera.
   static std::pair<int, int> Project(int p, int x, int z) {
-    const rules::Camera& camera = rules::gMatch.players[p].camera;
+    const rules::Camera& camera = rules::Match().players[p].camera;
     const platform::Mat4 view =
-        platform::MatrixLookAtLH(camera.eye, camera.target, rules::gMatch.cameraUp);
+        platform::MatrixLookAtLH(camera.eye, camera.target, rules::Match().cameraUp);
     const platform::Vec3 ndc = platform::Vec3TransformCoord(
         platform::Vec3(2.0f * x, 0.0f, 2.0f * z),
         platform::MatrixMultiply(view, gRenderer.CurrentView().projection));
@@ -252,9 +249,9 @@ bool Shows(uint32_t pixel, int kind) {
 
 TEST_P(BoardPixels, EachBlockKindShowsItsColourWhereItsCellProjects) {
   for (int k = 1; k <= 8; ++k) {
-    rules::gMatch.players[0].board.cells[(k - 1) % 3][0][(k - 1) / 3] = k;
+    rules::Match().players[0].board.cells[(k - 1) % 3][0][(k - 1) / 3] = k;
   }
-  rules::gMatch.versus = 0;
+  rules::Match().versus = 0;
   DrawGameFrame();
   Picture picture;
   ASSERT_TRUE(render::gl::OffscreenGlDevice::ReadPresented(gRenderer.Device(), &picture.argb,
@@ -277,9 +274,9 @@ TEST_P(BoardPixels, EachBlockKindShowsItsColourWhereItsCellProjects) {
 }
 
 TEST_P(BoardPixels, InVersusEachHalfKeepsItsLastImageWhileTheOtherIsDrawn) {
-  rules::gMatch.versus = 1;
-  rules::gMatch.players[0].board.cells[1][0][1] = rules::Red;
-  rules::gMatch.players[1].board.cells[1][0][1] = rules::Blue;
+  rules::Match().versus = 1;
+  rules::Match().players[0].board.cells[1][0][1] = rules::Red;
+  rules::Match().players[1].board.cells[1][0][1] = rules::Blue;
   std::vector<Picture> frames;
   for (int i = 0; i < 3; ++i) {
     DrawGameFrame();

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "platform/atomic_file.h"
-#include "platform/program_state.h"
 #include "platform/sim_clock.h"
 #include "render/game_scene.h"
 #include "render/gl/gl_device.h"
+#include "render/records.h"
 #include "render/renderer.h"
 #include "render/resources.h"
 #include "replay/recorder.h"
@@ -77,18 +77,18 @@ TEST(ReplayPixels, AFrameFromTheReplayIsTheLiveFramePixelForPixel) {
   } cases[] = {{"single", false, false}, {"versus", true, false}, {"versus over", true, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    platform::ResetProgramState();
+    OwnedGame game;  // each case in a fresh game
     platform::SimClock clock(1000250);
     platform::SetGameClock(&clock);
     ASSERT_EQ(gRenderer.CreateDevice(gl::OffscreenGlDevice::Create(1024, 768), 1024, 768, true), 1);
     LoadGameResources(gRenderer);
     const uint32_t now = clock.Now();
-    rules::MatchState& match = rules::gMatch;
+    rules::MatchState& match = rules::Match();
     match.versus = c.versus ? 1 : 0;
     match.gameLevel = rules::Hard;
     match.matchStartTime = now - 61000;
     match.score = 123450;
-    rules::gSettings.players[0].Marker = 1;
+    rules::Config().players[0].Marker = 1;
     FillBoard(match.players[0], now, 0);
     FillBoard(match.players[1], now, 1);
     if (c.over) {
@@ -141,7 +141,6 @@ TEST(ReplayPixels, AFrameFromTheReplayIsTheLiveFramePixelForPixel) {
     EXPECT_TRUE(frames[0] != frames[1] && frames[1] != frames[2]) << "nothing moved on screen";
     gRenderer.ReleaseAll();
     platform::SetGameClock(nullptr);
-    platform::ResetProgramState();
   }
   fs::remove_all(folder);
 }

@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "platform/program_state.h"
 #include "render/game_scene.h"
 #include "render/renderer.h"
 #include "render/resources.h"
@@ -26,7 +25,6 @@ const char* const kBlockPaths[] = {"",
 }  // namespace
 
 void SceneTest::SetUp() {
-  platform::ResetProgramState();
   platform::SetGameClock(&clock);
   auto owned = std::make_unique<RecordingDevice>();
   device = owned.get();
@@ -34,7 +32,7 @@ void SceneTest::SetUp() {
   ASSERT_EQ(gRenderer.CreateDevice(std::move(owned), 1024, 768, true), 1);
   LoadGameResources(gRenderer);
   now = clock.Now();
-  rules::MatchState& match = rules::gMatch;
+  rules::MatchState& match = rules::Match();
   match.versus = 0;
   match.matchStartTime = now - 60000;
   for (rules::PlayerState& p : match.players) {
@@ -50,7 +48,6 @@ void SceneTest::SetUp() {
 void SceneTest::TearDown() {
   gRenderer.ReleaseAll();
   platform::SetGameClock(nullptr);
-  platform::ResetProgramState();
 }
 
 void SceneTest::AdvanceToResidue(uint32_t period, uint32_t residue) {
@@ -59,7 +56,7 @@ void SceneTest::AdvanceToResidue(uint32_t period, uint32_t residue) {
   const uint32_t moved = clock.Now() - now;
   // Keep every stamp of the match as old (relative to now) as it was.
   now = clock.Now();
-  rules::MatchState& match = rules::gMatch;
+  rules::MatchState& match = rules::Match();
   match.matchStartTime += moved;
   for (rules::PlayerState& p : match.players) {
     p.lastDeleteTime += moved;

@@ -2,7 +2,6 @@
 
 #include "cp/cp_state.h"
 #include "platform/keys.h"
-#include "platform/program_state.h"
 #include "rules/match_flow.h"
 #include "rules/support/run_ticks.h"
 
@@ -75,10 +74,9 @@ SoundIds TestSoundIds() {
 
 MatchTest::MatchTest() {
   platform::SetGameClock(&clock_);
-  platform::ResetProgramState();
-  gMatch.random.Seed(12345);
+  Match().random.Seed(12345);
   ids_ = TestSoundIds();
-  gSounds = ids_;
+  Sounds() = ids_;
   SetSound(&sound_);
   SetJoysticks(&joysticks_);
 }
@@ -86,7 +84,7 @@ MatchTest::MatchTest() {
 MatchTest::~MatchTest() {
   SetSound(nullptr);
   SetJoysticks(nullptr);
-  gSounds = SoundIds{};
+  Sounds() = SoundIds{};
   platform::ReleaseAllKeys();
   platform::SetGameClock(nullptr);
 }
@@ -112,14 +110,14 @@ void MatchTest::Give(int p, const Command& command) { next_.board[p].Push(comman
 
 void MatchTest::PutBlocks(int p, const std::vector<Placed>& blocks) {
   Locked([&] {
-    for (const Placed& b : blocks) gMatch.players[p].board.cells[b.x][b.height][b.z] = b.kind;
+    for (const Placed& b : blocks) Match().players[p].board.cells[b.x][b.height][b.z] = b.kind;
   });
 }
 
 int MatchTest::CountKind(int p, int32_t kind) {
   int n = 0;
   Locked([&] {
-    for (const auto& plane : gMatch.players[p].board.cells)
+    for (const auto& plane : Match().players[p].board.cells)
       for (const auto& row : plane)
         for (int32_t k : row)
           if (k == kind) ++n;
@@ -129,7 +127,7 @@ int MatchTest::CountKind(int p, int32_t kind) {
 
 void MatchTest::SetPair(int p, int height, int x0, int z0, int x1, int z1, int32_t c0, int32_t c1) {
   Locked([&] {
-    Piece& piece = gMatch.players[p].piece;
+    Piece& piece = Match().players[p].piece;
     piece.block[0] = PieceBlock{x0, height, z0};
     piece.block[1] = PieceBlock{x1, height, z1};
     piece.landed[0] = piece.landed[1] = 0;

@@ -16,8 +16,8 @@ namespace velmora::testing {
 template <typename NextCommands>
 void RunTicksUntil(platform::SimClock& clock, uint32_t t, NextCommands&& next) {
   using namespace velmora::rules;
-  while (gAppScreen.load() == Playing && static_cast<int32_t>(t - gMatch.now) > 0) {
-    if (static_cast<int32_t>(gMatch.now - clock.Now()) > 0) clock.Set(gMatch.now);
+  while (AppScreen().load() == Playing && static_cast<int32_t>(t - Match().now) > 0) {
+    if (static_cast<int32_t>(Match().now - clock.Now()) > 0) clock.Set(Match().now);
     PlayEvents(StepMatch(next()));
     ShowToWatcher();
     ClearEvents();

@@ -13,7 +13,6 @@
 #include "platform/backend/sdl_joystick.h"
 #include "platform/clock.h"
 #include "platform/keys.h"
-#include "platform/program_state.h"
 #include "platform/sim_clock.h"
 #include "rules/game_state.h"
 #include "rules/match_flow.h"
@@ -39,8 +38,7 @@ class JoystickGameTest : public ::testing::Test {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
     if (SDL_NumJoysticks() != 0) GTEST_SKIP() << "a real joystick is attached to this machine";
     platform::SetGameClock(&clock_);
-    platform::ResetProgramState();
-    rules::gMatch.random.Seed(5);
+    rules::Match().random.Seed(5);
     for (int i = 0; i < 2; ++i) {
       int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 16, 1);
       ASSERT_GE(index, 0) << SDL_GetError();
@@ -79,11 +77,11 @@ class JoystickGameTest : public ::testing::Test {
     Press(pad, button, false);
   }
 
-  rules::Piece PieceOf(int p) { return rules::gMatch.players[p].piece; }
-  platform::Vec3 EyeOf(int p) { return rules::gMatch.players[p].camera.eye; }
+  rules::Piece PieceOf(int p) { return rules::Match().players[p].piece; }
+  platform::Vec3 EyeOf(int p) { return rules::Match().players[p].camera.eye; }
   int BlocksOn(int p) {
     int n = 0;
-    for (auto& column : rules::gMatch.players[p].board.cells)
+    for (auto& column : rules::Match().players[p].board.cells)
       for (auto& level : column)
         for (int32_t cell : level) n += cell != rules::Empty;
     return n;
@@ -94,17 +92,17 @@ class JoystickGameTest : public ::testing::Test {
   void StartVersusByPad() {
     Tap(0, kBack);
     Tap(0, kFall);
-    ASSERT_EQ(rules::gAppScreen.load(), rules::VersusSelect);
+    ASSERT_EQ(rules::AppScreen().load(), rules::VersusSelect);
     Tap(0, kFall);
-    ASSERT_EQ(rules::gAppScreen.load(), rules::JamaRate);
+    ASSERT_EQ(rules::AppScreen().load(), rules::JamaRate);
     Tap(0, kFall);
-    ASSERT_EQ(rules::gAppScreen.load(), rules::LevelSelect);
+    ASSERT_EQ(rules::AppScreen().load(), rules::LevelSelect);
     Tap(0, kBack);
     Tap(0, kFall);
-    ASSERT_EQ(rules::gAppScreen.load(), rules::Playing);
-    ASSERT_EQ(rules::gMatch.versus, 1);
-    ASSERT_EQ(rules::gMatch.opponent, 0);
-    ASSERT_EQ(rules::gMatch.gameLevel, rules::Normal);
+    ASSERT_EQ(rules::AppScreen().load(), rules::Playing);
+    ASSERT_EQ(rules::Match().versus, 1);
+    ASSERT_EQ(rules::Match().opponent, 0);
+    ASSERT_EQ(rules::Match().gameLevel, rules::Normal);
     Run(2100);
   }
 
@@ -118,12 +116,12 @@ TEST_F(JoystickGameTest, ThePadDrivesTheMenusAndItsSwapButtonIsEscape) {
   ASSERT_NE(menus::TopMenu(), nullptr);
   EXPECT_EQ(menus::TopMenu()->cursor, 1);
   Tap(0, kFall);
-  EXPECT_EQ(rules::gAppScreen.load(), rules::VersusSelect);
+  EXPECT_EQ(rules::AppScreen().load(), rules::VersusSelect);
   Tap(0, kSwap);
-  EXPECT_EQ(rules::gAppScreen.load(), rules::Title);
+  EXPECT_EQ(rules::AppScreen().load(), rules::Title);
   // The second pad is nobody's while 1P plays on the keyboard.
   Tap(1, kFall);
-  EXPECT_EQ(rules::gAppScreen.load(), rules::Title);
+  EXPECT_EQ(rules::AppScreen().load(), rules::Title);
 }
 
 TEST_F(JoystickGameTest, InAVersusMatchThePadMovesTurnsAndDrops2PsPiece) {
@@ -207,7 +205,7 @@ TEST_F(JoystickGameTest, APadPluggedInDuringAMatchTakesTheFreedSlotAndPlays2P) {
   Tap(0, kRight);
   Run(rules::kTickMs);
   EXPECT_EQ(PieceOf(1).block[0].x, before.block[0].x + 1);
-  EXPECT_EQ(rules::gAppScreen.load(), rules::Playing);
+  EXPECT_EQ(rules::AppScreen().load(), rules::Playing);
 }
 
 }  // namespace

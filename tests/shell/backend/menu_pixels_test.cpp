@@ -8,7 +8,6 @@
 #include "menus/menu_screens.h"
 #include "menus/support/menu_fixture.h"
 #include "platform/clock.h"
-#include "platform/program_state.h"
 #include "render/gl/gl_device.h"
 #include "render/notice.h"
 #include "render/renderer.h"
@@ -42,16 +41,12 @@ constexpr int kWidth = 1024, kHeight = 768;
 class MenuPixels : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::ResetProgramState();
     ASSERT_EQ(r.CreateDevice(render::gl::OffscreenGlDevice::Create(kWidth, kHeight), kWidth,
                              kHeight, true),
               1);
     render::LoadGameResources(r);
   }
-  void TearDown() override {
-    r.ReleaseAll();
-    platform::ResetProgramState();
-  }
+  void TearDown() override { r.ReleaseAll(); }
   std::vector<uint32_t> Draw() {
     menus::Screens().Draw();
     std::vector<uint32_t> argb;

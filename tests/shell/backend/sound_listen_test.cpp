@@ -212,10 +212,10 @@ TEST_F(SoundListenTest, GameLoadsFromTheWorkingDirectory) {
   const fs::path before = fs::current_path();
   fs::current_path(folder_);
   ASSERT_EQ(player_.Open(platform::MakeSdlAudioEngine()), 0);
-  rules::gSounds = {};
+  rules::Sounds() = {};
   LoadGameSounds(player_);
   fs::current_path(before);
-  const rules::SoundIds& ids = rules::gSounds;
+  const rules::SoundIds& ids = rules::Sounds();
   const std::vector<SoundId> got = {ids.menuMusic, ids.playMusic, ids.gameOver, ids.rankInMusic,
                                     ids.cancel,    ids.enter,     ids.cursor,   ids.move,
                                     ids.fall,      ids.del,       ids.jama};
