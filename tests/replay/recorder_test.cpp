@@ -188,6 +188,15 @@ TEST(Recorder, KeptMarksGoOnAndOffTheName) {
 namespace velmora::replay {
 namespace {
 
+// What the recorder wrote once everything queued is written: its one file, or nothing (a test
+// failure) when it wrote none or more.
+std::string OnlyFile(Recorder& recorder) {
+  recorder.Flush();
+  const std::vector<std::string> written = recorder.Written();
+  EXPECT_EQ(written.size(), 1u);
+  return written.size() == 1 ? test_support::ReadAll(written[0]) : std::string();
+}
+
 // The moment's events: sounds (id, asMusic) and, with asMusic -100, a tempo change (id / 100).
 void Heard(rules::MatchState& m, std::initializer_list<std::pair<int32_t, int32_t>> events) {
   m.events.Clear();
@@ -230,9 +239,7 @@ TEST(Recorder, EffectsMusicAndTempoAmongTheEventsAreRecordedAtTheirTimes) {
     recorder.MatchLeft();
     Heard(m, {{16, 0}});  // after the match: not recorded
     recorder.Shown(m);
-    recorder.Flush();
-    ASSERT_EQ(recorder.Written().size(), 1u);
-    file = test_support::ReadAll(recorder.Written()[0]);
+    file = OnlyFile(recorder);
   }
   Track track;
   ASSERT_TRUE(track.Open(file, nullptr));
@@ -338,9 +345,7 @@ TEST(Recorder, AVersusMatchIsRecordedOnAfterAPause) {
     m.overTime = clock.Now();
     m.winner = 0;
     recorder.Shown(m);
-    recorder.Flush();
-    ASSERT_EQ(recorder.Written().size(), 1u);
-    file = test_support::ReadAll(recorder.Written()[0]);
+    file = OnlyFile(recorder);
   }
   Track track;
   ASSERT_TRUE(track.Open(file, nullptr));
