@@ -11,6 +11,7 @@
 
 #include "net/protocol.h"
 #include "net/session.h"
+#include "rules/records.h"
 
 namespace {
 
@@ -62,6 +63,8 @@ void Push(Inbox& inbox, const net::Message& m) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // The game's records the code under test reaches, made once for the whole run.
+  static const velmora::rules::OwnedGame game;
   Inbox inbox;
   Board board;
   net::Session guest(inbox, board, false);

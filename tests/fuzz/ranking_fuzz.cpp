@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "rules/ranking.h"
+#include "rules/records.h"
 
 namespace {
 
@@ -32,6 +33,8 @@ bool Sorted(int level) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // The game's records the code under test reaches, made once for the whole run.
+  static const velmora::rules::OwnedGame game;
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
   ResetRanking();
   ReadRanking(bytes, RankTable());

@@ -10,6 +10,7 @@
 
 #include "replay/replay_file.h"
 #include "replay/replay_track.h"
+#include "rules/records.h"
 
 namespace {
 
@@ -34,6 +35,8 @@ void Play(std::string_view file) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // The game's records the code under test reaches, made once for the whole run.
+  static const velmora::rules::OwnedGame game;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   Play(bytes);
   replay::Header header;

@@ -10,6 +10,7 @@
 
 #include "rules/game_state.h"
 #include "shell/settings.h"
+#include "rules/records.h"
 
 namespace {
 
@@ -31,6 +32,8 @@ std::string_view ControlLines(const std::string& text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // The game's records the code under test reaches, made once for the whole run.
+  static const velmora::rules::OwnedGame game;
   Settings read;
   velmora::shell::ReadSettings(std::string_view(reinterpret_cast<const char*>(data), size), read);
   static const int kLines = CountLines(velmora::shell::FormatSettings(Settings{}));
