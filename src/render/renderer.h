@@ -2,8 +2,8 @@
 // (block and stage meshes, screen textures, the background and bubble quads, the fonts, the
 // light and the current view).
 //
-// Main thread only (the main loop and the window procedure it dispatches). Every 2D position a caller passes (sprite and text rectangles, present
-// rectangles) is in the fixed 1024 x 768 layout space and is multiplied by LayoutScale()
+// Main thread only (the main loop and the screens it hands input to). Every 2D position a caller
+// passes (sprite and text rectangles, present rectangles) is in the fixed 1024 x 768 layout space and is multiplied by LayoutScale()
 // (back-buffer width / 1024) and truncated toward zero on the way to the device.
 //
 // Results follow the game's habit: 1 or 0, or an id that is -1 on failure. Until CreateDevice

@@ -18,8 +18,8 @@
 // slot, its held buttons are let go (a KeyUp for each) and the other pad keeps its number. Each
 // change is told on screen for a moment (render::PostNotice).
 //
-// JoystickButton is read by the player threads while the main thread polls: the buttons it
-// reports are a copy published atomically by each poll.
+// JoystickButton reports the buttons of the last poll (a copy each poll publishes), read when each
+// match tick's held buttons are taken.
 #pragma once
 
 #include <atomic>
@@ -50,8 +50,7 @@ class InputDevices final : public rules::JoystickSource {
   // not, or backend is null: then there are no devices, Poll does nothing and every button
   // reads 0. Failures are reported on stderr, one line each.
   int32_t Open(std::unique_ptr<platform::JoystickBackend> backend);
-  // Main thread, once per idle pass of the main loop. The caller must not hold the match lock
-  // (the shell's sink is its input handler, whose screen handlers take it).
+  // Main thread, once per idle pass of the main loop (the shell's sink is its input handler).
   void Poll(const platform::InputSink& sink);
   // Any thread: the byte of button (0..127) of device from the last poll, 0x80 set while
   // pressed; 0 for a device that is not open or a button outside 0..127.
