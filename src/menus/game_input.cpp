@@ -166,14 +166,18 @@ void Leave(int32_t key, bool keyboard) {
   Sound().Play(Sounds().menuMusic, 1);
 }
 
-// A single-mode match pauses itself when the window loses the focus, as F1 pauses it; versus does
-// not, since the other player may still be playing, and neither does the demonstration. True when
-// it has paused the match.
-bool PauseForLostFocus(uint32_t now) {
-  if (Match().versus || Match().paused || Match().over || Match().demoStart != 0) return false;
+// The match stands still from now, with the pause screen over it.
+void PauseMatch(Screen& match, uint32_t now) {
   Match().paused = 1;
   Match().pauseStartTime = now;
-  return true;
+  Screens().Push(MakePauseScreen(match));
+}
+
+// A single-mode match pauses itself when the window loses the focus, as F1 pauses it; versus does
+// not, since the other player may still be playing, and neither does the demonstration.
+void PauseForLostFocus(Screen& match, uint32_t now) {
+  if (Match().versus || Match().paused || Match().over || Match().demoStart != 0) return;
+  PauseMatch(match, now);
 }
 
 // F1 again: the match goes on, and a versus match's clock (its level rises) leaves out the pause.
@@ -189,9 +193,7 @@ void MatchKeyDown(Screen& match, int32_t key, int device, uint32_t now) {
   bool keyboard = !FromJoystick(device);
   if (NetGameKey(key, keyboard)) return;
   if (IsF1(key, keyboard) && !Match().over) {
-    Match().paused = 1;
-    Match().pauseStartTime = now;
-    Screens().Push(MakePauseScreen(match));
+    PauseMatch(match, now);
     return;
   }
   if (Match().paused) return;  // the keys of a paused match are its pause screen's
@@ -238,30 +240,30 @@ bool ButtonPressed(const platform::JoyState& state, int32_t button) {
   return Pressed(state.rgbButtons[button]);
 }
 
-void JoystickCamera(int dev, const platform::JoyState* state) {
-  if (state == nullptr || dev > 1) return;
+void JoystickCamera(int dev, const platform::JoyState& state) {
+  if (dev > 1) return;
   if (Match().paused || Match().over) return;
-  int p = SteeringOwner(static_cast<int>(dev));
+  int p = SteeringOwner(dev);
   if (p < 0 || Match().players[p].jamaFalling) return;
   const PlayerControls& c = Config().players[p];
   float s = c.CameraSpeed;
   float yaw = 0.0f, pitch = 0.0f;
   if (c.CameraUseMouse == 1) {
-    yaw = -static_cast<float>(state->lX) * 0.00005f * s / 5.0f;
-    pitch = -static_cast<float>(state->lY) * 0.00002f * s / 5.0f;
+    yaw = -static_cast<float>(state.lX) * 0.00005f * s / 5.0f;
+    pitch = -static_cast<float>(state.lY) * 0.00002f * s / 5.0f;
   } else if (c.CameraUseMouse == 2) {
-    yaw = static_cast<float>(state->lZ) * 0.00005f * s / 5.0f;
-    pitch = -static_cast<float>(state->lRz) * 0.00002f * s / 5.0f;
+    yaw = static_cast<float>(state.lZ) * 0.00005f * s / 5.0f;
+    pitch = -static_cast<float>(state.lRz) * 0.00002f * s / 5.0f;
   } else {
     float k = s * 0.05f / 5.0f;
-    if (ButtonPressed(*state, c.CameraLeft)) {
+    if (ButtonPressed(state, c.CameraLeft)) {
       yaw = -k;
-    } else if (ButtonPressed(*state, c.CameraRight)) {
+    } else if (ButtonPressed(state, c.CameraRight)) {
       yaw = k;
     }
-    if (ButtonPressed(*state, c.CameraUp)) {
+    if (ButtonPressed(state, c.CameraUp)) {
       pitch = k;
-    } else if (ButtonPressed(*state, c.CameraDown)) {
+    } else if (ButtonPressed(state, c.CameraDown)) {
       pitch = -k;
     }
   }
@@ -332,7 +334,7 @@ void CameraInput(const platform::InputEvent& event) {
   if (std::holds_alternative<platform::MouseMotion>(event)) {
     MouseMove();
   } else if (const auto* joystick = std::get_if<platform::JoystickRead>(&event)) {
-    JoystickCamera(joystick->device, &joystick->state);
+    JoystickCamera(joystick->device, joystick->state);
   }
 }
 
@@ -343,7 +345,7 @@ class MatchScreen final : public Screen {
   void HandleInput(const platform::InputEvent& event) override {
     uint32_t now = platform::Now();
     if (std::holds_alternative<platform::FocusLost>(event)) {
-      if (PauseForLostFocus(now)) Screens().Push(MakePauseScreen(*this));
+      PauseForLostFocus(*this, now);
     } else if (StartGuardDrops(event, now)) {
       return;
     }

@@ -80,7 +80,7 @@ void MatchSide::ShowRemote(const rules::BoardView& view) {
   rules::ShowView(view, platform::Now(), Match().players[1]);
   // The opponent's effects are heard as board 1's, and the watchers (the recorder) see them.
   for (int i = 0; i < view.effectCount; ++i) {
-    Match().events.Push(rules::Event{rules::EventKind::Sound, 1, SoundOf(view.effects[i]), 0});
+    Match().events.Push(rules::Event::Effect(1, SoundOf(view.effects[i])));
   }
   rules::AnnounceEvents();
 }

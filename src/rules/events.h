@@ -30,6 +30,20 @@ struct Event {
   int32_t asMusic = 0;
   int32_t chain = 0;
   float tempo = 1.0f;
+
+  // An event of board (-1: of the match), with its count or time.
+  static Event Of(EventKind kind, int board = -1, int32_t value = 0) {
+    return Event{kind, static_cast<int8_t>(board), value};
+  }
+  // Board's effect sound.
+  static Event Effect(int board, SoundId id) { return Of(EventKind::Sound, board, id); }
+  // The match's music (-1 stops it).
+  static Event Music(SoundId id) { return Event{EventKind::Sound, -1, id, 1}; }
+  static Event TempoOf(float factor) {
+    Event e = Of(EventKind::Tempo);
+    e.tempo = factor;
+    return e;
+  }
 };
 
 struct EventList {

@@ -23,8 +23,8 @@ int32_t ColourCount(int32_t gameLevel) {
 // False while the resolution waits.
 bool LockPiece(MatchState& m, int p) {
   PlayerState& player = m.players[p];
-  m.events.Push(Event{EventKind::Sound, static_cast<int8_t>(p), Sounds().fall, 0});
-  m.events.Push(Event{EventKind::Locked, static_cast<int8_t>(p)});
+  m.events.Push(Event::Effect(p, Sounds().fall));
+  m.events.Push(Event::Of(EventKind::Locked, p));
   player.piece = player.queue[0];
   player.piece.spawnTime = m.now;
   for (int i = 0; i + 1 < kNextQueueLength; ++i) player.queue[i] = player.queue[i + 1];
@@ -124,7 +124,7 @@ FallResult FallStep(MatchState& m, int p, uint8_t held, bool computerDrops) {
   if (pass.lockedNow) return FallResult::Locked;
   if (!firstLanding) return FallResult::Idle;
   if (m.versus == 0) RollRandomJama(m);
-  m.events.Push(Event{EventKind::Sound, static_cast<int8_t>(p), Sounds().fall, 0});
+  m.events.Push(Event::Effect(p, Sounds().fall));
   return FallResult::Idle;
 }
 

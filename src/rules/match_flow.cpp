@@ -72,27 +72,17 @@ bool BoardTopsOut(MatchState& m, int p) { return AnyBlockFrom<kSpawnHeight>(m.pl
 // The music speeds up while a board has a block at height 16 or above.
 bool BoardRunsHigh(MatchState& m, int p) { return AnyBlockFrom<16>(m.players[p].board); }
 
-void PlaySound(MatchState& m, SoundId id, int32_t asMusic) {
-  m.events.Push(Event{EventKind::Sound, -1, id, asMusic});
-}
-
-void SetTempo(MatchState& m, float factor) {
-  Event e{EventKind::Tempo};
-  e.tempo = factor;
-  m.events.Push(e);
-}
-
 // The end of the music and the game-over sound of a match that has ended.
 void PlayGameOver(MatchState& m) {
   m.tempoRaised = 0;
-  SetTempo(m, 1.0f);
-  PlaySound(m, -1, 1);
-  PlaySound(m, Sounds().gameOver, 0);
+  m.events.Push(Event::TempoOf(1.0f));
+  m.events.Push(Event::Music(-1));
+  m.events.Push(Event::Effect(-1, Sounds().gameOver));
 }
 
 void TopOut(MatchState& m, int p) {
   const auto matchMs = static_cast<int32_t>(m.now - m.matchStartTime);
-  m.events.Push(Event{EventKind::ToppedOut, static_cast<int8_t>(p), matchMs});
+  m.events.Push(Event::Of(EventKind::ToppedOut, p, matchMs));
   if (m.online != 0) {
     // The other machine may have topped out too; the session settles who won.
     m.awaitingResult = 1;
@@ -100,7 +90,7 @@ void TopOut(MatchState& m, int p) {
   }
   m.over = 1;
   m.overTime = m.now;
-  m.events.Push(Event{EventKind::MatchOver});
+  m.events.Push(Event::Of(EventKind::MatchOver));
   if (m.versus != 0) m.winner = 1 - p;
   if (m.demoStart != 0) {
     m.winner = 1 - p;
@@ -119,10 +109,10 @@ void UpdateTempo(MatchState& m) {
   bool calm = !BoardRunsHigh(m, 0) && !BoardRunsHigh(m, 1);
   if (calm && m.tempoRaised != 0) {
     m.tempoRaised = 0;
-    SetTempo(m, 1.0f);
+    m.events.Push(Event::TempoOf(1.0f));
   } else if (!calm && m.over == 0 && m.tempoRaised == 0) {
     m.tempoRaised = 1;
-    SetTempo(m, 1.5f);
+    m.events.Push(Event::TempoOf(1.5f));
   }
 }
 
@@ -175,8 +165,11 @@ bool TickBoard(MatchState& m, int p, const BoardCommands& given) {
   }
   FallResult fall = FallStep(m, p, held, computerDrops);
   if (fall == FallResult::Resolving) return false;
-  if (fall == FallResult::Locked) FinishLock(m, p);
-  FinishTick(m, p);
+  if (fall == FallResult::Locked) {
+    FinishLockedTick(m, p);
+  } else {
+    FinishTick(m, p);
+  }
   return true;
 }
 
@@ -253,9 +246,9 @@ void StartMatchAt(MatchState& m, uint32_t now) {
       m.run[p].due = now;
     }
   }
-  m.events.Push(Event{EventKind::MatchStarted});
-  PlaySound(m, -1, 1);
-  PlaySound(m, Sounds().playMusic, 1);
+  m.events.Push(Event::Of(EventKind::MatchStarted));
+  m.events.Push(Event::Music(-1));
+  m.events.Push(Event::Music(Sounds().playMusic));
 }
 
 const EventList& StepMatch(MatchState& m, const TickCommands& commands) {
@@ -268,7 +261,7 @@ const EventList& StepMatch(MatchState& m, const TickCommands& commands) {
       const Command& command = given.commands[i];
       if (ApplyCommand(player, command, m.cameraUp)) {
         // A person's move sounds; the computer player's are silent.
-        m.events.Push(Event{EventKind::Sound, static_cast<int8_t>(p), Sounds().move, 0});
+        m.events.Push(Event::Effect(p, Sounds().move));
         ++m.movesApplied;
       }
     }
@@ -351,7 +344,7 @@ void EndOnlineMatch(int32_t winner) {
   m.overTime = m.now;
   m.winner = winner;
   m.events.Clear();
-  m.events.Push(Event{EventKind::MatchOver});
+  m.events.Push(Event::Of(EventKind::MatchOver));
   PlayGameOver(m);
   AnnounceEvents();
 }

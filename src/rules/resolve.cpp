@@ -190,8 +190,6 @@ void FloodGroup(MatchState& m, int32_t kind, int x, int height, int z, int32_t& 
 
 namespace {
 
-// The search at the top of each round of the resolution: marks this round's deletion and waits
-// 700 ms with it shown, or, with nothing to delete, lets the board settle and ends.
 bool SearchRound(MatchState& m, int p);
 bool EndResolution(MatchState& m, int p);
 bool DropNextJama(MatchState& m, int p);
@@ -203,6 +201,8 @@ bool Wait(MatchState& m, int p, BoardPhase phase, uint32_t ms) {
   return false;
 }
 
+// The search at the top of each round of the resolution: marks this round's deletion and waits
+// 700 ms with it shown, or, with nothing to delete, lets the board settle and ends.
 bool SearchRound(MatchState& m, int p) {
   PlayerState& player = m.players[p];
   BoardRun& run = m.run[p];
@@ -223,9 +223,10 @@ bool SearchRound(MatchState& m, int p) {
       player.chainCount += 1;
       player.chainDeleted += n;
       player.lastDeleteTime = m.now;
-      m.events.Push(Event{EventKind::Sound, static_cast<int8_t>(p), Sounds().del, 0});
-      m.events.Push(
-          Event{EventKind::DeletePass, static_cast<int8_t>(p), n, 0, player.chainCount});
+      m.events.Push(Event::Effect(p, Sounds().del));
+      Event pass = Event::Of(EventKind::DeletePass, p, n);
+      pass.chain = player.chainCount;
+      m.events.Push(pass);
       return Wait(m, p, BoardPhase::DeletePass, 700);
     }
     if (!CollapseBoard(m, p)) return EndResolution(m, p);
@@ -248,6 +249,16 @@ bool FinishDeletePass(MatchState& m, int p) {
   return EndResolution(m, p);
 }
 
+void ClearColumns(BoardRun& run) {
+  run.columnsCounted = 0;
+  for (auto& row : run.columnUsed) std::fill(std::begin(row), std::end(row), uint8_t{0});
+}
+
+// Every column is used once before any gets a second block.
+void CountColumn(BoardRun& run) {
+  if (++run.columnsCounted == kBoardWidth * kBoardDepth) ClearColumns(run);
+}
+
 bool EndResolution(MatchState& m, int p) {
   PlayerState& player = m.players[p];
   BoardRun& run = m.run[p];
@@ -255,20 +266,10 @@ bool EndResolution(MatchState& m, int p) {
   if (run.anyDeleted != 0 || player.pendingJama <= 0) return true;
   // The waiting jama drops onto a board that deleted nothing.
   player.jamaFalling = 1;
-  for (auto& row : run.columnUsed) std::fill(std::begin(row), std::end(row), uint8_t{0});
-  run.columnsCounted = 0;
+  ClearColumns(run);
   run.jamaPlaced = 0;
   run.lastJamaArrive = 0;
   return DropNextJama(m, p);
-}
-
-// Every column is used once before any gets a second block.
-void CountColumn(BoardRun& run) {
-  ++run.columnsCounted;
-  if (run.columnsCounted == kBoardWidth * kBoardDepth) {
-    run.columnsCounted = 0;
-    for (auto& row : run.columnUsed) std::fill(std::begin(row), std::end(row), uint8_t{0});
-  }
 }
 
 bool DropNextJama(MatchState& m, int p) {
@@ -289,8 +290,8 @@ bool DropNextJama(MatchState& m, int p) {
       run.lastJamaArrive = m.now + static_cast<uint32_t>(kSpawnHeight - h) * 50u;
       player.arriveTime[x][h][z] = run.lastJamaArrive;
       run.jamaPlaced = 1;
-      m.events.Push(Event{EventKind::Sound, static_cast<int8_t>(p), Sounds().jama, 0});
-      m.events.Push(Event{EventKind::JamaDropped, static_cast<int8_t>(p), 1});
+      m.events.Push(Event::Effect(p, Sounds().jama));
+      m.events.Push(Event::Of(EventKind::JamaDropped, p, 1));
       return Wait(m, p, BoardPhase::JamaBlock, 50);
     }
     if (!BoardHasEmptyCell(board)) break;
@@ -381,7 +382,7 @@ void GenerateJama(MatchState& m, int p) {
     }
   }
   if (amount > 0 && (m.online != 0 || m.versus != 0))
-    m.events.Push(Event{EventKind::JamaSent, static_cast<int8_t>(p), amount});
+    m.events.Push(Event::Of(EventKind::JamaSent, p, amount));
   // Online, the session sends it to the other machine (it reads the event).
   if (m.online == 0 && m.versus != 0) m.players[1 - p].pendingJama += amount;
 }

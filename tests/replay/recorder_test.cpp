@@ -318,8 +318,6 @@ class SetClock final : public platform::Clock {
   uint32_t Now() const override { return now; }
 };
 
-// An online match is over only once both machines agree, seconds after the top-out it names, and
-// its clock may step back meanwhile: every record stays inside the recording's length.
 // A versus match that was paused goes on being recorded: its start time moves on by the pause
 // (the versus level timer leaves the pause out), yet it is the same match.
 TEST(Recorder, AVersusMatchIsRecordedOnAfterAPause) {
@@ -359,6 +357,8 @@ TEST(Recorder, AVersusMatchIsRecordedOnAfterAPause) {
   platform::SetGameClock(nullptr);
 }
 
+// An online match is over only once both machines agree, seconds after the top-out it names, and
+// its clock may step back meanwhile: every record stays inside the recording's length.
 TEST(Recorder, EveryRecordStaysInsideTheLengthWhateverTheClockDoes) {
   SetClock clock;
   clock.now = 1000;
