@@ -489,3 +489,27 @@ TEST_F(MatchFlowTest, CameraKeysTurnTheEyeAroundTheTarget) {
 
 }  // namespace
 }  // namespace velmora::rules
+
+namespace velmora::rules {
+namespace {
+
+// After a stall (the window dragged, the machine busy) the driver plays at most a second of ticks
+// at once and then goes on from the present, rather than racing through all the time missed.
+TEST_F(MatchFlowTest, AStallPlaysAtMostASecondOfTicksThenTheMatchGoesOnFromNow) {
+  Start(true, 3, Normal);
+  Run(3000);
+  const auto none = [] { return TickCommands{}; };
+  const uint32_t before = Match().now;
+  clock_.Advance(5000);
+  EXPECT_EQ(RunDueSteps(clock_.Now(), none), kMaxCatchUpSteps);
+  EXPECT_EQ(Match().now, clock_.Now()) << "the rest of the stall is let go";
+  EXPECT_LT(before + kMaxCatchUpSteps * kTickMs, clock_.Now());
+  EXPECT_EQ(RunDueSteps(clock_.Now(), none), 0);
+  clock_.Advance(16);
+  EXPECT_EQ(RunDueSteps(clock_.Now(), none), 4) << "then 16 ms bring their ticks again";
+  // The boards' ticks due in the stall come at once, not one by one.
+  for (int p = 0; p < 2; ++p) EXPECT_GT(Match().run[p].due, clock_.Now() - kTickMs);
+}
+
+}  // namespace
+}  // namespace velmora::rules
