@@ -68,10 +68,12 @@ class ScreenStack {
   void AfterFrame(uint32_t now);
 
  private:
-  void Retire(std::unique_ptr<Screen> screen);
+  // Takes the top screen off (kept alive while a call of the stack's is under way).
+  void DropTop();
   void Changed();
-  void Enter();
-  void Leave();
+  // Runs f on the top screen as one of the stack's calls.
+  template <typename F>
+  void OnTop(F&& f);
 
   std::vector<std::unique_ptr<Screen>> screens_;
   std::vector<std::unique_ptr<Screen>> retired_;

@@ -6,16 +6,11 @@
 
 namespace velmora::menus {
 
-namespace {
-
-
-}  // namespace
-
-void ScreenStack::Retire(std::unique_ptr<Screen> screen) {
-  if (busy_ > 0) {
-    retired_.push_back(std::move(screen));
-  }
+void ScreenStack::DropTop() {
+  std::unique_ptr<Screen> top = std::move(screens_.back());
+  screens_.pop_back();
   // Outside the stack's calls nothing of the screen can still be running.
+  if (busy_ > 0) retired_.push_back(std::move(top));
 }
 
 void ScreenStack::Changed() {
@@ -29,25 +24,18 @@ void ScreenStack::Push(std::unique_ptr<Screen> screen) {
 
 void ScreenStack::Pop() {
   if (screens_.size() <= 1) return;
-  Retire(std::move(screens_.back()));
-  screens_.pop_back();
+  DropTop();
   Changed();
 }
 
 void ScreenStack::PopTo(size_t depth) {
   if (depth == 0) depth = 1;
-  while (screens_.size() > depth) {
-    Retire(std::move(screens_.back()));
-    screens_.pop_back();
-  }
+  while (screens_.size() > depth) DropTop();
   Changed();
 }
 
 void ScreenStack::Replace(std::unique_ptr<Screen> screen) {
-  if (!screens_.empty()) {
-    Retire(std::move(screens_.back()));
-    screens_.pop_back();
-  }
+  if (!screens_.empty()) DropTop();
   Push(std::move(screen));
 }
 
@@ -60,44 +48,35 @@ void ScreenStack::GoTo(std::unique_ptr<Screen> screen) {
 }
 
 void ScreenStack::Reset(std::unique_ptr<Screen> bottom) {
-  while (!screens_.empty()) {
-    Retire(std::move(screens_.back()));
-    screens_.pop_back();
-  }
+  while (!screens_.empty()) DropTop();
   Push(std::move(bottom));
 }
 
 Screen& ScreenStack::Top() { return *screens_.back(); }
 
-void ScreenStack::Enter() {
+template <typename F>
+void ScreenStack::OnTop(F&& f) {
+  // The screens taken off during the last call are let go before the next one.
   if (busy_ == 0) retired_.clear();
   ++busy_;
+  f(Top());
+  --busy_;
 }
 
-void ScreenStack::Leave() { --busy_; }
-
 void ScreenStack::HandleInput(const platform::InputEvent& event) {
-  Enter();
-  Top().HandleInput(event);
-  Leave();
+  OnTop([&](Screen& top) { top.HandleInput(event); });
 }
 
 void ScreenStack::Update(uint32_t now) {
-  Enter();
-  Top().Update(now);
-  Leave();
+  OnTop([&](Screen& top) { top.Update(now); });
 }
 
 void ScreenStack::Draw() {
-  Enter();
-  Top().Draw();
-  Leave();
+  OnTop([](Screen& top) { top.Draw(); });
 }
 
 void ScreenStack::AfterFrame(uint32_t now) {
-  Enter();
-  Top().AfterFrame(now);
-  Leave();
+  OnTop([&](Screen& top) { top.AfterFrame(now); });
 }
 
 MenuScreen* TopMenu() { return dynamic_cast<MenuScreen*>(&Screens().Top()); }

@@ -29,7 +29,6 @@ class Installed {
     if (current_ == nullptr) NoRecordsInstalled(Records::kLayer);
     return *current_;
   }
-  static bool Present() { return current_ != nullptr; }
   // Makes the installed records afresh in place, as at program start, whoever owns them: for the
   // headless match harness, which plays match after match in one game and starts each as the
   // program starts.
@@ -59,13 +58,6 @@ class Owned {
   }
   Owned(const Owned&) = delete;
   Owned& operator=(const Owned&) = delete;
-
-  // Drops the records and makes them afresh, as at program start, still installed.
-  void Renew() {
-    records_.reset();
-    records_.emplace();
-    Installed<Records>::current_ = &*records_;
-  }
 
   Records& operator*() { return *records_; }
   Records* operator->() { return &*records_; }
